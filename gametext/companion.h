@@ -1,0 +1,9 @@
+#pragma once
+// Finding UNIT000.TXT and WC000.DAT beside a unit file or in its language directory.
+#include <string>
+
+// True when the path names an entry that is not a directory. On a case-sensitive file system
+// the last path component is matched without regard to case when there is no exact match.
+bool FileExists(const std::string& path);
+// Path of the first existing candidate (with its case on disk), or empty.
+std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version);

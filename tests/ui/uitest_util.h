@@ -1,0 +1,130 @@
+#pragma once
+// Shared helpers for the widget tests: state access, recorded message boxes, temporary files,
+// and opening a document through the real File > Open command.
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "errorreport.h"
+#include "mainform.h"
+#include "unitdata/unitrecord.h"
+
+// Reads and drives the window's private state and operations.
+class MainFormProbe {
+ public:
+  static UnitTable& Units(TMainForm& f) { return f.FUnits; }
+  static int& CurUnit(TMainForm& f) { return f.FCurUnit; }
+  static int& CurWeapon(TMainForm& f) { return f.FCurWeapon; }
+  static bool& Loaded(TMainForm& f) { return f.FLoaded; }
+  static bool& HaveNames(TMainForm& f) { return f.FHaveNames; }
+  static bool& HaveWeaponNames(TMainForm& f) { return f.FHaveWeaponNames; }
+  static bool& Scrambled(TMainForm& f) { return f.FScrambled; }
+  static std::string& GameDir(TMainForm& f) { return f.FGameDir; }
+  static int& Version(TMainForm& f) { return f.FVersion; }
+  static ScrambleKey& Key(TMainForm& f) { return f.FScrambleKey; }
+  static std::string& UnitFileName(TMainForm& f) { return f.FUnitFileName; }
+  static std::string& NamesFileName(TMainForm& f) { return f.FNamesFileName; }
+  static std::string& WeaponNamesFileName(TMainForm& f) { return f.FWeaponNamesFileName; }
+  static void ShowUnit(TMainForm& f, const TMemUnit& r) { f.ShowUnit(r); }
+  static void StoreUnit(TMainForm& f, TMemUnit& r) { f.StoreUnit(r); }
+  static void ShowWeapon(TMainForm& f) { f.ShowWeapon(); }
+};
+
+struct RecordedMessage {
+  MessageKind kind;
+  QString title;
+  QString text;
+};
+
+// Records warnings and error reports instead of showing boxes, for its lifetime.
+class MessageRecorder {
+ public:
+  MessageRecorder() {
+    SetMessageSink([this](MessageKind k, const QString& title, const QString& text) {
+      messages.push_back({k, title, text});
+    });
+  }
+  ~MessageRecorder() { SetMessageSink(nullptr); }
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  int errors() const { return count(MessageKind::Error); }
+  int warnings() const { return count(MessageKind::Warning); }
+  int count(MessageKind k) const {
+    int n = 0;
+    for (const auto& m : messages) n += m.kind == k;
+    return n;
+  }
+  std::vector<RecordedMessage> messages;
+};
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "uitest-XXXXXX").string();
+    char* p = ::mkdtemp(tmpl.data());
+    if (p == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = p;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Unit file bytes for records as given, with the name ids they hold (no 64-record limit).
+inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
+  std::string bytes;
+  for (const auto& u : units) {
+    TFileUnit f = MemUnitToFileUnit(u);
+    for (int k = 0; k < 3; ++k) {
+      f[0x10 + 2 * k] = static_cast<std::uint8_t>(u.NameIds[k] & 0xFF);
+      f[0x11 + 2 * k] = static_cast<std::uint8_t>(u.NameIds[k] >> 8);
+    }
+    bytes.append(reinterpret_cast<const char*>(f.data()), f.size());
+  }
+  return bytes;
+}
+
+// A main window whose settings file lives in `dir` (none there: the defaults apply).
+inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
+  auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
+  form->show();
+  return form;
+}
+
+// File > Open with the open dialog answered by `path`.
+inline void OpenDocument(TMainForm& form, const std::string& path) {
+  form.ChooseUnitFile = [path](const std::string&) { return std::optional<std::string>(path); };
+  form.FileOpen->trigger();
+  QApplication::processEvents();
+}

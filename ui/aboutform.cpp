@@ -1,0 +1,2 @@
+#include "aboutform.h"
+TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {}

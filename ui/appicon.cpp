@@ -1,0 +1,2 @@
+#include "appicon.h"
+QPixmap AppIconPixmap() { return QPixmap(32, 32); }

@@ -1,0 +1,28 @@
+#pragma once
+// The one place where failures and warnings reach the user.
+#include <QString>
+#include <exception>
+#include <functional>
+
+enum class MessageKind { Warning, Error };
+// Tests install a sink that records messages instead of showing modal boxes.
+using MessageSink = std::function<void(MessageKind kind, const QString& title, const QString& text)>;
+void SetMessageSink(MessageSink sink);
+
+// Modal box titled "Warning", warning icon, OK.
+void ShowWarning(const QString& text);
+// The default error report: modal box titled "Unit Editor", error icon, OK.
+void ReportError(const QString& text);
+
+// Runs a handler; an exception that escapes it ends the handler and is reported.
+// Qt's libraries carry no unwind tables, so nothing may propagate into them.
+template <class F>
+void Guarded(F&& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ReportError(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ReportError(QStringLiteral("Unknown error"));
+  }
+}

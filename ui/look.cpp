@@ -1,0 +1,3 @@
+#include "look.h"
+#include <QApplication>
+void SetupApplicationLook(QApplication&) {}

@@ -1,0 +1,1 @@
+#include "widgets/cp1252.h"

@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and atomic writes. Errors are std::runtime_error naming the path.
+#include <string>
+#include <utility>
+#include <vector>
+
+#if defined(_WIN32)
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+std::string ReadWholeFile(const std::string& path);
+// Bytes go to a temporary file beside the target, which then replaces it.
+// On failure the target is as it was and no temporary file is left.
+void WriteFileAtomic(const std::string& path, const std::string& bytes);
+// All-or-nothing over several files: every temporary file is complete before any target is replaced.
+void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
+// Gives the owner write permission where it lacks it; failures are ignored.
+void ResetFileAttributes(const std::string& path);
+// Up to and including the last separator (on Windows also ':'); empty when there is none.
+std::string DirectoryPart(const std::string& path);

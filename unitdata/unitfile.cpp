@@ -1,0 +1,1 @@
+#include "unitdata/unitfile.h"

@@ -1,0 +1,21 @@
+#pragma once
+// The unit file: N back-to-back 88-byte records, no header.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "unitdata/unittable.h"
+
+// Name ids are numbered i, i + 64, i + 128, so a written file holds at most this many records.
+constexpr std::size_t kMaxWritableUnits = 64;
+
+// Decodes whole records; a tail of 1..87 bytes is ignored.
+UnitTable DecodeUnitFile(std::string_view bytes);
+// Throws std::length_error when the table holds more than kMaxWritableUnits records.
+std::string EncodeUnitFile(const UnitTable& table);
+
+// Replaces the table's content only when the whole file was read.
+// Clears the read-only state first (a failure there is ignored).
+void ReadUnitFile(const std::string& path, UnitTable& table);
+// Refuses tables over the limit before touching the file; writes atomically.
+void WriteUnitFile(const std::string& path, const UnitTable& table);

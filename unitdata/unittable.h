@@ -1,0 +1,24 @@
+#pragma once
+// The records of the open unit file, in file order; index = unit number.
+#include <cstddef>
+#include <vector>
+
+#include "unitdata/unitrecord.h"
+
+class UnitTable {
+ public:
+  std::size_t Count() const { return records_.size(); }
+  // Index outside 0..Count()-1 throws std::out_of_range.
+  TMemUnit& At(std::size_t index);
+  const TMemUnit& At(std::size_t index) const;
+  TMemUnit& operator[](std::size_t index) { return At(index); }
+  const TMemUnit& operator[](std::size_t index) const { return At(index); }
+  void Clear() { records_.clear(); }
+  void Append(TMemUnit record) { records_.push_back(std::move(record)); }
+  void Swap(UnitTable& other) noexcept { records_.swap(other.records_); }
+
+  bool operator==(const UnitTable&) const = default;
+
+ private:
+  std::vector<TMemUnit> records_;
+};
