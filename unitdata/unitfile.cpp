@@ -1,1 +1,46 @@
 #include "unitdata/unitfile.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "unitdata/fileio.h"
+
+UnitTable DecodeUnitFile(std::string_view bytes) {
+  UnitTable table;
+  const std::size_t count = bytes.size() / kFileUnitSize;
+  for (std::size_t i = 0; i < count; ++i) {
+    TFileUnit f;
+    std::memcpy(f.data(), bytes.data() + i * kFileUnitSize, kFileUnitSize);
+    table.Append(FileUnitToMemUnit(f));
+  }
+  return table;
+}
+
+std::string EncodeUnitFile(const UnitTable& table) {
+  if (table.Count() > kMaxWritableUnits)
+    throw std::length_error("Cannot write " + std::to_string(table.Count()) + " unit types: a unit file holds at most " +
+                            std::to_string(kMaxWritableUnits));
+  std::string bytes;
+  bytes.reserve(table.Count() * kFileUnitSize);
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    TFileUnit f = MemUnitToFileUnit(table.At(i));
+    // Names are renumbered on every save: i, i + 64, i + 128.
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto id = static_cast<std::uint16_t>(i + 64 * k);
+      f[0x10 + 2 * k] = static_cast<std::uint8_t>(id & 0xFF);
+      f[0x11 + 2 * k] = static_cast<std::uint8_t>(id >> 8);
+    }
+    bytes.append(reinterpret_cast<const char*>(f.data()), f.size());
+  }
+  return bytes;
+}
+
+void ReadUnitFile(const std::string& path, UnitTable& table) {
+  ResetFileAttributes(path);
+  UnitTable fresh = DecodeUnitFile(ReadWholeFile(path));
+  table.Swap(fresh);
+}
+
+void WriteUnitFile(const std::string& path, const UnitTable& table) {
+  WriteFileAtomic(path, EncodeUnitFile(table));
+}
