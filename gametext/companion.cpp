@@ -1,1 +1,72 @@
 #include "gametext/companion.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "unitdata/fileio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class EntryKind { File, Directory };
+
+// Only regular files count as files (symbolic links followed): a directory, a pipe or a device
+// named like a text file is not one we can read.
+bool IsKind(const std::string& path, EntryKind kind) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec) return false;
+  return kind == EntryKind::File ? fs::is_regular_file(status) : fs::is_directory(status);
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+// Name of the entry of `dir` (a directory part: empty or ending in a separator) that is `name`
+// exactly, or else equals it without regard to case, and is of the kind asked for; empty when none.
+// Of several spellings the smallest in byte order wins, so the choice does not depend on the
+// order in which the directory lists them.
+std::string FindEntry(const std::string& dir, const std::string& name, EntryKind kind) {
+  if (name.empty()) return {};
+  if (IsKind(dir + name, kind)) return name;
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+  std::string found;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!EqualNoCase(entry, name) || !IsKind(dir + entry, kind)) continue;
+    if (found.empty() || entry < found) found = entry;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string FindFileNoCase(const std::string& path) {
+  const std::string dir = DirectoryPart(path);
+  const std::string name = FindEntry(dir, path.substr(dir.size()), EntryKind::File);
+  return name.empty() ? std::string() : dir + name;
+}
+
+bool FileExists(const std::string& path) { return !FindFileNoCase(path).empty(); }
+
+std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version) {
+  const std::string dir = DirectoryPart(unitFile);
+  if (std::string found = FindFileNoCase(dir + fileName); !found.empty()) return found;
+
+  // Only a directory spelt exactly "LIB" leads to the language directory beside it.
+  const std::string lib = std::string("LIB") + kPathSeparator;
+  if (dir.size() < lib.size() || dir.compare(dir.size() - lib.size(), lib.size(), lib) != 0) return {};
+  const std::string base = dir.substr(0, dir.size() - lib.size());
+  const std::string language = FindEntry(base, version == 0 ? "GER" : "ENG", EntryKind::Directory);
+  if (language.empty()) return {};
+  return FindFileNoCase(base + language + kPathSeparator + fileName);
+}

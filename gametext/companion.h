@@ -7,3 +7,7 @@
 bool FileExists(const std::string& path);
 // Path of the first existing candidate (with its case on disk), or empty.
 std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version);
+
+// The path with its last component spelt as on disk (the exact name first, else a match without
+// regard to case), when it names a file; empty otherwise. FileExists is true exactly when this is not empty.
+std::string FindFileNoCase(const std::string& path);

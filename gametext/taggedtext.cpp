@@ -1,1 +1,109 @@
 #include "gametext/taggedtext.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t kKeyCount = 10000;
+
+// Four-digit key of a number: more digits keep the first four, fewer are zero-padded.
+// Numbers are at most five digits (u16), so the key of a five-digit number is number / 10.
+int KeyOf(std::uint16_t number) { return number > 9999 ? number / 10 : number; }
+
+std::string KeyText(std::uint16_t number) {
+  std::string key = std::to_string(KeyOf(number));
+  return std::string(4 - key.size(), '0') + key;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters 2..5 as a key, or -1 when they are not four digits (such a line matches no key).
+int KeyOfLine(const std::string& line) {
+  if (line.size() < 5) return -1;
+  int key = 0;
+  for (std::size_t i = 1; i <= 4; ++i) {
+    if (!IsDigit(line[i])) return -1;
+    key = key * 10 + (line[i] - '0');
+  }
+  return key;
+}
+
+// Text between position 12 and the last character; lines of 12 characters or fewer hold none.
+std::string TextOfLine(const std::string& line) {
+  if (line.size() <= 12) return {};
+  return line.substr(11, line.size() - 12);
+}
+
+// "#", 4 digits, ":", 4 digits, "{", text, "}".
+bool IsStrictTaggedLine(const std::string& line) {
+  if (line.size() < 12 || line[0] != '#' || line[5] != ':' || line[10] != '{' || line.back() != '}') return false;
+  for (std::size_t i : {1, 2, 3, 4, 6, 7, 8, 9})
+    if (!IsDigit(line[i])) return false;
+  return true;
+}
+
+std::string ZeroPadded(unsigned value) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return digits;
+}
+
+// The six umlauts, DOS byte and ANSI byte. The exchange is done both ways, so that
+// converting twice gives every byte back.
+constexpr std::array<std::array<unsigned char, 2>, 6> kUmlauts = {{
+    {0x81, 0xFC},  // u umlaut
+    {0x84, 0xE4},  // a umlaut
+    {0x8E, 0xC4},  // A umlaut
+    {0x94, 0xF6},  // o umlaut
+    {0x99, 0xD6},  // O umlaut
+    {0x9A, 0xDC},  // U umlaut
+}};
+
+constexpr std::array<unsigned char, 256> MakeUmlautSwap() {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i);
+  for (const auto& pair : kUmlauts) {
+    table[pair[0]] = pair[1];
+    table[pair[1]] = pair[0];
+  }
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kUmlautSwap = MakeUmlautSwap();
+
+void SwapUmlauts(LineList& lines) {
+  for (std::string& line : lines)
+    for (char& c : line) c = static_cast<char>(kUmlautSwap[static_cast<unsigned char>(c)]);
+}
+
+}  // namespace
+
+std::string FindTaggedText(std::uint16_t number, const LineList& lines) {
+  const std::string key = KeyText(number);
+  for (const std::string& line : lines)
+    if (line.size() >= 5 && line.compare(1, 4, key) == 0) return TextOfLine(line);
+  return {};
+}
+
+void AddTaggedLine(LineList& lines, const std::string& text, std::uint16_t number, std::uint16_t limit) {
+  const std::string kept = (limit != 0 && text.size() > limit) ? text.substr(0, limit) : text;
+  lines.push_back("#" + ZeroPadded(number) + ":" + ZeroPadded(limit) + "{" + kept + "}");
+}
+
+void DosToAnsi(LineList& lines) { SwapUmlauts(lines); }
+
+void AnsiToDos(LineList& lines) { SwapUmlauts(lines); }
+
+TaggedTextIndex::TaggedTextIndex(const LineList& lines) : lines_(lines), firstLineOfKey_(kKeyCount, -1) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int key = KeyOfLine(lines[i]);
+    if (key >= 0 && firstLineOfKey_[key] < 0) firstLineOfKey_[key] = static_cast<std::int32_t>(i);
+    if (!hasTaggedLine_ && IsStrictTaggedLine(lines[i])) hasTaggedLine_ = true;
+  }
+}
+
+std::string TaggedTextIndex::Find(std::uint16_t number) const {
+  const std::int32_t line = firstLineOfKey_[KeyOf(number)];
+  return line < 0 ? std::string() : TextOfLine(lines_[line]);
+}

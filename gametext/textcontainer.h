@@ -22,7 +22,7 @@ enum class ReadMode { MarkerTested, MarkerAssumed };
 
 struct TextContainer {
   LineList lines;
-  bool marker = false;  // MarkerTested: whether the file began with "TPWM"
+  bool marker = false;  // MarkerTested: whether the file began with "TPWM"; MarkerAssumed: always true
 };
 
 // Lines end at CR LF, lone CR or lone LF; NUL ends the text; no empty last line after a final line end.
