@@ -1,1 +1,221 @@
 #include "settings/inifile.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include "unitdata/fileio.h"
+
+// Syntax, as the usual profile functions read it:
+// - "[name]" opens a section; "name=value" is a key; the first "=" splits them.
+// - A line whose first non-blank character is ";" is a comment; other lines are ignored.
+// - Blanks around names and values are trimmed on read; nothing else is (no quotes removed,
+//   no escapes): the value is the bytes between the blanks.
+// - Names compare without regard to ASCII case; the first matching section and the first
+//   matching key in it count.
+// - A write rewrites one line as "name=value" (the name spelled as in the file) or inserts
+//   one; every other byte of the file stays. New lines end in CR LF.
+
+namespace {
+
+constexpr std::size_t kMaxValueLength = 1023;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+struct Line {
+  std::size_t begin;  // first byte of the content
+  std::size_t end;    // one past the content, before CR LF / LF
+  std::size_t next;   // start of the following line
+};
+
+struct Entry {
+  enum Kind { Other, Section, Key } kind = Other;
+  std::string_view name;
+  std::string_view value;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
+  std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  while (pos < text.size()) {
+    const std::size_t lf = text.find('\n', pos);
+    std::size_t end = lf == std::string::npos ? text.size() : lf;
+    const std::size_t next = lf == std::string::npos ? text.size() : lf + 1;
+    if (end > pos && text[end - 1] == '\r') --end;
+    lines.push_back({pos, end, next});
+    pos = next;
+  }
+  return lines;
+}
+
+Entry Classify(std::string_view line) {
+  line = Trim(line);
+  if (line.empty() || line.front() == ';') return {};
+  if (line.front() == '[') {
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) return {};
+    return {Entry::Section, Trim(line.substr(1, close - 1)), {}};
+  }
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  return {Entry::Key, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
+}
+
+// Where a key is, or where it would go.
+struct Location {
+  bool sectionFound = false;
+  bool keyFound = false;
+  std::size_t line = 0;  // the key's line, or the line to insert after (section header or last key)
+  Entry entry;
+};
+
+Location Find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
+              std::string_view key) {
+  Location loc;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Entry e = Classify(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
+    if (e.kind == Entry::Section) {
+      if (loc.sectionFound) break;  // later sections of the same name are not looked at
+      if (SameName(e.name, section)) {
+        loc.sectionFound = true;
+        loc.line = i;
+      }
+    } else if (e.kind == Entry::Key && loc.sectionFound) {
+      loc.line = i;
+      if (SameName(e.name, key)) {
+        loc.keyFound = true;
+        loc.entry = e;
+        break;
+      }
+    }
+  }
+  return loc;
+}
+
+// Anything that is not a readable regular file counts as missing (a directory or FIFO would
+// otherwise throw or block).
+std::optional<std::string> ReadFileIfPresent(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+  throw std::runtime_error("Cannot write \"" + path + "\": " + why);
+}
+
+// The existing file, or empty when there is none. An existing file that we may not write is a
+// failure here: the atomic replace would otherwise succeed in a writable directory. A file whose
+// owner lacks write permission counts as read-only even for a superuser.
+std::string ExistingContent(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (st.type() == fs::file_type::not_found) return {};
+  if (ec) Fail(path, ec.message());
+  if (st.type() != fs::file_type::regular) Fail(path, "not a regular file");
+  if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail(path, "the file is read-only");
+  if (!std::ofstream(path, std::ios::binary | std::ios::app)) Fail(path, "the file is read-only");
+  return ReadWholeFile(path);
+}
+
+}  // namespace
+
+std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
+                          const std::string& def) {
+  const std::optional<std::string> text = ReadFileIfPresent(path);
+  if (!text) return def;
+  const Location loc = Find(*text, SplitLines(*text), section, key);
+  if (!loc.keyFound) return def;
+  return std::string(loc.entry.value.substr(0, kMaxValueLength));
+}
+
+std::optional<long> ParseIniInteger(std::string_view text) {
+  int base = 10;
+  bool negative = false;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  } else {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '$') {
+      text.remove_prefix(1);
+      base = 16;
+    } else if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+      negative = text.front() == '-';
+      text.remove_prefix(1);
+    }
+  }
+  // from_chars takes no sign, prefix or blanks, so what is left must be digits only.
+  std::uint64_t magnitude = 0;
+  const char* last = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), last, magnitude, base);
+  if (text.empty() || ec != std::errc() || ptr != last) return std::nullopt;
+  // The value must fit a signed 32-bit integer; larger numbers are not read as wrapped values.
+  const std::uint64_t limit =
+      static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+  if (magnitude > limit) return std::nullopt;
+  const auto signedValue = static_cast<std::int64_t>(magnitude);
+  return static_cast<long>(negative ? -signedValue : signedValue);
+}
+
+long IniReadInteger(const std::string& path, std::string_view section, std::string_view key, long def) {
+  return ParseIniInteger(IniReadString(path, section, key, "")).value_or(def);
+}
+
+void IniWriteString(const std::string& path, std::string_view section, std::string_view key,
+                    std::string_view value) {
+  // A line break in a value or name would split the line and plant other keys in the file.
+  if (HasLineBreak(value) || HasLineBreak(section) || HasLineBreak(key))
+    throw std::invalid_argument("Cannot write \"" + path + "\": line break in the value of " +
+                                std::string(key));
+  if (Trim(key).empty() || key.find('=') != std::string_view::npos || Trim(section).empty() ||
+      section.find(']') != std::string_view::npos)
+    throw std::invalid_argument("Cannot write \"" + path + "\": invalid name [" + std::string(section) +
+                                "] " + std::string(key));
+
+  std::string text = ExistingContent(path);
+  const std::vector<Line> lines = SplitLines(text);
+  const Location loc = Find(text, lines, section, key);
+
+  if (loc.keyFound) {
+    const Line& l = lines[loc.line];
+    text.replace(l.begin, l.end - l.begin, std::string(loc.entry.name) + "=" + std::string(value));
+  } else if (loc.sectionFound) {
+    const Line& l = lines[loc.line];
+    const bool terminated = l.next > l.end && text[l.next - 1] == '\n';
+    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + std::string(value) +
+                            (terminated ? "\r\n" : ""));
+  } else {
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n";
+  }
+  WriteFileAtomic(path, text);
+}

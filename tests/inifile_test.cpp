@@ -1,1 +1,192 @@
+#include "settings/inifile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class IniFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("ini_test_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_);
+    path_ = (dir_ / "unitedit.ini").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+// Comments, blanks, case, another section holding the same key, CR LF and LF lines.
+const std::string kSample =
+    "; QuorvelDir=commented\r\n"
+    "[Other]\r\n"
+    "QuorvelDir=wrong section\r\n"
+    "\r\n"
+    "  [ general ]  \n"
+    "  quorveldir =  C:\\QV3\\  \r\n"
+    "Empty=\r\n"
+    "Blank=   \r\n"
+    "Eq=a=b;c\r\n"
+    "Quoted=\"x y\"\r\n"
+    ";Hidden=1\r\n"
+    "[General]\r\n"
+    "Later=duplicate section\r\n";
+
+TEST_F(IniFile, ReadsValuesVerbatimWithCaseInsensitiveNames) {
+  Spit(path_, kSample);
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"General", "QuorvelDir", "C:\\QV3\\"},
+      {"GENERAL", "QUORVELDIR", "C:\\QV3\\"},
+      {"Other", "quorveldir", "wrong section"},
+      {"General", "Empty", ""},   // present but empty: not the default
+      {"General", "Blank", ""},
+      {"General", "Eq", "a=b;c"},
+      {"General", "Quoted", "\"x y\""},
+      {"General", "Hidden", "DEF"},   // commented out
+      {"General", "Later", "DEF"},    // only the first section of a name counts
+      {"General", "Missing", "DEF"},
+      {"Nowhere", "QuorvelDir", "DEF"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IniReadString(path_, c.section, c.key, "DEF"), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(IniFile, MissingFileOrDirectoryGivesDefault) {
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", "DEF"), "DEF");
+  EXPECT_EQ(IniReadString(dir_.string(), "General", "QuorvelDir", "DEF"), "DEF");
+  EXPECT_EQ(IniReadInteger(path_, "General", "QuorvelVersion", 7), 7);
+}
+
+TEST_F(IniFile, ReadsAtMost1023Characters) {
+  const std::string longValue = std::string(1000, 'a') + std::string(1000, 'b');
+  Spit(path_, "[General]\r\nQuorvelDir=" + longValue + "\r\n");
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), longValue.substr(0, 1023));
+}
+
+TEST_F(IniFile, ByteOrderMarkBeforeFirstSection) {
+  Spit(path_, "\xEF\xBB\xBF[General]\r\nKey=v\r\n");
+  EXPECT_EQ(IniReadString(path_, "General", "Key", ""), "v");
+  IniWriteString(path_, "General", "Key", "w");
+  EXPECT_EQ(Slurp(path_), "\xEF\xBB\xBF[General]\r\nKey=w\r\n");
+}
+
+TEST(IniInteger, ParsesPrefixesSignsAndWholeText) {
+  struct Case {
+    const char* text;
+    std::optional<long> expected;
+  };
+  const Case cases[] = {
+      {"1", 1},          {"0x1", 1},           {"0X1", 1},          {"$1", 1},
+      {" 1", 1},         {"  -1", -1},         {"+7", 7},           {"0xff", 255},
+      {"$FF", 255},      {"2147483647", 2147483647L},               {"-2147483648", -2147483648L},
+      {"0x7FFFFFFF", 2147483647L},
+      {"", std::nullopt},        {"1a", std::nullopt},         {"0x", std::nullopt},
+      {"0X", std::nullopt},      {"$", std::nullopt},          {"-", std::nullopt},
+      {"1 ", std::nullopt},      {"0x1g", std::nullopt},       {" 0x1", std::nullopt},
+      {"0x-1", std::nullopt},    {"-$1", std::nullopt},        {"$-1", std::nullopt},
+      {"+-1", std::nullopt},     {"1.0", std::nullopt},        {"2147483648", std::nullopt},
+      {"0x80000000", std::nullopt}, {"99999999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST_F(IniFile, ReadIntegerFallsBackToDefault) {
+  Spit(path_, "[General]\r\nGood=0x10\r\nBad=1a\r\nEmpty=\r\n");
+  EXPECT_EQ(IniReadInteger(path_, "General", "Good", 5), 16);
+  EXPECT_EQ(IniReadInteger(path_, "General", "Bad", 5), 5);
+  EXPECT_EQ(IniReadInteger(path_, "General", "Empty", 5), 5);
+  EXPECT_EQ(IniReadInteger(path_, "General", "Missing", 5), 5);
+}
+
+TEST_F(IniFile, WriteCreatesFileWithCrLf) {
+  IniWriteString(path_, "General", "QuorvelDir", "C:\\QV3\\");
+  IniWriteString(path_, "General", "QuorvelVersion", "0");
+  EXPECT_EQ(Slurp(path_), "[General]\r\nQuorvelDir=C:\\QV3\\\r\nQuorvelVersion=0\r\n");
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), "C:\\QV3\\");
+}
+
+TEST_F(IniFile, WriteChangesOnlyTheOneLine) {
+  Spit(path_, kSample);
+  IniWriteString(path_, "general", "QUORVELDIR", "D:\\x;y=z");
+  const std::string old = "  quorveldir =  C:\\QV3\\  ";
+  std::string expected = kSample;
+  expected.replace(expected.find(old), old.size(), "quorveldir=D:\\x;y=z");
+  EXPECT_EQ(Slurp(path_), expected);
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), "D:\\x;y=z");
+  EXPECT_EQ(IniReadString(path_, "Other", "QuorvelDir", ""), "wrong section");
+}
+
+TEST_F(IniFile, WriteAddsKeyAtEndOfItsSection) {
+  Spit(path_, "[General]\nA=1\n; note\n\n[Next]\nB=2");
+  IniWriteString(path_, "General", "New", "v");
+  EXPECT_EQ(Slurp(path_), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2");
+  IniWriteString(path_, "Next", "C", "3");  // last line without a line end
+  EXPECT_EQ(Slurp(path_), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2\r\nC=3");
+}
+
+TEST_F(IniFile, WriteAddsKeyToEmptySectionAndAppendsSection) {
+  Spit(path_, "[General]\r\n[Other]\r\nX=1");
+  IniWriteString(path_, "General", "K", "v");
+  IniWriteString(path_, "Third", "K", "w");
+  EXPECT_EQ(Slurp(path_), "[General]\r\nK=v\r\n[Other]\r\nX=1\r\n[Third]\r\nK=w\r\n");
+}
+
+TEST_F(IniFile, WriteFailureNamesThePathAndKeepsTheFile) {
+  const std::string missing = (dir_ / "no such dir" / "unitedit.ini").string();
+  try {
+    IniWriteString(missing, "General", "K", "v");
+    FAIL() << "write into a missing directory succeeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(missing));
+
+  Spit(path_, "[General]\r\nK=old\r\n");
+  fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  try {
+    IniWriteString(path_, "General", "K", "new");
+    FAIL() << "write to a read-only file succeeded";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Slurp(path_), "[General]\r\nK=old\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "temporary file left";
+}
+
+TEST_F(IniFile, WriteRefusesLineBreaks) {
+  Spit(path_, "[General]\r\nK=old\r\n");
+  for (const char* value : {"a\r\nEvil=1", "a\nb", "a\rb"})
+    EXPECT_THROW(IniWriteString(path_, "General", "K", value), std::invalid_argument) << value;
+  EXPECT_THROW(IniWriteString(path_, "General", "K\nX", "v"), std::invalid_argument);
+  EXPECT_EQ(Slurp(path_), "[General]\r\nK=old\r\n");
+}
+
+}  // namespace
