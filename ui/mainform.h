@@ -193,10 +193,18 @@ class TMainForm : public QMainWindow {
   bool FScrambled = false;
   bool FLoaded = false;
   QString FBaseCaption;
+  bool FDestroyed = false;  // FormDestroy has run
 
   // ---- Panel state (mainform_panel.cpp)
 
   // ---- Weapons state (mainform_weapons.cpp)
+  bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing
+  TWeapon& CurrentWeapon();     // weapon FCurWeapon of unit FCurUnit; throws when there is no such unit
+  QString WeaponCellText(int column, const TWeapon& w) const;
+  void SetWeaponCell(int row, int column, const QString& text);
+  // One editor change: store into the current weapon, then rewrite that field's cell.
+  template <class Store>
+  void EditWeapon(int column, Store store);
 };
 
 // Text of the target mask: per bit "  X   " when set, "  ||    " when clear.

@@ -1,1 +1,432 @@
+// The weapons band: a read-only grid of the four weapons and the editor row under it.
+// Every editor change goes straight into the current weapon and rewrites its one cell.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <optional>
+#include <vector>
+
+#include "errorreport.h"
 #include "mainform.h"
+#include "unitdata/rangecheck.h"
+#include "unitdata/unitrecord.h"
+#include "widgets/cp1252.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+
+namespace {
+
+constexpr int kGridRows = 5;
+constexpr int kGridColumns = 13;
+constexpr int kRowHeight = 16;
+constexpr int kTextMargin = 2;
+constexpr int kTargetColumn = 6;
+constexpr int kTargetCount = 7;
+
+enum WeaponColumn {
+  ColSpecial = 1,
+  ColPower,
+  ColMin,
+  ColMax,
+  ColAmmo,
+  ColTargets,
+  ColSpecType,
+  ColGenType,
+  ColRange,
+  ColUnkn,
+  ColPic,
+  ColName,
+};
+
+struct GridColumn {
+  int width;
+  const char* header;
+};
+
+constexpr GridColumn kColumns[kGridColumns] = {
+    {12, "#"},     {67, "Special Use"},  {43, "Power"},        {37, "Min"},   {37, "Max"},
+    {43, "Ammo"},  {155, "HiA LoA Gnd Sea USu Rds Bui"},        {75, "Special Type"},
+    {75, "General Type"},                {51, "Range"},        {15, "?"},     {55, "Pic"},
+    {96, "Name"},
+};
+
+constexpr int kEditorY = 464;
+
+struct ListSetup {
+  QComboBox* TMainForm::*member;
+  const char* name;
+  int x;
+  int width;
+  int shown;
+  std::vector<const char*> items;
+};
+
+struct SpinSetup {
+  SpinEdit* TMainForm::*member;
+  const char* name;
+  int x;
+  int width;
+  int maximum;
+  int typed;
+};
+
+const char* const kPicItems[] = {
+    "[none]", "9mm",   "12mm",  "20mm",  "22mm",   "24mm",       "30mm",      "35mm",    "40mm",
+    "50mm",   "80mm",  "90mm",  "100mm", "105mm",  "110mm",      "120mm",     "135mm",   "200mm",
+    "220mm",  "Fuel",  "Ammo",  "Build", "Repair", "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.",
+    "Bazooka", "Mine", "Torpedo", "SRM", "MRM",    "SS Miss",    "SA Miss",   "AA Miss", "AS Miss",
+};
+
+const std::vector<ListSetup>& Lists() {
+  static const std::vector<ListSetup> lists = {
+      {&TMainForm::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
+      {&TMainForm::WpnSpecType, "WpnSpecType", 414, 73, 10,
+       {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
+        "Depth Charge", "Light Gun", "Heavy Gun"}},
+      {&TMainForm::WpnGenType, "WpnGenType", 490, 73, 8,
+       {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
+      {&TMainForm::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}},
+      {&TMainForm::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}},
+  };
+  return lists;
+}
+
+constexpr SpinSetup kSpins[] = {
+    {&TMainForm::WpnPower, "WpnPower", 94, 41, 65535, 5},
+    {&TMainForm::WpnMin, "WpnMin", 138, 35, 255, 3},
+    {&TMainForm::WpnMax, "WpnMax", 176, 35, 255, 3},
+    {&TMainForm::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5},
+};
+
+constexpr int kTargetX[kTargetCount] = {260, 282, 304, 326, 348, 370, 392};
+
+// The item of a list at an index; empty when the list has none there.
+QString ItemText(const QComboBox* list, int index) { return index < list->count() ? list->itemText(index) : QString(); }
+
+// Splits a target text back into its marks; nothing when it is not made of the two pieces.
+std::optional<std::vector<bool>> TargetMarks(const QString& text) {
+  static const QString set = QString::fromLatin1("  X   ");
+  static const QString clear = QString::fromLatin1("  ||    ");
+  std::vector<bool> marks;
+  for (qsizetype pos = 0; pos < text.size();) {
+    if (text.mid(pos, set.size()) == set) {
+      marks.push_back(true);
+      pos += set.size();
+    } else if (text.mid(pos, clear.size()) == clear) {
+      marks.push_back(false);
+      pos += clear.size();
+    } else {
+      return std::nullopt;
+    }
+  }
+  return marks;
+}
+
+// The grid looks like a classic string grid: header cells in button colour, the selected row in
+// the highlight colour whether or not the grid has the focus, text never elided. The target
+// marks are drawn centred under their header groups; the cell text itself stays as it is.
+class WeaponsGridDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QPalette& pal = option.widget != nullptr ? option.widget->palette() : option.palette;
+    const bool fixed = index.row() == 0 || index.column() == 0;
+    const bool selected = !fixed && (option.state & QStyle::State_Selected);
+    const QColor background = pal.color(QPalette::Active, fixed      ? QPalette::Button
+                                                         : selected ? QPalette::Highlight
+                                                                    : QPalette::Base);
+    const QColor foreground = pal.color(QPalette::Active, fixed      ? QPalette::ButtonText
+                                                         : selected ? QPalette::HighlightedText
+                                                                    : QPalette::Text);
+    painter->save();
+    painter->fillRect(option.rect, background);
+    painter->setClipRect(option.rect);
+    painter->setPen(foreground);
+    painter->setFont(option.font);
+    const QString text = index.data().toString();
+    if (fixed || index.column() != kTargetColumn || !PaintTargets(painter, option, index, text))
+      painter->drawText(option.rect.adjusted(kTextMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        text);
+    painter->restore();
+  }
+
+ private:
+  static bool PaintTargets(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                           const QString& text) {
+    const auto marks = TargetMarks(text);
+    const QStringList groups = index.model()->index(0, index.column()).data().toString().split(QLatin1Char(' '));
+    if (!marks || marks->size() > static_cast<std::size_t>(groups.size())) return false;
+    const QFontMetricsF fm(option.font);
+    qreal x = option.rect.left() + kTextMargin;
+    const qreal space = fm.horizontalAdvance(QLatin1Char(' '));
+    for (std::size_t i = 0; i < marks->size(); ++i) {
+      const qreal groupWidth = fm.horizontalAdvance(groups[static_cast<qsizetype>(i)]);
+      const QString mark = (*marks)[i] ? QStringLiteral("X") : QStringLiteral("||");
+      const qreal markWidth = fm.horizontalAdvance(mark);
+      const QRectF slot(x + (groupWidth - markWidth) / 2, option.rect.top(), markWidth + 1, option.rect.height());
+      painter->drawText(slot, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, mark);
+      x += groupWidth + space;
+    }
+    return true;
+  }
+};
+
+// Single selection that can never be cleared: Ctrl+click or Ctrl+Space on the selected row
+// would otherwise leave no row highlighted while a weapon is still being edited.
+class WeaponsGridView : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+    auto command = QTableWidget::selectionCommand(index, event);
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+      command = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return command;
+  }
+};
+
+// Sets the flag for the lifetime of the guard, also when filling fails.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+std::string TargetMaskText(std::uint32_t mask, std::uint8_t count) {
+  std::string text;
+  for (unsigned i = 0; i < count; ++i) text += (i < 32 && (mask >> i) & 1u) ? "  X   " : "  ||    ";
+  return text;
+}
+
+void TMainForm::CreateWeaponsBand() {
+  auto* grid = new WeaponsGridView(kGridRows, kGridColumns, Client);
+  WeaponsGrid = grid;
+  grid->setObjectName(QStringLiteral("WeaponsGrid"));
+  grid->setGeometry(8, 368, 777, 88);
+  grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  grid->horizontalHeader()->hide();
+  grid->verticalHeader()->hide();
+  grid->horizontalHeader()->setMinimumSectionSize(1);
+  grid->verticalHeader()->setMinimumSectionSize(1);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setAutoScroll(false);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->setTabKeyNavigation(false);
+  grid->setTextElideMode(Qt::ElideNone);
+  grid->setWordWrap(false);
+  grid->setShowGrid(true);
+  grid->setItemDelegate(new WeaponsGridDelegate(grid));
+  for (int r = 0; r < kGridRows; ++r) {
+    grid->setRowHeight(r, kRowHeight);
+    for (int c = 0; c < kGridColumns; ++c) {
+      auto* item = new QTableWidgetItem;
+      // Header row and column can be neither selected nor reached by keys.
+      item->setFlags(r == 0 || c == 0 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      grid->setItem(r, c, item);
+    }
+  }
+  grid->setCurrentCell(1, 1);
+  connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+    Guarded([&] {
+      bool canSelect = true;
+      WeaponsGridSelectCell(column, row, canSelect);
+    });
+  });
+
+  for (const ListSetup& s : Lists()) {
+    auto* list = new QComboBox(Client);
+    this->*s.member = list;
+    list->setObjectName(QString::fromLatin1(s.name));
+    list->setGeometry(s.x, kEditorY, s.width, 21);
+    for (const char* item : s.items) list->addItem(QString::fromLatin1(item));
+    list->setMaxVisibleItems(s.shown);
+  }
+  connect(WpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
+  connect(WpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });
+  connect(WpnGenType, &QComboBox::activated, this, [this] { Guarded([&] { WpnGenTypeChange(); }); });
+  connect(WpnRange, &QComboBox::activated, this, [this] { Guarded([&] { WpnRangeChange(); }); });
+  connect(WpnPic, &QComboBox::activated, this, [this] { Guarded([&] { WpnPicChange(); }); });
+
+  for (const SpinSetup& s : kSpins) {
+    auto* spin = new SpinEdit(Client);
+    this->*s.member = spin;
+    spin->setObjectName(QString::fromLatin1(s.name));
+    spin->setGeometry(s.x, kEditorY, s.width, 22);
+    spin->setRange(0, s.maximum);
+    spin->setMaxTypedLength(s.typed);
+  }
+  connect(WpnPower, &SpinEdit::changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
+  connect(WpnMin, &SpinEdit::changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
+  connect(WpnMax, &SpinEdit::changed, this, [this] { Guarded([&] { WpnMaxChange(); }); });
+  connect(WpnAmmo, &SpinEdit::changed, this, [this] { Guarded([&] { WpnAmmoChange(); }); });
+
+  for (int bit = 0; bit < kTargetCount; ++bit) {
+    auto* box = new QCheckBox(Client);
+    WpnTrg[bit] = box;
+    box->setObjectName(QStringLiteral("WpnTrg%1").arg(bit));
+    box->setGeometry(kTargetX[bit], kEditorY, 14, 14);
+    connect(box, &QCheckBox::toggled, this, [this, bit] { Guarded([&] { WpnTrgClick(bit); }); });
+  }
+  WpnUnkn = new QCheckBox(Client);
+  WpnUnkn->setObjectName(QStringLiteral("WpnUnkn"));
+  WpnUnkn->setGeometry(618, kEditorY, 14, 14);
+  connect(WpnUnkn, &QCheckBox::toggled, this, [this] { Guarded([&] { WpnUnknClick(); }); });
+
+  WpnName = new NameEdit(Client);
+  WpnName->setObjectName(QStringLiteral("WpnName"));
+  WpnName->setGeometry(690, kEditorY, 95, 21);
+  WpnName->setTypingLimit(16);
+  // The weapon-names file separates its fields with ':' and has no escape for it.
+  WpnName->setRefusedCharacters(QStringLiteral(":"));
+  connect(WpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
+}
+
+void TMainForm::SetupWeaponsGrid() {
+  for (int c = 0; c < kGridColumns; ++c) {
+    WeaponsGrid->setColumnWidth(c, kColumns[c].width);
+    WeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
+  }
+  for (int r = 1; r < kGridRows; ++r) WeaponsGrid->item(r, 0)->setText(QString::number(r));
+}
+
+TWeapon& TMainForm::CurrentWeapon() { return FUnits.At(static_cast<std::size_t>(FCurUnit)).Weapons.at(FCurWeapon); }
+
+QString TMainForm::WeaponCellText(int column, const TWeapon& w) const {
+  switch (column) {
+    case ColSpecial: return ItemText(WpnSpecial, w.SpecialUse);
+    case ColPower: return QString::number(w.Power);
+    case ColMin: return QString::number(w.Min);
+    case ColMax: return QString::number(w.Max);
+    case ColAmmo: return QString::number(w.Ammo);
+    case ColTargets: return QString::fromLatin1(TargetMaskText(w.Targets, kTargetCount));
+    case ColSpecType: return ItemText(WpnSpecType, w.SpecialType);
+    case ColGenType: return ItemText(WpnGenType, w.GeneralType);
+    case ColRange: return ItemText(WpnRange, w.Range);
+    case ColUnkn: return w.UnknownFlag != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
+    case ColPic: return ItemText(WpnPic, w.Pic);
+    case ColName: return AnsiToQString(w.Name);
+    default: return {};
+  }
+}
+
+void TMainForm::SetWeaponCell(int row, int column, const QString& text) { WeaponsGrid->item(row, column)->setText(text); }
+
+template <class Store>
+void TMainForm::EditWeapon(int column, Store store) {
+  // The row is being filled by program: the controls show the weapon's own values.
+  if (FFillingWeapon) return;
+  TWeapon& w = CurrentWeapon();
+  store(w);
+  SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
+}
+
+void TMainForm::ShowWeaponRows(const TMemUnit& record) {
+  for (int i = 0; i < 4; ++i) {
+    const int r = i + 1;
+    const TWeapon& w = record.Weapons[i];
+    for (int c = ColSpecial; c <= ColRange; ++c) SetWeaponCell(r, c, WeaponCellText(c, w));
+    SetWeaponCell(r, ColPic, FHaveWeaponNames ? WeaponCellText(ColPic, w) : QString());
+    SetWeaponCell(r, ColName, FHaveWeaponNames ? WeaponCellText(ColName, w) : QString());
+    SetWeaponCell(r, ColUnkn, WeaponCellText(ColUnkn, w));
+  }
+  ShowWeapon();
+}
+
+void TMainForm::ShowWeapon() {
+  const TWeapon w = CurrentWeapon();
+  FlagGuard filling(FFillingWeapon);
+  WpnSpecial->setCurrentIndex(w.SpecialUse);
+  WpnPower->setValue(w.Power);
+  WpnMin->setValue(w.Min);
+  WpnMax->setValue(w.Max);
+  WpnAmmo->setValue(w.Ammo);
+  for (int bit = 0; bit < kTargetCount; ++bit) WpnTrg[bit]->setChecked((w.Targets >> bit) & 1u);
+  WpnSpecType->setCurrentIndex(w.SpecialType);
+  WpnGenType->setCurrentIndex(w.GeneralType);
+  WpnRange->setCurrentIndex(w.Range);
+  // A picture beyond the list shows no selection; the weapon keeps its number.
+  WpnPic->setCurrentIndex(w.Pic < WpnPic->count() ? w.Pic : -1);
+  WpnName->setAnsiText(w.Name);
+  WpnUnkn->setChecked(w.UnknownFlag != 0);
+}
+
+void TMainForm::EnableWeaponNames(bool enabled) {
+  WpnPic->setEnabled(enabled);
+  WpnName->setEnabled(enabled);
+}
+
+void TMainForm::WeaponsGridSelectCell(int /*column*/, int row, bool& canSelect) {
+  canSelect = true;
+  if (row < 1 || row > 4 || row - 1 == FCurWeapon) return;
+  FCurWeapon = row - 1;
+  ShowWeapon();
+}
+
+void TMainForm::WpnSpecialChange() {
+  EditWeapon(ColSpecial, [&](TWeapon& w) { w.SpecialUse = CheckedByte(WpnSpecial->currentIndex()); });
+}
+
+void TMainForm::WpnPowerChange() {
+  EditWeapon(ColPower, [&](TWeapon& w) { w.Power = CheckedWord(MinInt(WpnPower->value(), 65535)); });
+}
+
+void TMainForm::WpnMinChange() {
+  EditWeapon(ColMin, [&](TWeapon& w) { w.Min = CheckedByte(MinInt(WpnMin->value(), 255)); });
+}
+
+void TMainForm::WpnMaxChange() {
+  EditWeapon(ColMax, [&](TWeapon& w) { w.Max = CheckedByte(MinInt(WpnMax->value(), 255)); });
+}
+
+void TMainForm::WpnAmmoChange() {
+  // Not capped: a number above 65535 is refused rather than stored as 65535.
+  EditWeapon(ColAmmo, [&](TWeapon& w) { w.Ammo = CheckedWord(WpnAmmo->value()); });
+}
+
+void TMainForm::WpnTrgClick(int bit) {
+  EditWeapon(ColTargets,
+             [&](TWeapon& w) { SetBit(w.Targets, static_cast<std::uint8_t>(bit), WpnTrg.at(bit)->isChecked()); });
+}
+
+void TMainForm::WpnSpecTypeChange() {
+  EditWeapon(ColSpecType, [&](TWeapon& w) { w.SpecialType = CheckedByte(WpnSpecType->currentIndex()); });
+}
+
+void TMainForm::WpnGenTypeChange() {
+  EditWeapon(ColGenType, [&](TWeapon& w) { w.GeneralType = CheckedByte(WpnGenType->currentIndex()); });
+}
+
+void TMainForm::WpnRangeChange() {
+  EditWeapon(ColRange, [&](TWeapon& w) { w.Range = CheckedByte(WpnRange->currentIndex()); });
+}
+
+void TMainForm::WpnUnknClick() {
+  EditWeapon(ColUnkn, [&](TWeapon& w) { w.UnknownFlag = WpnUnkn->isChecked() ? 1 : 0; });
+}
+
+void TMainForm::WpnPicChange() {
+  EditWeapon(ColPic, [&](TWeapon& w) { w.Pic = CheckedByte(WpnPic->currentIndex()); });
+}
+
+void TMainForm::WpnNameChange() {
+  EditWeapon(ColName, [&](TWeapon& w) { w.Name = WpnName->ansiText(); });
+}
