@@ -1,1 +1,211 @@
 #include "gametext/namesfiles.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "gametext/companion.h"
+#include "gametext/taggedtext.h"
+#include "unitdata/fileio.h"
+#include "unitdata/unitfile.h"
+
+namespace {
+
+// First names, second names and short names are numbered in blocks of 64.
+constexpr std::array<std::uint16_t, 3> kNameBlockStart = {0, 64, 128};
+constexpr std::array<std::uint16_t, 3> kNameLimit = {16, 16, 4};
+constexpr int kNoPicture = 100;
+constexpr std::string_view kNoName = "-";
+
+// Text that holds lines but not one tagged line comes from a file scrambled with another key
+// (or no names file at all); reading it would give empty names that a save then writes.
+bool IsUnreadable(const LineList& lines, const TaggedTextIndex& index) {
+  if (index.HasTaggedLine()) return false;
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
+}
+
+// Cuts the next ":"-separated field off the front of `rest`.
+std::string_view NextField(std::string_view& rest) {
+  const std::size_t colon = rest.find(':');
+  const std::string_view field = rest.substr(0, colon);
+  rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  return field;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Picture and name of the four weapons of one unit type.
+using WeaponTexts = std::array<std::pair<std::uint8_t, std::string>, 4>;
+
+WeaponTexts ParseWeaponLine(std::string_view rest, std::size_t unit, const std::string& fileName) {
+  WeaponTexts weapons;
+  for (std::size_t w = 0; w < weapons.size(); ++w) {
+    const std::string_view picture = NextField(rest);
+    const long long number = ReadPictureNumber(picture);
+    if (!PictureNumberToPic(number, weapons[w].first))
+      throw std::out_of_range("Picture number " + std::to_string(number) + " (\"" + std::string(picture) +
+                              "\") of unit type " + std::to_string(unit) + ", weapon " + std::to_string(w + 1) +
+                              " in \"" + fileName + "\" is out of range (-1 to 254)");
+    const std::string_view name = NextField(rest);
+    weapons[w].second = name == kNoName ? std::string() : std::string(name);
+  }
+  return weapons;
+}
+
+// A line break or NUL inside a text would end its line (and NUL the whole file) on reading,
+// and a ":" in a weapon name would shift the fields after it: such a file would not read back
+// as it was written, so it is refused before anything is written.
+void CheckWritable(std::string_view text, std::string_view forbidden, const std::string& what) {
+  const std::size_t bad = text.find_first_of(forbidden);
+  if (bad == std::string_view::npos) return;
+  std::string shown;
+  switch (text[bad]) {
+    case '\0': shown = "a NUL byte"; break;
+    case '\r': shown = "a carriage return"; break;
+    case '\n': shown = "a line feed"; break;
+    default: shown = std::string("\"") + text[bad] + "\"";
+  }
+  throw std::invalid_argument(what + " holds " + shown + ", which the file cannot hold");
+}
+
+constexpr std::string_view kLineBreaks("\0\r\n", 3);
+constexpr std::string_view kWeaponFieldBreaks("\0\r\n:", 4);
+
+}  // namespace
+
+long long ReadPictureNumber(std::string_view field) {
+  constexpr long long kSaturation = 1'000'000'000'000LL;
+  std::size_t i = 0;
+  while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+  int base = 10;
+  if (i < field.size() && field[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  long long value = 0;
+  for (; i < field.size(); ++i) {
+    const int digit = HexValue(field[i]);
+    if (digit < 0 || digit >= base) break;
+    value = std::min(value * base + digit, kSaturation);
+  }
+  return negative ? -value : value;
+}
+
+bool PictureNumberToPic(long long number, std::uint8_t& pic) {
+  if (number == kNoPicture || number == -1) {
+    pic = 0;
+    return true;
+  }
+  if (number < 0 || number > 254) return false;
+  pic = static_cast<std::uint8_t>(number + 1);
+  return true;
+}
+
+NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table) {
+  NamesFileInfo info;
+  info.path = FindCompanionFile(unitFile, kUnitNamesFileName, version);
+  if (info.path.empty()) return info;
+  TextContainer text = ReadTextContainer(info.path, ReadMode::MarkerTested, key);
+  info.marker = text.marker;
+  DosToAnsi(text.lines);
+  const TaggedTextIndex index(text.lines);
+  if (IsUnreadable(text.lines, index)) {
+    info.status = NamesFileStatus::Unreadable;
+    return info;
+  }
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    TMemUnit& unit = table[i];
+    for (std::size_t k = 0; k < unit.Names.size(); ++k) unit.Names[k] = index.Find(unit.NameIds[k]);
+  }
+  info.status = NamesFileStatus::Read;
+  return info;
+}
+
+NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key,
+                                  UnitTable& table) {
+  NamesFileInfo info;
+  info.path = FindCompanionFile(unitFile, kWeaponNamesFileName, version);
+  if (info.path.empty()) return info;
+  const TextContainer text = ReadTextContainer(info.path, ReadMode::MarkerAssumed, key);
+  info.marker = text.marker;
+  const TaggedTextIndex index(text.lines);
+  if (IsUnreadable(text.lines, index)) {
+    info.status = NamesFileStatus::Unreadable;
+    return info;
+  }
+  // Parse everything first: a bad picture number leaves the table as it was.
+  std::vector<WeaponTexts> parsed;
+  parsed.reserve(table.Count());
+  for (std::size_t i = 0; i < table.Count(); ++i)
+    parsed.push_back(ParseWeaponLine(index.Find(static_cast<std::uint16_t>(i)), i, info.path));
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    for (std::size_t w = 0; w < parsed[i].size(); ++w) {
+      table[i].Weapons[w].Pic = parsed[i][w].first;
+      table[i].Weapons[w].Name = std::move(parsed[i][w].second);
+    }
+  }
+  info.status = NamesFileStatus::Read;
+  return info;
+}
+
+LineList UnitNamesLines(const UnitTable& table) {
+  if (table.Count() > kMaxWritableUnits)
+    throw std::length_error("The unit names of " + std::to_string(table.Count()) +
+                            " unit types cannot be numbered apart (at most " + std::to_string(kMaxWritableUnits) +
+                            ")");
+  LineList lines{""};
+  for (std::size_t k = 0; k < kNameBlockStart.size(); ++k) {
+    for (std::size_t i = 0; i < table.Count(); ++i) {
+      const std::string& name = table[i].Names[k];
+      CheckWritable(std::string_view(name).substr(0, kNameLimit[k]), kLineBreaks,
+                    "Name " + std::to_string(k + 1) + " of unit type " + std::to_string(i) + " in " + kUnitNamesFileName);
+      AddTaggedLine(lines, name, static_cast<std::uint16_t>(kNameBlockStart[k] + i), kNameLimit[k]);
+    }
+  }
+  return lines;
+}
+
+LineList WeaponNamesLines(const UnitTable& table) {
+  LineList lines{""};
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    std::string line;
+    for (std::size_t w = 0; w < 4; ++w) {
+      const TWeapon& weapon = table[i].Weapons[w];
+      CheckWritable(weapon.Name, kWeaponFieldBreaks,
+                    "The name of weapon " + std::to_string(w + 1) + " of unit type " + std::to_string(i) + " in " +
+                        kWeaponNamesFileName);
+      line += std::to_string(weapon.Pic == 0 ? kNoPicture : weapon.Pic - 1);
+      line += ':';
+      line += weapon.Name.empty() ? std::string(kNoName) : weapon.Name;
+      if (w < 3) line += ':';
+    }
+    AddTaggedLine(lines, line, static_cast<std::uint16_t>(i), 0);
+  }
+  return lines;
+}
+
+std::string BuildUnitNamesFile(const UnitTable& table, bool scrambled, const ScrambleKey& key) {
+  LineList lines = UnitNamesLines(table);
+  AnsiToDos(lines);
+  return BuildTextContainer(lines, scrambled, key);
+}
+
+std::string BuildWeaponNamesFile(const UnitTable& table, const ScrambleKey& key) {
+  return BuildTextContainer(WeaponNamesLines(table), true, key);
+}
+
+void WriteUnitNamesFile(const std::string& path, const UnitTable& table, bool scrambled, const ScrambleKey& key) {
+  WriteFileAtomic(path, BuildUnitNamesFile(table, scrambled, key));
+}
+
+void WriteWeaponNamesFile(const std::string& path, const UnitTable& table, const ScrambleKey& key) {
+  WriteFileAtomic(path, BuildWeaponNamesFile(table, key));
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The unit-names file (UNIT000.TXT) and the weapon-names file (WC000.DAT) against a unit table.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gametext/textcontainer.h"
 #include "unitdata/unittable.h"
@@ -25,7 +27,22 @@ NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const 
 // Fills Pic and Name of every weapon. Throws std::out_of_range for a picture number below -1 or above 254.
 NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table);
 
-// File bytes as a save writes them.
+// File bytes as a save writes them. A name that the file could not give back as written (a line
+// break or NUL in what is kept of a name; also ":" in a weapon name) throws std::invalid_argument.
 std::string BuildUnitNamesFile(const UnitTable& table, bool scrambled, const ScrambleKey& key);
 // Always the marked form: the reader always assumes the marker.
 std::string BuildWeaponNamesFile(const UnitTable& table, const ScrambleKey& key);
+
+// Atomic writes of the bytes above.
+void WriteUnitNamesFile(const std::string& path, const UnitTable& table, bool scrambled, const ScrambleKey& key);
+void WriteWeaponNamesFile(const std::string& path, const UnitTable& table, const ScrambleKey& key);
+
+// Lines as a save writes them: an empty line, then the tagged lines (unit names still in ANSI).
+// UnitNamesLines throws std::length_error for more than 64 records, whose numbers would collide.
+LineList UnitNamesLines(const UnitTable& table);
+LineList WeaponNamesLines(const UnitTable& table);
+// Pic of a picture number read from the file: 100 and -1 give 0, 0..254 give n + 1; else nothing (false).
+bool PictureNumberToPic(long long number, std::uint8_t& pic);
+// The integer at the head of a picture field: blanks, sign, decimal digits or "$" and hex digits,
+// stopping at the first character that does not fit. Saturates far outside the picture range.
+long long ReadPictureNumber(std::string_view field);
