@@ -4,6 +4,9 @@
 #include <exception>
 #include <functional>
 
+// The application's title; it also captions the error report.
+inline constexpr char kApplicationTitle[] = "Unit Editor";
+
 enum class MessageKind { Warning, Error };
 // Tests install a sink that records messages instead of showing modal boxes.
 using MessageSink = std::function<void(MessageKind kind, const QString& title, const QString& text)>;

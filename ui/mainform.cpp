@@ -1,6 +1,311 @@
 #include "mainform.h"
 
-TMainForm::TMainForm(std::string settingsPath, QWidget* parent) : QMainWindow(parent), FSettingsPath(std::move(settingsPath)) {}
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "aboutform.h"
+#include "errorreport.h"
+#include "optionsform.h"
+#include "settings/settings.h"
+#include "unitdata/fileio.h"
+#include "unitdata/unitfile.h"
+#include "widgets/nameedit.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A label that sizes itself to its text, as the form's labels do.
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+QFrame* PlaceRule(QWidget* parent, const char* name, int x, int y, int width) {
+  auto* rule = new QFrame(parent);
+  rule->setObjectName(QString::fromLatin1(name));
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  rule->setGeometry(x, y, width, 2);
+  return rule;
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+std::optional<std::string> ChooseWithFileDialog(QWidget* parent, const std::string& initialDir) {
+  QFileDialog dialog(parent, QStringLiteral("Open"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  // "*" rather than "*.*": the latter hides files without a dot.
+  dialog.setNameFilters({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")});
+  dialog.setDirectory(PathText(initialDir));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathBytes(dialog.selectedFiles().first());
+}
+
+// Clears what a companion file would have filled, for a file left out.
+void ClearNames(UnitTable& table) {
+  for (std::size_t i = 0; i < table.Count(); ++i)
+    for (auto& name : table[i].Names) name.clear();
+}
+
+void ClearWeaponNames(UnitTable& table) {
+  for (std::size_t i = 0; i < table.Count(); ++i)
+    for (auto& weapon : table[i].Weapons) {
+      weapon.Pic = 0;
+      weapon.Name.clear();
+    }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
+    : QMainWindow(parent), FSettingsPath(std::move(settingsPath)) {
+  ChooseUnitFile = [this](const std::string& initialDir) { return ChooseWithFileDialog(this, initialDir); };
+  RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  CreateFrame();
+  CreatePanel();
+  CreateWeaponsBand();
+  FormCreate();
+}
+
+// The settings are written by FormDestroy(), where a failure can still be shown.
 TMainForm::~TMainForm() = default;
-void TMainForm::FormDestroy() {}
-void TMainForm::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+
+void TMainForm::CreateFrame() {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  // Fixed single border, system menu and minimize button; no maximize.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  menuBar()->setNativeMenuBar(false);
+
+  Client = new QWidget(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(Client);
+
+  auto action = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    return a;
+  };
+  auto separator = [](QMenu* menu, const char* name) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+  };
+
+  File1 = menuBar()->addMenu(QStringLiteral("&File"));
+  File1->setObjectName(QStringLiteral("File1"));
+  FileOpen = action(File1, "FileOpen", QStringLiteral("&Open..."), &TMainForm::FileOpenClick);
+  FileOpen->setShortcut(QKeySequence(Qt::Key_F3));
+  FileSave = action(File1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
+  FileSave->setShortcut(QKeySequence(Qt::Key_F2));
+  FileSave->setEnabled(false);
+  N1 = separator(File1, "N1");
+  FileOptions = action(File1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
+  N2 = separator(File1, "N2");
+  FileExit = action(File1, "FileExit", QStringLiteral("E&xit"), &TMainForm::FileExitClick);
+  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  Help1->setObjectName(QStringLiteral("Help1"));
+  About1 = action(Help1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
+
+  PlaceRule(Client, "TopRule", 0, 0, kClientWidth);
+
+  UnitNumLabel = PlaceLabel(Client, "UnitNumLabel", QStringLiteral("64"), 540, 14);
+  PlaceLabel(Client, "UnitsLabel", QStringLiteral("Units"), 560, 14);
+  PlaceLabel(Client, "UnitNumberLabel", QStringLiteral("Unit Number"), 608, 14);
+  UnitNrLabel = PlaceLabel(Client, "UnitNrLabel", QStringLiteral("0"), 680, 14);
+  UnitNrBar = new UnitScrollBar(Client);
+  UnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
+  UnitNrBar->setGeometry(696, 12, 73, 16);
+  connect(UnitNrBar, &QScrollBar::valueChanged, this,
+          [this](int position) { Guarded([&] { UnitNrBarChange(position); }); });
+
+  PlaceLabel(Client, "WeaponsLabel", QStringLiteral("Weapons"), 8, 352);
+  PlaceRule(Client, "WeaponsRule", 56, 358, 785 - 56);
+}
+
+void TMainForm::SetClientHeight(int height) {
+  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + height);
+}
+
+void TMainForm::FormCreate() {
+  SetClientHeight(0);
+  FBaseCaption = windowTitle();
+  ReadSettings();
+  SetupWeaponsGrid();
+  FUnits.Clear();
+  FHaveNames = true;
+  FHaveWeaponNames = true;
+  FNamesFileName.clear();
+  FWeaponNamesFileName.clear();
+  FCurWeapon = 0;
+  FLoaded = false;
+}
+
+void TMainForm::ReadSettings() {
+  // A settings file that cannot be read is reported; the run goes on with the defaults.
+  FGameDir = DefaultGameDir();
+  FVersion = 0;
+  FScrambleKey = kDefaultScrambleKey;
+  Guarded([&] {
+    Settings settings = ::ReadSettings(FSettingsPath);
+    FGameDir = settings.GameDir;
+    FVersion = settings.Version;
+    if (!ParseScrambleKey(settings.ScrambleKey, FScrambleKey)) FScrambleKey = kDefaultScrambleKey;
+  });
+}
+
+void TMainForm::WriteSettings() {
+  Settings settings;
+  settings.GameDir = FGameDir;
+  settings.Version = FVersion;
+  ::WriteSettings(FSettingsPath, settings);
+}
+
+void TMainForm::FormDestroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  FUnits.Clear();
+  Guarded([&] { WriteSettings(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Nothing is asked and nothing is saved.
+  event->accept();
+}
+
+void TMainForm::FileOpenClick() {
+  std::optional<std::string> path = ChooseUnitFile(FGameDir + "LIB");
+  if (!path) return;
+  SetClientHeight(kClientHeight);
+  LoadUnitFile(*path);
+  FileSave->setEnabled(true);
+  setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FUnitFileName));
+}
+
+// The new document is read whole into a table of its own; the window changes only once
+// everything has been read, so a failed open leaves the previous document as it was.
+void TMainForm::LoadUnitFile(const std::string& path) {
+  UnitTable table;
+  ReadUnitFile(path, table);
+  if (table.Count() == 0)
+    throw std::runtime_error("The file " + path + " holds no unit records (a record is " +
+                             std::to_string(kFileUnitSize) + " bytes).");
+  NamesFileInfo names = ReadNamesFile(path, table);
+  NamesFileInfo weaponNames = ReadWeaponNamesFile(path, table);
+
+  FNamesFileName = names.status == NamesFileStatus::Read ? names.path : std::string();
+  FWeaponNamesFileName = weaponNames.status == NamesFileStatus::Read ? weaponNames.path : std::string();
+  if (names.status == NamesFileStatus::Read) FScrambled = names.marker;
+  FLoaded = false;
+  FUnitFileName = path;
+  FUnits.Swap(table);
+  // A position beyond the new end moves to it and shows that record; FLoaded keeps the old
+  // panel out of the new table.
+  UnitNrBar->setMaximumChecked(static_cast<int>(FUnits.Count()) - 1);
+  SetLabelText(UnitNumLabel, QString::number(FUnits.Count()));
+  FHaveNames = !FNamesFileName.empty();
+  EnableNames(FHaveNames);
+  FHaveWeaponNames = !FWeaponNamesFileName.empty();
+  EnableWeaponNames(FHaveWeaponNames);
+  FCurUnit = 0;
+  if (UnitNrBar->value() == 0)
+    ShowUnit(FUnits[0]);  // the position does not change, so no change event shows it
+  else
+    UnitNrBar->setValue(0);
+  FLoaded = true;
+}
+
+NamesFileInfo TMainForm::ReadNamesFile(const std::string& unitFile, UnitTable& table) {
+  NamesFileInfo info = ReadUnitNamesFile(unitFile, FVersion, FScrambleKey, table);
+  if (info.status == NamesFileStatus::NotFound) {
+    ShowWarning(QStringLiteral("Can't find units names file (unit000.txt)!"));
+  } else if (info.status == NamesFileStatus::Unreadable) {
+    ClearNames(table);
+    ShowWarning(QStringLiteral("Can't read units names file (%1)! It holds no unit names in the expected "
+                               "form; it may be scrambled with another key. The units are shown without names.")
+                    .arg(PathText(info.path)));
+  }
+  return info;
+}
+
+NamesFileInfo TMainForm::ReadWeaponNamesFile(const std::string& unitFile, UnitTable& table) {
+  NamesFileInfo info = ::ReadWeaponNamesFile(unitFile, FVersion, FScrambleKey, table);
+  if (info.status == NamesFileStatus::NotFound) {
+    ShowWarning(QStringLiteral("Can't find weapons names file (wc000.dat)!"));
+  } else if (info.status == NamesFileStatus::Unreadable) {
+    ClearWeaponNames(table);
+    ShowWarning(QStringLiteral("Can't read weapons names file (%1)! It holds no weapon names in the expected "
+                               "form; it may be scrambled with another key. The weapons are shown without "
+                               "pictures and names.")
+                    .arg(PathText(info.path)));
+  }
+  return info;
+}
+
+void TMainForm::ShowUnit(const TMemUnit& record) {
+  ShowUnitPanel(record);
+  ShowWeaponRows(record);
+}
+
+void TMainForm::UnitNrBarChange(int position) {
+  SetLabelText(UnitNrLabel, QString::number(position));
+  if (FLoaded) StoreUnit(FUnits[FCurUnit]);
+  FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
+  ShowUnit(FUnits[FCurUnit]);
+}
+
+// All or nothing: every file is built in memory first, and the targets are replaced only
+// once all of them have been written in full.
+void TMainForm::FileSaveClick() {
+  if (FUnits.Count() == 0) return;
+  StoreUnit(FUnits[FCurUnit]);
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back(FUnitFileName, EncodeUnitFile(FUnits));
+  if (!FNamesFileName.empty()) files.emplace_back(FNamesFileName, BuildUnitNamesFile(FUnits, FScrambled, FScrambleKey));
+  if (!FWeaponNamesFileName.empty())
+    files.emplace_back(FWeaponNamesFileName, BuildWeaponNamesFile(FUnits, FScrambleKey));
+  WriteFilesAtomic(files);
+}
+
+void TMainForm::FileExitClick() { close(); }
+
+void TMainForm::EnableNames(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{NamesLabel, Name0, Name1, Name2})
+    if (w != nullptr) w->setEnabled(enabled);
+}
+
+void TMainForm::FileOptionsClick() {
+  if (OptionsForm == nullptr) OptionsForm = new TOptionsForm(this);
+  OptionsForm->DirectoryEdit->setText(PathText(FGameDir));
+  OptionsForm->setVersionIndex(FVersion);
+  if (!RunModal(*OptionsForm)) return;
+  FGameDir = AddTrailingSeparator(PathBytes(OptionsForm->DirectoryEdit->text()));
+  FVersion = OptionsForm->versionIndex();
+}
+
+void TMainForm::About1Click() {
+  if (AboutForm == nullptr) AboutForm = new TAboutForm(this);
+  RunModal(*AboutForm);
+}

@@ -22,4 +22,8 @@ class TOptionsForm : public QDialog {
 
   int versionIndex() const;
   void setVersionIndex(int index);
+
+ protected:
+  // Opens with the focus on the version choice.
+  void showEvent(QShowEvent* event) override;
 };
