@@ -1,31 +1,42 @@
 #pragma once
 // Spin edit that owns its text: a typed number may lie beyond the range until the focus leaves.
 #include <QAbstractSpinBox>
+#include <QString>
 
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
  public:
   explicit SpinEdit(QWidget* parent = nullptr);
+  // A maximum below the minimum is taken as the minimum. A number in the text beyond the new
+  // range is clamped.
   void setRange(int minimum, int maximum);
   int minimum() const { return min_; }
   int maximum() const { return max_; }
   // Most characters the user can type.
   void setMaxTypedLength(int length);
+  int maxTypedLength() const { return typedLimit_; }
   // The number in the text, unclamped; the minimum when the text is not a whole number.
   int value() const;
   // Clamps into the range and sets the text.
   void setValue(int value);
+  QString text() const;
+
+  QValidator::State validate(QString& input, int& pos) const override;
+  void stepBy(int steps) override;
 
  signals:
   // Every change of the text, typed or set.
   void changed();
 
  protected:
-  void stepBy(int steps) override;
   StepEnabled stepEnabled() const override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void SetText(const QString& text);
+
   int min_ = 0;
   int max_ = 99;
+  int typedLimit_ = 11;
+  QString accepted_;  // the text after the last accepted change
 };
