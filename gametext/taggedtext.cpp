@@ -87,8 +87,12 @@ std::string FindTaggedText(std::uint16_t number, const LineList& lines) {
 }
 
 void AddTaggedLine(LineList& lines, const std::string& text, std::uint16_t number, std::uint16_t limit) {
-  const std::string kept = (limit != 0 && text.size() > limit) ? text.substr(0, limit) : text;
-  lines.push_back("#" + ZeroPadded(number) + ":" + ZeroPadded(limit) + "{" + kept + "}");
+  const std::size_t kept = (limit != 0 && text.size() > limit) ? limit : text.size();
+  std::string line;
+  line.reserve(kept + 13);
+  line.append(1, '#').append(ZeroPadded(number)).append(1, ':').append(ZeroPadded(limit)).append(1, '{');
+  line.append(text, 0, kept).append(1, '}');
+  lines.push_back(std::move(line));
 }
 
 void DosToAnsi(LineList& lines) { SwapUmlauts(lines); }

@@ -1,5 +1,6 @@
 #include "gametext/textcontainer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "unitdata/fileio.h"
@@ -29,6 +30,7 @@ void ScrambleStream(std::string& bytes, std::size_t start, const ScrambleKey& ke
 LineList SplitTextLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   LineList lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
