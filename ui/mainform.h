@@ -196,6 +196,16 @@ class TMainForm : public QMainWindow {
   bool FDestroyed = false;  // FormDestroy has run
 
   // ---- Panel state (mainform_panel.cpp)
+  // Controls that can show a stored value only in part (clamped, or no single entry). Each is set
+  // when the user changes the control and cleared by ShowUnitPanel; an untouched one stores back
+  // the record's own value.
+  struct PanelTouched {
+    bool CompositHi = false;
+    bool CompositLo = false;
+    bool CargoType = false;
+    bool Jamming = false;
+  };
+  PanelTouched FPanelTouched;
 
   // ---- Weapons state (mainform_weapons.cpp)
   bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing

@@ -1,5 +1,340 @@
-#include "mainform.h"
+// The fields panel: every field of the unit record but its weapons, shown on ShowUnitPanel and
+// written back only by StoreUnit.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QApplication>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QStringList>
+#include <array>
+#include <cstdint>
 
-void TMainForm::CreatePanel() {}
-void TMainForm::ShowUnitPanel(const TMemUnit&) {}
-void TMainForm::StoreUnit(TMemUnit&) {}
+#include "mainform.h"
+#include "unitdata/rangecheck.h"
+#include "unitdata/unitrecord.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+
+namespace {
+
+struct Rect {
+  int x, y, w, h;
+};
+
+QLabel* PlaceLabel(QWidget* parent, const QString& name, const char* caption, int x, int y) {
+  auto* label = new QLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(name);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+// The layout gives a caption the width after a 13-pixel box and a 4-pixel gap ("Heavy Veh." in
+// 73 pixels, "4D-2" in 41); the styles' own gap of 6 would cut the last characters.
+class CaptionedBoxStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_CheckBoxLabelSpacing) return 4;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+QCheckBox* PlaceCheckBox(QWidget* parent, QStyle* style, const QString& name, const char* caption, Rect r) {
+  auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+  box->setObjectName(name);
+  box->setStyle(style);
+  box->setGeometry(r.x, r.y, r.w, r.h);
+  return box;
+}
+
+struct LabelPlace {
+  const char* name;
+  const char* caption;
+  int x, y;
+};
+
+// Labels that belong to no single control.
+constexpr LabelPlace kSharedLabels[] = {
+    {"CompositionLabel", "Composition", 8, 44},
+    {"UnknownLabel", "unknown", 736, 44},
+    {"CargoTypeLabel", "Type", 368, 12},
+    {"Byte4FLabel", "Special Marker", 408, 332},
+};
+
+struct SpinPlace {
+  SpinEdit* TMainForm::*member;
+  const char* name;
+  Rect place;
+  int maximum;
+  int typed;  // most characters the user can type
+  const char* caption;
+  int labelX, labelY;
+};
+
+constexpr SpinPlace kSpinEdits[] = {
+    {&TMainForm::CompositHi, "CompositHi", {88, 40, 35, 22}, 10, 2, "Hi", 72, 44},
+    {&TMainForm::CompositLo, "CompositLo", {144, 40, 35, 22}, 10, 2, "Lo", 128, 44},
+    {&TMainForm::Energy, "Energy", {56, 64, 41, 22}, 255, 3, "Energy", 8, 68},
+    {&TMainForm::CargoSize, "CargoSize", {160, 64, 41, 22}, 255, 3, "Cargo Size", 104, 68},
+    {&TMainForm::Material, "Material", {56, 88, 41, 22}, 255, 3, "Material", 8, 92},
+    {&TMainForm::Mass, "Mass", {160, 88, 41, 22}, 255, 3, "Mass", 104, 92},
+    {&TMainForm::Armor, "Armor", {44, 112, 53, 22}, 65535, 5, "Armor", 8, 116},
+    {&TMainForm::Move, "Move", {166, 112, 35, 22}, 31, 2, "Move", 104, 116},
+    {&TMainForm::TankSize, "TankSize", {44, 144, 53, 22}, 65535, 5, "Tank", 8, 148},
+    {&TMainForm::View, "View", {166, 152, 35, 22}, 15, 2, "View", 104, 156},
+    {&TMainForm::Consumption, "Consumption", {56, 168, 41, 22}, 255, 3, "Consum.", 8, 172},
+    {&TMainForm::Byte0C, "Byte0C", {744, 64, 41, 22}, 255, 3, "0C", 728, 68},
+    {&TMainForm::Byte0D, "Byte0D", {744, 88, 41, 22}, 255, 3, "0D", 728, 92},
+    {&TMainForm::Byte0E, "Byte0E", {744, 112, 41, 22}, 255, 3, "0E", 728, 116},
+    {&TMainForm::Byte0F, "Byte0F", {744, 136, 41, 22}, 255, 3, "0F", 728, 140},
+    {&TMainForm::Byte4E, "Byte4E", {744, 168, 41, 22}, 255, 3, "4E", 728, 172},
+    {&TMainForm::Byte52, "Byte52", {744, 200, 41, 22}, 255, 3, "52", 728, 204},
+    {&TMainForm::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228},
+    {&TMainForm::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252},
+    {&TMainForm::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276},
+    {&TMainForm::Byte4C, "Byte4C", {624, 328, 41, 22}, 127, 3, "Jamming", 568, 332},
+};
+
+// Spin edits that hold one whole byte of the record, in the order they are stored.
+struct ByteBinding {
+  SpinEdit* TMainForm::*control;
+  std::uint8_t TMemUnit::*field;
+};
+
+constexpr ByteBinding kMeasureBytes[] = {
+    {&TMainForm::Energy, &TMemUnit::Energy},
+    {&TMainForm::Material, &TMemUnit::Material},
+    {&TMainForm::Mass, &TMemUnit::Mass},
+    {&TMainForm::CargoSize, &TMemUnit::CargoSize},
+};
+
+constexpr ByteBinding kUnknownBytes[] = {
+    {&TMainForm::Byte0C, &TMemUnit::Unknown0C}, {&TMainForm::Byte0D, &TMemUnit::Unknown0D},
+    {&TMainForm::Byte0E, &TMemUnit::Unknown0E}, {&TMainForm::Byte0F, &TMemUnit::Unknown0F},
+    {&TMainForm::Byte4E, &TMemUnit::Unknown4E}, {&TMainForm::Byte52, &TMemUnit::Unknown52},
+    {&TMainForm::Byte53, &TMemUnit::Unknown53}, {&TMainForm::Byte54, &TMemUnit::Unknown54},
+    {&TMainForm::Byte55, &TMemUnit::Unknown55},
+};
+
+struct BitBoxPlace {
+  QCheckBox* TMainForm::*member;
+  const char* name;
+  Rect place;
+  const char* caption;
+};
+
+constexpr BitBoxPlace kBitBoxes[] = {
+    {&TMainForm::Bit18_2, "Bit18_2", {112, 134, 41, 17}, "18-2"},
+    {&TMainForm::Bit18_1, "Bit18_1", {160, 134, 41, 17}, "18-1"},
+    {&TMainForm::Bit4D_2, "Bit4D_2", {112, 174, 41, 17}, "4D-2"},
+    {&TMainForm::Bit4D_1, "Bit4D_1", {160, 174, 41, 17}, "4D-1"},
+};
+
+struct GroupPlace {
+  QGroupBox* TMainForm::*member;
+  const char* name;
+  const char* caption;
+  Rect place;
+};
+
+constexpr GroupPlace kGroups[] = {
+    {&TMainForm::Byte50, "Byte50", "Units can enter", {208, 36, 97, 153}},
+    {&TMainForm::Byte5B, "Byte5B", "Shops", {312, 36, 89, 153}},
+    {&TMainForm::Special, "Special", "Special", {408, 36, 313, 285}},
+    {&TMainForm::Terrain, "Terrain", "Terrain", {8, 196, 393, 153}},
+};
+
+// One flag byte: eight check boxes in a column of its group, bit n at y0 + 16 n.
+struct FlagRow {
+  const char* offset;  // in the object names; "5B" edits the shop byte at 0x4B
+  QGroupBox* TMainForm::*group;
+  int x, y0, width;
+  std::array<const char*, 8> captions;
+};
+
+// In the order of TMainForm::FlagBoxes.
+constexpr FlagRow kFlagRows[] = {
+    {"04", &TMainForm::Special, 8, 16, 145,
+     {"build roads popup", "build fort. popup", "build rail popup", "conquer shops", "cargo popup", "04-5", "04-6",
+      "04-7 (only UX)"}},
+    {"05", &TMainForm::Special, 160, 16, 145,
+     {"05-0", "05-1", "repair popup", "refuel popup", "no lane", "05-5", "05-6 (can fuel ammo)",
+      "05-7 (only Regio)"}},
+    {"06", &TMainForm::Special, 8, 152, 145,
+     {"06-0", "can't fire after move", "can move after fire", "06-3 (only aircrafts)", "can refuel aircrafts",
+      "06-5 (only Mine)", "06-6 (only Planum)", "06-7"}},
+    {"07", &TMainForm::Special, 160, 152, 145,
+     {"climb capable", "dive capable", "07-2 (only cargo units)", "07-3", "07-4 (only trains)", "07-5",
+      "07-6 (only Aldinium)", "07-7 (only ships)"}},
+    {"08", &TMainForm::Terrain, 8, 16, 121,
+     {"08-0", "08-1", "08-2", "rail", "rough", "ruins", "other mountains", "brown mountains"}},
+    {"09", &TMainForm::Terrain, 136, 16, 121,
+     {"09-0", "normal flat land", "forest", "09-3", "swamp 1", "swamp 2", "09-6", "stones in water"}},
+    {"0A", &TMainForm::Terrain, 264, 16, 121,
+     {"shallow water", "medium water", "deep water", "0A-3", "buildings other hexs", "buildings flak hexs",
+      "buildings entrance", "0A-7 (no unit)"}},
+    {"5B", &TMainForm::Byte5B, 8, 16, 65, {"HQ", "Airport", "Port", "Factory", "Depot", "Town", "Academy", "Town 2"}},
+    {"50", &TMainForm::Byte50, 8, 16, 73,
+     {"Foot", "Mines", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircrafts", "Unloadable"}},
+};
+
+// The record byte behind row `row` of FlagBoxes.
+template <class Unit>
+auto& FlagByte(Unit& unit, std::size_t row) {
+  if (row < 4) return unit.SpecialFlags[row];
+  if (row < 7) return unit.TerrainFlags[row - 4];
+  return row == 7 ? unit.Shops : unit.EnterFlags;
+}
+
+// Bits of the view and move bytes that no control shows; they are kept as read.
+constexpr std::uint8_t kViewHiddenBits = 0x81;
+constexpr std::uint8_t kMoveHiddenBits = 0x01;
+
+QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringList& entries) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setEditable(false);
+  list->addItems(entries);
+  list->setCurrentIndex(-1);
+  list->setGeometry(r.x, r.y, r.w, r.h);
+  return list;
+}
+
+}  // namespace
+
+void TMainForm::CreatePanel() {
+  NamesLabel = PlaceLabel(Client, QStringLiteral("NamesLabel"), "Names", 8, 12);
+  const std::array<std::pair<NameEdit* TMainForm::*, Rect>, 3> nameEdits{{
+      {&TMainForm::Name0, {48, 8, 129, 21}},
+      {&TMainForm::Name1, {184, 8, 129, 21}},
+      {&TMainForm::Name2, {320, 8, 41, 21}},
+  }};
+  const std::array<int, 3> nameLimits{16, 16, 4};
+  for (std::size_t k = 0; k < nameEdits.size(); ++k) {
+    auto* edit = new NameEdit(Client);
+    edit->setObjectName(QStringLiteral("Name%1").arg(k));
+    const Rect r = nameEdits[k].second;
+    edit->setGeometry(r.x, r.y, r.w, r.h);
+    edit->setTypingLimit(nameLimits[k]);
+    this->*nameEdits[k].first = edit;
+  }
+
+  CargoType = PlaceList(Client, "CargoType", {400, 8, 81, 21},
+                        {"Foot", "Mine", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircraft", "Unloadable"});
+  Byte4F = PlaceList(Client, "Byte4F", {488, 328, 65, 21}, {"any unit", "aldinium", "mine"});
+
+  for (const LabelPlace& l : kSharedLabels) PlaceLabel(Client, QString::fromLatin1(l.name), l.caption, l.x, l.y);
+
+  for (const SpinPlace& s : kSpinEdits) {
+    auto* spin = new SpinEdit(Client);
+    const QString name = QString::fromLatin1(s.name);
+    spin->setObjectName(name);
+    spin->setRange(0, s.maximum);
+    spin->setMaxTypedLength(s.typed);
+    spin->setGeometry(s.place.x, s.place.y, s.place.w, s.place.h);
+    PlaceLabel(Client, name + QStringLiteral("Label"), s.caption, s.labelX, s.labelY);
+    this->*s.member = spin;
+  }
+
+  // Owned by the window, which deletes it after Client and the boxes on it.
+  auto* boxStyle = new CaptionedBoxStyle(QApplication::style()->name());
+  boxStyle->setParent(this);
+  for (const BitBoxPlace& b : kBitBoxes) {
+    this->*b.member = PlaceCheckBox(Client, boxStyle, QString::fromLatin1(b.name), b.caption, b.place);
+  }
+
+  for (const GroupPlace& g : kGroups) {
+    auto* group = new QGroupBox(QString::fromLatin1(g.caption), Client);
+    group->setObjectName(QString::fromLatin1(g.name));
+    group->setGeometry(g.place.x, g.place.y, g.place.w, g.place.h);
+    this->*g.member = group;
+  }
+  for (std::size_t row = 0; row < FlagBoxes.size(); ++row) {
+    const FlagRow& f = kFlagRows[row];
+    for (int n = 0; n < 8; ++n) {
+      FlagBoxes[row][n] = PlaceCheckBox(this->*f.group, boxStyle, QStringLiteral("Bit%1_%2").arg(QLatin1String(f.offset)).arg(n),
+                                        f.captions[n], {f.x, f.y0 + 16 * n, f.width, 17});
+    }
+  }
+
+  // Bookkeeping only: the record is written by StoreUnit alone.
+  connect(CompositHi, &SpinEdit::changed, this, [this] { FPanelTouched.CompositHi = true; });
+  connect(CompositLo, &SpinEdit::changed, this, [this] { FPanelTouched.CompositLo = true; });
+  connect(Byte4C, &SpinEdit::changed, this, [this] { FPanelTouched.Jamming = true; });
+  connect(CargoType, &QComboBox::activated, this, [this] { FPanelTouched.CargoType = true; });
+}
+
+void TMainForm::ShowUnitPanel(const TMemUnit& record) {
+  const std::array<NameEdit*, 3> names{Name0, Name1, Name2};
+  for (std::size_t k = 0; k < names.size(); ++k) names[k]->setAnsiText(FHaveNames ? record.Names[k] : std::string());
+
+  CompositLo->setValue(record.Composition & 0xFF);
+  CompositHi->setValue(record.Composition >> 8);
+  Armor->setValue(record.Armor);
+  for (const ByteBinding& b : kMeasureBytes) (this->*b.control)->setValue(record.*b.field);
+
+  View->setValue((record.ViewByte >> 3) & 0x0F);
+  Bit4D_1->setChecked(record.ViewByte & 0x02);
+  Bit4D_2->setChecked(record.ViewByte & 0x04);
+  Move->setValue(record.MoveByte >> 3);
+  Bit18_1->setChecked(record.MoveByte & 0x02);
+  Bit18_2->setChecked(record.MoveByte & 0x04);
+
+  CargoType->setCurrentIndex(BitToIndex(record.CargoType));
+  TankSize->setValue(record.TankSize);
+  Consumption->setValue(record.Consumption);
+
+  for (std::size_t row = 0; row < FlagBoxes.size(); ++row) {
+    const std::uint8_t bits = FlagByte(record, row);
+    for (int n = 0; n < 8; ++n) FlagBoxes[row][n]->setChecked((bits >> n) & 1);
+  }
+
+  for (const ByteBinding& b : kUnknownBytes) (this->*b.control)->setValue(record.*b.field);
+  Byte4F->setCurrentIndex(record.SpecialMarker <= 2 ? record.SpecialMarker : -1);
+  Byte4C->setValue(record.Jamming);
+
+  FPanelTouched = {};
+}
+
+// Each field is checked before it is written; the first that does not fit ends the store with
+// the range error, the fields before it written.
+void TMainForm::StoreUnit(TMemUnit& record) {
+  const std::array<NameEdit*, 3> names{Name0, Name1, Name2};
+  for (std::size_t k = 0; k < names.size(); ++k) record.Names[k] = names[k]->ansiText();
+
+  // Each half must fit its byte: a negative half would otherwise borrow from the other.
+  const int lo = FPanelTouched.CompositLo ? CompositLo->value() : record.Composition & 0xFF;
+  const int hi = FPanelTouched.CompositHi ? CompositHi->value() : record.Composition >> 8;
+  const std::uint8_t loByte = CheckedByte(lo);
+  const std::uint8_t hiByte = CheckedByte(hi);
+  record.Composition = static_cast<std::uint16_t>(loByte + 256 * hiByte);
+
+  record.Armor = CheckedWord(Armor->value());
+  for (const ByteBinding& b : kMeasureBytes) record.*b.field = CheckedByte((this->*b.control)->value());
+
+  const std::uint8_t view = CheckedByte(8LL * View->value() + 2 * Bit4D_1->isChecked() + 4 * Bit4D_2->isChecked());
+  record.ViewByte = view | (record.ViewByte & kViewHiddenBits);
+  const std::uint8_t move = CheckedByte(8LL * Move->value() + 2 * Bit18_1->isChecked() + 4 * Bit18_2->isChecked());
+  record.MoveByte = move | (record.MoveByte & kMoveHiddenBits);
+
+  // No entry stands for 0 and for a byte of several classes; only a pick replaces the latter.
+  if (FPanelTouched.CargoType) record.CargoType = static_cast<std::uint8_t>(IndexToBit(CargoType->currentIndex()));
+
+  record.TankSize = CheckedWord(TankSize->value());
+  record.Consumption = CheckedByte(Consumption->value());
+
+  for (std::size_t row = 0; row < FlagBoxes.size(); ++row) {
+    std::uint8_t bits = 0;
+    for (int n = 0; n < 8; ++n) bits |= static_cast<std::uint8_t>(FlagBoxes[row][n]->isChecked() << n);
+    FlagByte(record, row) = bits;
+  }
+
+  for (const ByteBinding& b : kUnknownBytes) record.*b.field = CheckedByte((this->*b.control)->value());
+
+  // No entry (a stored marker of 3 or more) cannot be written back: the user must pick one.
+  record.SpecialMarker = CheckedByte(Byte4F->currentIndex());
+  // A stored value above the control's maximum is shown clamped and kept until the user edits it.
+  if (FPanelTouched.Jamming) record.Jamming = CheckedByte(Byte4C->value());
+}
