@@ -1,5 +1,6 @@
 // Reading the names files must grow linearly with the unit table: the readers look names up
-// through an index, not by a scan of the whole line list per lookup.
+// through an index, not by a scan of the whole line list per lookup. Compare the times per size
+// (10x the records should take about 10x the time) and the RMS of the fitted complexity.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -73,7 +74,7 @@ void BM_ReadUnitNamesFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadUnitNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadUnitNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_ReadWeaponNamesFile(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
@@ -83,7 +84,7 @@ void BM_ReadWeaponNamesFile(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadWeaponNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ReadWeaponNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The three lookups per record, through the index and, for comparison, by a scan per lookup.
 void BM_NameLookupsByIndex(benchmark::State& state) {
@@ -98,7 +99,7 @@ void BM_NameLookupsByIndex(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NameLookupsByIndex)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_NameLookupsByIndex)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_NameLookupsByScan(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
@@ -110,7 +111,7 @@ void BM_NameLookupsByScan(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_NameLookupsByScan)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_NameLookupsByScan)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNSquared);
 
 }  // namespace
 
