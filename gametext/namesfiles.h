@@ -22,9 +22,11 @@ struct NamesFileInfo {
   bool marker = false;  // unit-names file only: it began with "TPWM"
 };
 
-// Fills Names of every record. Throws on a file that cannot be read (short file, no access).
+// Fills Names of every record. Throws std::runtime_error on a file that cannot be read (short file,
+// no access). NotFound and Unreadable leave the table as it was.
 NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table);
-// Fills Pic and Name of every weapon. Throws std::out_of_range for a picture number below -1 or above 254.
+// Fills Pic and Name of every weapon. Throws std::out_of_range for a picture number below -1 or above
+// 254, and then, as for NotFound and Unreadable, the table is as it was.
 NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table);
 
 // File bytes as a save writes them. A name that the file could not give back as written (a line
