@@ -1,1 +1,617 @@
+// The fields panel: every field shown, edited, stored and saved; values the panel cannot show
+// survive untouched; the range error; the names' bytes; captions inside their controls.
 #include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyleOption>
+#include <functional>
+
+#include "gametext/namesfiles.h"
+#include "uitest_util.h"
+#include "unitdata/unitfile.h"
+#include "widgets/cp1252.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+// Name ids as a save numbers them, so that a saved record can be compared whole.
+TMemUnit Numbered(TMemUnit u, int i) {
+  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
+  return u;
+}
+
+TMemUnit ZeroUnit() { return {}; }
+
+TMemUnit FullUnit() {
+  TMemUnit u;
+  u.Names = {"Sturmlaeufer", "Panzer \xC4\xD6\xDC", "STL"};
+  u.SpecialFlags = {0xFF, 0xFF, 0xFF, 0xFF};
+  u.TerrainFlags = {0xFF, 0xFF, 0xFF};
+  u.Unknown0C = u.Unknown0D = u.Unknown0E = u.Unknown0F = 255;
+  u.TankSize = 65535;
+  u.MoveByte = 0xFF;  // move 31, both flags and the bit no control shows
+  u.Consumption = u.Energy = u.Material = u.Mass = u.CargoSize = 255;
+  u.Composition = 0x0A0A;
+  u.Armor = 65535;
+  u.CargoType = 0x80;
+  u.Shops = 0xFF;
+  u.Jamming = 127;
+  u.ViewByte = 0xFF;  // view 15, both flags, bits 0 and 7
+  u.Unknown4E = u.Unknown52 = u.Unknown53 = u.Unknown54 = u.Unknown55 = 255;
+  u.SpecialMarker = 2;
+  u.EnterFlags = 0xFF;
+  return u;
+}
+
+// Values the controls can show only in part.
+TMemUnit PartlyShownUnit() {
+  TMemUnit u;
+  u.Names = {"Aldinium Miner", "", "AM"};
+  u.CargoType = 0x03;        // two classes: no entry
+  u.Composition = 0xFF0B;    // Hi 255 and Lo 11, beyond 10
+  u.Jamming = 200;           // beyond 127
+  u.ViewByte = 0x81;         // only the bits no control shows
+  u.MoveByte = 0x01;
+  u.SpecialMarker = 1;
+  u.Armor = 7;
+  return u;
+}
+
+TMemUnit PatternUnit() {
+  TMemUnit u;
+  u.Names = {"Walker", "Walker Mk II", "WLK"};
+  u.SpecialFlags = {0x5A, 0xA5, 0x3C, 0xC3};
+  u.TerrainFlags = {0x0F, 0xF0, 0x99};
+  u.Unknown0C = 12;
+  u.Unknown0D = 200;
+  u.Unknown0E = 1;
+  u.Unknown0F = 7;
+  u.TankSize = 1234;
+  u.MoveByte = 0xFA;  // move 31, 18-1
+  u.Consumption = 9;
+  u.Energy = 100;
+  u.Material = 50;
+  u.Mass = 30;
+  u.CargoSize = 4;
+  u.Composition = 0x0305;
+  u.Armor = 40000;
+  u.CargoType = 0x08;
+  u.Shops = 0x08;
+  u.Jamming = 128;
+  u.ViewByte = 0x56;  // view 10, 4D-1, 4D-2
+  u.Unknown4E = 77;
+  u.Unknown52 = 1;
+  u.Unknown53 = 2;
+  u.Unknown54 = 3;
+  u.Unknown55 = 4;
+  u.EnterFlags = 0x5A;
+  return u;
+}
+
+TMemUnit ManyBitsUnit() {
+  TMemUnit u = PatternUnit();
+  u.Names = {"Transporter", "", ""};
+  u.CargoType = 0xFF;
+  u.Composition = 0x0B00;  // Hi 11
+  u.Jamming = 255;
+  u.ViewByte = 0x80;
+  u.MoveByte = 0x07;
+  u.SpecialMarker = 0;
+  return u;
+}
+
+std::vector<TMemUnit> SampleUnits() {
+  std::vector<TMemUnit> units{ZeroUnit(), FullUnit(), PartlyShownUnit(), PatternUnit(), ManyBitsUnit()};
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = Numbered(units[i], static_cast<int>(i));
+  return units;
+}
+
+UnitTable TableOf(const std::vector<TMemUnit>& units) {
+  UnitTable table;
+  for (const auto& u : units) table.Append(u);
+  return table;
+}
+
+class PanelTest : public ::testing::Test {
+ protected:
+  TMainForm& f() { return *form_; }
+  UnitTable& units() { return MainFormProbe::Units(f()); }
+  int current() { return MainFormProbe::CurUnit(f()); }
+
+  // Writes the unit file (and the names files) and opens it through File > Open.
+  void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
+    path_ = dir_.file("unit0.dat");
+    WriteBytes(path_, UnitFileBytes(units));
+    const UnitTable table = TableOf(units);
+    if (withNames) WriteBytes(dir_.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+    WriteBytes(dir_.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    OpenDocument(f(), path_);
+    ASSERT_EQ(units.size(), this->units().Count());
+    ASSERT_TRUE(Activate());
+  }
+
+  bool Activate() {
+    f().activateWindow();
+    return QTest::qWaitForWindowActive(&f());
+  }
+
+  void Go(int unit) {
+    f().UnitNrBar->setValue(unit);
+    QApplication::processEvents();
+  }
+
+  // F2 with the focus where the user left it.
+  void PressSave() {
+    ASSERT_TRUE(Activate());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
+    QTest::keyClick(target, Qt::Key_F2);
+    QApplication::processEvents();
+  }
+
+  UnitTable Saved() { return DecodeUnitFile(ReadBytes(path_)); }
+
+  // Focus in, everything selected, then the keys; the focus stays.
+  static void Type(QWidget* w, const QString& text) {
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(w, Qt::Key_Delete);
+    for (QChar c : text) {
+      if (c.unicode() < 0x80)
+        QTest::keyClick(w, c.toLatin1());
+      else  // QTest knows no key for it: the text alone, as an input method gives it
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+
+  // Opens the list and clicks the entry, as the user picks it.
+  static void Pick(QComboBox* list, int index) {
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect r = view->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QApplication::processEvents();
+    ASSERT_EQ(list->currentIndex(), index);
+  }
+
+  static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+
+  bool RangeErrorReported() {
+    for (const auto& m : recorder_.messages)
+      if (m.kind == MessageKind::Error && m.text.contains("out of range")) return true;
+    return false;
+  }
+
+  TempDir dir_;
+  MessageRecorder recorder_;
+  std::unique_ptr<TMainForm> form_ = MakeMainForm(dir_);
+  std::string path_;
+};
+
+TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
+  const std::vector<TMemUnit> sample = SampleUnits();
+  Open(sample);
+  // Every unit is shown and left (stored) once, unit 0 twice, then saved from unit 2.
+  for (int i = 1; i < static_cast<int>(sample.size()); ++i) Go(i);
+  Go(0);
+  Go(2);
+  for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(units()[i], sample[i]) << "unit " << i << " in memory";
+  PressSave();
+  EXPECT_EQ(recorder_.errors(), 0);
+  const UnitTable saved = Saved();
+  ASSERT_EQ(saved.Count(), sample.size());
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    TMemUnit expected = sample[i];
+    expected.Names = {};  // names live in the names file, not in the unit file
+    EXPECT_EQ(saved[i], expected) << "unit " << i << " in the file";
+  }
+  // The names file gives the names back as well.
+  UnitTable reread = TableOf(sample);
+  for (std::size_t i = 0; i < reread.Count(); ++i) reread[i].Names = {};
+  ReadUnitNamesFile(path_, 0, kDefaultScrambleKey, reread);
+  for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(reread[i].Names, sample[i].Names) << i;
+}
+
+TEST_F(PanelTest, ShownValuesFollowTheRecord) {
+  Open(SampleUnits());
+  Go(3);  // PatternUnit
+  EXPECT_EQ(f().CompositHi->text(), "3");
+  EXPECT_EQ(f().CompositLo->text(), "5");
+  EXPECT_EQ(f().View->text(), "10");
+  EXPECT_TRUE(f().Bit4D_1->isChecked());
+  EXPECT_TRUE(f().Bit4D_2->isChecked());
+  EXPECT_EQ(f().Move->text(), "31");
+  EXPECT_TRUE(f().Bit18_1->isChecked());
+  EXPECT_FALSE(f().Bit18_2->isChecked());
+  EXPECT_EQ(f().CargoType->currentText(), "Light Veh.");
+  EXPECT_TRUE(f().findChild<QCheckBox*>("Bit5B_3")->isChecked());  // Factory, byte 0x4B
+  EXPECT_EQ(f().Byte4F->currentText(), "any unit");
+  EXPECT_EQ(f().Byte4C->text(), "127");  // 128 shown clamped
+  EXPECT_EQ(f().Armor->text(), "40000");
+  EXPECT_EQ(f().Name1->text(), "Walker Mk II");
+
+  Go(2);  // PartlyShownUnit
+  EXPECT_EQ(f().CargoType->currentIndex(), -1);
+  EXPECT_EQ(f().CompositHi->text(), "10");
+  EXPECT_EQ(f().CompositLo->text(), "10");
+  EXPECT_EQ(f().Byte4C->text(), "127");
+  EXPECT_EQ(f().View->text(), "0");
+  EXPECT_EQ(f().Byte4F->currentText(), "aldinium");
+  Go(0);
+  EXPECT_EQ(f().CargoType->currentIndex(), -1);
+}
+
+// One user action on one unit, and the record as it must be afterwards.
+struct EditCase {
+  const char* what;
+  int unit;
+  std::function<void(TMainForm&)> act;
+  std::function<void(TMemUnit&)> change;
+};
+
+SpinEdit* Spin(TMainForm& f, const char* name) { return f.findChild<SpinEdit*>(name); }
+
+TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
+  auto type = [](const char* control, const char* text) {
+    return [=](TMainForm& f) { Type(f.findChild<QWidget*>(control), text); };
+  };
+  const std::vector<EditCase> cases = {
+      {"Energy typed", 3, type("Energy", "77"), [](TMemUnit& u) { u.Energy = 77; }},
+      {"Armor typed", 3, type("Armor", "65535"), [](TMemUnit& u) { u.Armor = 65535; }},
+      {"TankSize emptied", 3, type("TankSize", ""), [](TMemUnit& u) { u.TankSize = 0; }},
+      {"Consumption stepped up", 3,
+       [](TMainForm& f) {
+         f.Consumption->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(f.Consumption, Qt::Key_Up);
+       },
+       [](TMemUnit& u) { u.Consumption = 10; }},
+      {"Material, Mass, CargoSize typed", 3,
+       [](TMainForm& f) {
+         Type(f.Material, "1");
+         Type(f.Mass, "2");
+         Type(f.CargoSize, "3");
+       },
+       [](TMemUnit& u) {
+         u.Material = 1;
+         u.Mass = 2;
+         u.CargoSize = 3;
+       }},
+      {"unknown bytes typed", 3,
+       [](TMainForm& f) {
+         const char* names[] = {"Byte0C", "Byte0D", "Byte0E", "Byte0F", "Byte4E", "Byte52", "Byte53", "Byte54", "Byte55"};
+         for (int k = 0; k < 9; ++k) Type(Spin(f, names[k]), QString::number(200 + k));
+       },
+       [](TMemUnit& u) {
+         std::uint8_t* fields[] = {&u.Unknown0C, &u.Unknown0D, &u.Unknown0E, &u.Unknown0F, &u.Unknown4E,
+                                   &u.Unknown52, &u.Unknown53, &u.Unknown54, &u.Unknown55};
+         for (int k = 0; k < 9; ++k) *fields[k] = static_cast<std::uint8_t>(200 + k);
+       }},
+      {"CompositLo typed, Hi beyond its range kept", 2, type("CompositLo", "7"),
+       [](TMemUnit& u) { u.Composition = 0xFF07; }},
+      {"CompositHi typed, Lo beyond its range kept", 2, type("CompositHi", "4"),
+       [](TMemUnit& u) { u.Composition = 0x040B; }},
+      {"CompositLo typed 12 and left: clamped", 3,
+       [](TMainForm& f) {
+         Type(f.CompositLo, "12");
+         f.Energy->setFocus(Qt::TabFocusReason);
+       },
+       [](TMemUnit& u) { u.Composition = 0x030A; }},
+      {"Jamming typed over a stored 200", 2, type("Byte4C", "50"), [](TMemUnit& u) { u.Jamming = 50; }},
+      {"Jamming typed 200 and saved at once: beyond the range, within the byte", 3, type("Byte4C", "200"),
+       [](TMemUnit& u) { u.Jamming = 200; }},
+      {"Jamming stepped down from its clamped 127", 4,
+       [](TMainForm& f) {
+         f.Byte4C->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(f.Byte4C, Qt::Key_Down);
+       },
+       [](TMemUnit& u) { u.Jamming = 126; }},
+      {"CargoType picked over several classes", 4, [](TMainForm& f) { Pick(f.CargoType, 6); },
+       [](TMemUnit& u) { u.CargoType = 0x40; }},
+      {"CargoType picked over none", 0, [](TMainForm& f) { Pick(f.CargoType, 0); },
+       [](TMemUnit& u) { u.CargoType = 0x01; }},
+      {"Byte4F picked", 3, [](TMainForm& f) { Pick(f.Byte4F, 2); }, [](TMemUnit& u) { u.SpecialMarker = 2; }},
+      {"View typed, hidden bits kept", 2, type("View", "3"), [](TMemUnit& u) { u.ViewByte = 0x81 | 3 << 3; }},
+      {"Move typed, hidden bit kept", 2, type("Move", "12"), [](TMemUnit& u) { u.MoveByte = 0x01 | 12 << 3; }},
+      {"View and Move typed into the full bytes", 1,
+       [](TMainForm& f) {
+         Type(f.View, "0");
+         Type(f.Move, "0");
+       },
+       [](TMemUnit& u) {
+         u.ViewByte = 0x87;
+         u.MoveByte = 0x07;
+       }},
+      {"the four bit boxes clicked", 3,
+       [](TMainForm& f) {
+         for (QCheckBox* b : {f.Bit18_1, f.Bit18_2, f.Bit4D_1, f.Bit4D_2}) Click(b);
+       },
+       [](TMemUnit& u) {
+         u.MoveByte ^= 0x06;
+         u.ViewByte ^= 0x06;
+       }},
+      {"names typed", 3,
+       [](TMainForm& f) {
+         Type(f.Name0, QString::fromUtf8("Späher"));
+         Type(f.Name1, "");
+         Type(f.Name2, "X1");
+       },
+       [](TMemUnit& u) { u.Names = {"Sp\xE4her", "", "X1"}; }},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.messages.clear();
+    form_ = MakeMainForm(dir_);
+    const std::vector<TMemUnit> sample = SampleUnits();
+    Open(sample);
+    Go(c.unit);
+    c.act(f());
+    TMemUnit expected = sample[c.unit];
+    c.change(expected);
+
+    PressSave();
+    EXPECT_EQ(recorder_.errors(), 0);
+    EXPECT_EQ(units()[c.unit], expected);
+    const UnitTable saved = Saved();
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+      TMemUnit want = i == static_cast<std::size_t>(c.unit) ? expected : sample[i];
+      want.Names = {};
+      EXPECT_EQ(saved[i], want) << "unit " << i;
+    }
+    // Leaving after the save stores the same again.
+    Go(c.unit == 0 ? 1 : 0);
+    EXPECT_EQ(units()[c.unit], expected);
+  }
+}
+
+TEST_F(PanelTest, EachFlagBoxEditsItsOwnBit) {
+  Open(SampleUnits());
+  Go(3);
+  const TMemUnit shown = units()[3];
+  const std::array<std::uint8_t, 9> bytes = {shown.SpecialFlags[0], shown.SpecialFlags[1], shown.SpecialFlags[2],
+                                             shown.SpecialFlags[3], shown.TerrainFlags[0], shown.TerrainFlags[1],
+                                             shown.TerrainFlags[2], shown.Shops,           shown.EnterFlags};
+  const char* offsets[] = {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"};
+  for (int row = 0; row < 9; ++row) {
+    for (int n = 0; n < 8; ++n) {
+      auto* box = f().findChild<QCheckBox*>(QStringLiteral("Bit%1_%2").arg(offsets[row]).arg(n));
+      ASSERT_NE(box, nullptr);
+      ASSERT_EQ(box, f().FlagBoxes[row][n]);
+      EXPECT_EQ(box->isChecked(), ((bytes[row] >> n) & 1) != 0) << offsets[row] << "-" << n;
+      Click(box);
+      TMemUnit stored = shown;
+      MainFormProbe::StoreUnit(f(), stored);
+      std::array<std::uint8_t, 9> want = bytes;
+      want[row] ^= static_cast<std::uint8_t>(1 << n);
+      const std::array<std::uint8_t, 9> got = {stored.SpecialFlags[0], stored.SpecialFlags[1], stored.SpecialFlags[2],
+                                               stored.SpecialFlags[3], stored.TerrainFlags[0], stored.TerrainFlags[1],
+                                               stored.TerrainFlags[2], stored.Shops,           stored.EnterFlags};
+      EXPECT_EQ(got, want) << offsets[row] << "-" << n;
+      Click(box);
+    }
+  }
+}
+
+TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
+  const std::vector<TMemUnit> sample = SampleUnits();
+  Open(sample);
+  Go(3);
+  const std::string before = ReadBytes(path_);
+  Type(f().Armor, "999");      // stored before Energy
+  Type(f().Material, "5");     // after Energy: not stored
+  Type(f().Energy, "300");
+  PressSave();
+  EXPECT_TRUE(RangeErrorReported());
+  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_EQ(units()[3].Armor, 999);
+  EXPECT_EQ(units()[3].Energy, sample[3].Energy);
+  EXPECT_EQ(units()[3].Material, sample[3].Material);
+  EXPECT_EQ(f().Energy->text(), "300");  // the error box took the focus only for a while
+
+  // Leaving fails alike and keeps the unit on screen.
+  recorder_.messages.clear();
+  Go(1);
+  EXPECT_TRUE(RangeErrorReported());
+  EXPECT_EQ(current(), 3);
+}
+
+TEST_F(PanelTest, RangeErrorCases) {
+  // Armor is written third, Byte0C early among the unknown bytes.
+  struct Case {
+    const char* control;
+    const char* typed;
+    bool armorWritten;
+    bool byte0CWritten;
+  };
+  const Case cases[] = {
+      {"CompositLo", "-1", false, false},  // a negative half is refused, not borrowed from Hi
+      {"CompositHi", "-1", false, false},
+      {"View", "32", true, false},         // 32 x 8 does not fit the byte
+      {"Move", "32", true, false},
+      {"Move", "-1", true, false},
+      {"TankSize", "-5", true, false},
+      {"Byte55", "-1", true, true},
+  };
+  Open(SampleUnits());
+  Go(3);
+  const TMemUnit shown = units()[3];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.control) + " " + c.typed);
+    MainFormProbe::ShowUnit(f(), shown);
+    Type(f().Armor, "999");
+    Type(f().Byte0C, "99");
+    Type(f().findChild<QWidget*>(c.control), c.typed);
+    TMemUnit stored = shown;
+    try {
+      MainFormProbe::StoreUnit(f(), stored);
+      ADD_FAILURE() << "no range error";
+    } catch (const std::out_of_range& e) {
+      EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(stored.Armor, c.armorWritten ? 999 : shown.Armor);
+    EXPECT_EQ(stored.Unknown0C, c.byte0CWritten ? 99 : shown.Unknown0C);
+    EXPECT_EQ(stored.Unknown55, shown.Unknown55);
+    EXPECT_EQ(stored.MoveByte, shown.MoveByte);
+    EXPECT_EQ(stored.Composition, shown.Composition);
+  }
+  // 32 typed into Move and F2: the save ends with the range error, no file written.
+  MainFormProbe::ShowUnit(f(), shown);
+  const std::string before = ReadBytes(path_);
+  Type(f().Move, "32");
+  PressSave();
+  EXPECT_TRUE(RangeErrorReported());
+  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_EQ(f().Move->text(), "32");
+}
+
+TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
+  std::vector<TMemUnit> sample = SampleUnits();
+  sample[1].SpecialMarker = 3;
+  Open(sample);
+  Go(1);
+  EXPECT_EQ(f().Byte4F->currentIndex(), -1);
+  const std::string before = ReadBytes(path_);
+
+  Go(2);
+  EXPECT_TRUE(RangeErrorReported());
+  EXPECT_EQ(current(), 1);
+  EXPECT_EQ(units()[1].SpecialMarker, 3);
+  recorder_.messages.clear();
+  PressSave();
+  EXPECT_TRUE(RangeErrorReported());
+  EXPECT_EQ(ReadBytes(path_), before);
+
+  recorder_.messages.clear();
+  Pick(f().Byte4F, 0);
+  PressSave();
+  EXPECT_EQ(recorder_.errors(), 0);
+  TMemUnit expected = sample[1];
+  expected.SpecialMarker = 0;
+  expected.Names = {};
+  EXPECT_EQ(Saved()[1], expected);
+}
+
+TEST_F(PanelTest, NameTypingLimitsAndLongNamesKeptWhole) {
+  Open(SampleUnits());
+  Type(f().Name0, "ABCDEFGHIJKLMNOPQRST");
+  Type(f().Name1, "abcdefghijklmnopqrst");
+  Type(f().Name2, "WXYZ12");
+  EXPECT_EQ(f().Name0->text(), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(f().Name1->text(), "abcdefghijklmnop");
+  EXPECT_EQ(f().Name2->text(), "WXYZ");
+
+  TMemUnit u = units()[0];
+  u.Names = {"Twenty characters 01", "Twenty characters 02", "Short name"};
+  MainFormProbe::ShowUnit(f(), u);
+  EXPECT_EQ(f().Name0->text(), "Twenty characters 01");
+  EXPECT_EQ(f().Name2->text(), "Short name");
+  TMemUnit stored = units()[0];
+  MainFormProbe::StoreUnit(f(), stored);
+  EXPECT_EQ(stored.Names, u.Names);
+}
+
+TEST_F(PanelTest, NamesHoldingEveryHighByteComeBackUnchanged) {
+  Open(SampleUnits());
+  TMemUnit u = units()[0];
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
+  u.Names = {high.substr(0, 64), high.substr(64), "\x81\x8D\x8F\x90\x9D"};
+  MainFormProbe::ShowUnit(f(), u);
+  EXPECT_EQ(f().Name1->text()[0xE4 - 0xC0], QChar(u'ä'));
+  EXPECT_EQ(f().Name0->text()[0], QChar(u'€'));
+  TMemUnit stored = units()[0];
+  MainFormProbe::StoreUnit(f(), stored);
+  EXPECT_EQ(stored.Names, u.Names);
+
+  // Typing after such a name still works, and keeps what was there.
+  f().Name2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(f().Name2, Qt::Key_Home);
+  QTest::keyClick(f().Name2, Qt::Key_Delete);
+  MainFormProbe::StoreUnit(f(), stored);
+  EXPECT_EQ(stored.Names[2], "\x8D\x8F\x90\x9D");
+}
+
+TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames) {
+  Open(SampleUnits(), /*withNames=*/false);
+  EXPECT_GE(recorder_.warnings(), 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{f().NamesLabel, f().Name0, f().Name1, f().Name2})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  for (NameEdit* e : {f().Name0, f().Name1, f().Name2}) EXPECT_TRUE(e->text().isEmpty());
+  TMemUnit u = units()[1];
+  u.Names = {"a", "b", "c"};
+  MainFormProbe::ShowUnit(f(), u);  // names not available: not shown
+  EXPECT_TRUE(f().Name0->text().isEmpty());
+  MainFormProbe::StoreUnit(f(), u);
+  EXPECT_EQ(u.Names, (std::array<std::string, 3>{}));
+}
+
+TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
+  Open(SampleUnits());
+  QWidget* client = f().Client;
+  int panelSpinEdits = 0;
+  for (SpinEdit* s : client->findChildren<SpinEdit*>(Qt::FindDirectChildrenOnly))
+    panelSpinEdits += !s->objectName().startsWith("Wpn");
+  EXPECT_EQ(panelSpinEdits, 21);
+  EXPECT_EQ(f().findChildren<QGroupBox*>().size(), 4);
+  for (const auto& row : f().FlagBoxes)
+    for (QCheckBox* b : row) ASSERT_NE(b, nullptr);
+
+  // Check box captions: the text after the box must fit the control.
+  for (QCheckBox* b : client->findChildren<QCheckBox*>()) {
+    if (b->text().isEmpty()) continue;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QRect contents = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), contents.width()) << b->objectName().toStdString();
+    EXPECT_LE(b->x() + b->width(), b->parentWidget()->width()) << b->objectName().toStdString();
+  }
+  // Group captions within the frame.
+  for (QGroupBox* g : f().findChildren<QGroupBox*>()) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    EXPECT_GE(label.width(), g->fontMetrics().horizontalAdvance(g->title())) << g->objectName().toStdString();
+    EXPECT_LE(label.right(), g->width()) << g->objectName().toStdString();
+  }
+  // The widest number of every spin edit, and every list entry, fits its field.
+  for (SpinEdit* s : client->findChildren<SpinEdit*>(Qt::FindDirectChildrenOnly)) {
+    if (s->objectName().startsWith("Wpn")) continue;  // the weapon row has its own test
+    QStyleOptionSpinBox opt;
+    opt.initFrom(s);
+    opt.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    opt.buttonSymbols = s->buttonSymbols();
+    const QRect field = s->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, s);
+    const int textWidth = s->fontMetrics().horizontalAdvance(QString::number(s->maximum()));
+    EXPECT_LE(textWidth + 4, field.width()) << s->objectName().toStdString();  // 2-pixel line edit margins
+  }
+  for (QComboBox* list : {f().CargoType, f().Byte4F}) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    opt.editable = false;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i)
+      EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
+          << list->objectName().toStdString() << " " << list->itemText(i).toStdString();
+  }
+  // Labels on the client do not run into the panel's controls.
+  const QList<QLabel*> labels = client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  for (QLabel* label : labels) {
+    const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+    for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || !other->isVisible()) continue;
+      EXPECT_FALSE(text.intersects(other->geometry()))
+          << label->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace
