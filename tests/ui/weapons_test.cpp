@@ -1,1 +1,646 @@
+// The weapons grid and the weapon editor row, driven by key and mouse events.
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableWidget>
+#include <functional>
+#include <optional>
+
+#include "gametext/namesfiles.h"
+#include "uitest_util.h"
+#include "unitdata/unitfile.h"
+#include "widgets/cp1252.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+#include "widgets/unitscrollbar.h"
+
+// Readable failure output.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const TWeapon& w, std::ostream* os) {
+  *os << "{Power " << w.Power << ", Min " << int(w.Min) << ", Max " << int(w.Max) << ", Ammo " << w.Ammo
+      << ", SpecialUse " << int(w.SpecialUse) << ", Targets " << w.Targets << ", SpecialType " << int(w.SpecialType)
+      << ", GeneralType " << int(w.GeneralType) << ", Range " << int(w.Range) << ", UnknownFlag "
+      << int(w.UnknownFlag) << ", Pic " << int(w.Pic) << ", Name \"" << w.Name << "\"}";
+}
+static void PrintTo(const TMemUnit& u, std::ostream* os) {
+  *os << "unit with weapons";
+  for (const TWeapon& w : u.Weapons) {
+    *os << "\n  ";
+    PrintTo(w, os);
+  }
+}
+
+namespace {
+
+using Grid = std::vector<std::vector<QString>>;
+
+const std::string kClear = "  ||    ";
+const std::string kSet = "  X   ";
+
+// "1010000": bit 0 set, bit 1 clear, ...
+std::string Marks(const std::string& bits) {
+  std::string s;
+  for (char b : bits) s += b == '1' ? kSet : kClear;
+  return s;
+}
+
+// Four weapons that differ in every field.
+TMemUnit SampleUnit(std::uint16_t powerBase = 100) {
+  TMemUnit u;
+  u.Weapons[0] = {.Power = 65535, .Min = 0, .Max = 255, .Ammo = 12, .SpecialUse = 2, .Targets = 5,
+                  .SpecialType = 9, .GeneralType = 7, .Range = 3, .UnknownFlag = 1, .Pic = 6, .Name = "Autocannon"};
+  u.Weapons[1] = {};
+  u.Weapons[2] = {.Power = powerBase, .Min = 1, .Max = 3, .Ammo = 40, .SpecialUse = 4, .Targets = 127,
+                  .SpecialType = 1, .GeneralType = 3, .Range = 1, .UnknownFlag = 0, .Pic = 35, .Name = "AS Missile"};
+  u.Weapons[3] = {.Power = static_cast<std::uint16_t>(powerBase + 1), .Min = 2, .Max = 4, .Ammo = 7,
+                  .SpecialUse = 1, .Targets = 64, .SpecialType = 5, .GeneralType = 1, .Range = 2,
+                  .UnknownFlag = 0, .Pic = 1, .Name = "-"};
+  return u;
+}
+
+class WeaponsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeMainForm(dir);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+
+  TMainForm& f() { return *form; }
+  UnitTable& units() { return MainFormProbe::Units(*form); }
+  TMemUnit& unit(int i) { return units().At(static_cast<std::size_t>(i)); }
+  int curWeapon() { return MainFormProbe::CurWeapon(*form); }
+  TWeapon& current() { return unit(MainFormProbe::CurUnit(*form)).Weapons[curWeapon()]; }
+
+  void Append(TMemUnit u) { units().Append(std::move(u)); }
+  // As the window shows a unit: the current index first, then the controls.
+  void Show(int i) {
+    MainFormProbe::CurUnit(*form) = i;
+    MainFormProbe::ShowUnit(*form, unit(i));
+  }
+
+  QString cell(int r, int c) { return f().WeaponsGrid->item(r, c)->text(); }
+  Grid cells() {
+    Grid g(5, std::vector<QString>(13));
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 13; ++c) g[r][c] = cell(r, c);
+    return g;
+  }
+  int selectedRow() {
+    const auto rows = f().WeaponsGrid->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows[0].row() : -1;
+  }
+  void clickCell(int r, int c, Qt::KeyboardModifiers mods = {}) {
+    QTableWidget* g = f().WeaponsGrid;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualItemRect(g->item(r, c)).center());
+  }
+
+  TempDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST(WeaponsTargetMaskText, OnePiecePerBitInBitOrder) {
+  EXPECT_EQ(TargetMaskText(0, 7), Marks("0000000"));
+  EXPECT_EQ(TargetMaskText(0, 7).size(), 56u);
+  EXPECT_EQ(TargetMaskText(127, 7), Marks("1111111"));
+  EXPECT_EQ(TargetMaskText(127, 7).size(), 42u);
+  EXPECT_EQ(TargetMaskText(5, 7), Marks("1010000"));
+  EXPECT_EQ(TargetMaskText(0xFFFFFF80u, 7), TargetMaskText(0, 7));  // bits 7..31 never shown
+  EXPECT_EQ(TargetMaskText(2, 1), kClear);
+  EXPECT_EQ(TargetMaskText(0x80000001u, 32), kSet + Marks(std::string(30, '0')) + kSet);
+}
+
+TEST_F(WeaponsTest, GridAtCreation) {
+  QTableWidget* g = f().WeaponsGrid;
+  EXPECT_EQ(g->parentWidget(), f().Client);
+  EXPECT_EQ(g->objectName(), "WeaponsGrid");
+  EXPECT_EQ(g->geometry(), QRect(8, 368, 777, 88));
+  ASSERT_EQ(g->rowCount(), 5);
+  ASSERT_EQ(g->columnCount(), 13);
+  const int widths[] = {12, 67, 43, 37, 37, 43, 155, 75, 75, 51, 15, 55, 96};
+  const char* headers[] = {"#",   "Special Use", "Power", "Min", "Max", "Ammo", "HiA LoA Gnd Sea USu Rds Bui",
+                           "Special Type", "General Type", "Range", "?", "Pic", "Name"};
+  for (int c = 0; c < 13; ++c) {
+    EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
+    EXPECT_EQ(cell(0, c), headers[c]) << c;
+  }
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(g->rowHeight(r), 16) << r;
+  for (int r = 1; r < 5; ++r) EXPECT_EQ(cell(r, 0), QString::number(r));
+  EXPECT_EQ(g->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(g->textElideMode(), Qt::ElideNone);
+  EXPECT_EQ(selectedRow(), 1);
+  EXPECT_EQ(g->currentRow(), 1);
+  EXPECT_EQ(curWeapon(), 0);
+  // The whole grid is visible without scrolling.
+  EXPECT_LE(g->horizontalHeader()->length(), g->viewport()->width());
+  EXPECT_LE(g->verticalHeader()->length(), g->viewport()->height());
+}
+
+TEST_F(WeaponsTest, EditorRowControls) {
+  struct Place {
+    const char* name;
+    int x, width, height;
+  };
+  const Place places[] = {
+      {"WpnSpecial", 26, 65, 21}, {"WpnPower", 94, 41, 22},    {"WpnMin", 138, 35, 22},    {"WpnMax", 176, 35, 22},
+      {"WpnAmmo", 214, 41, 22},   {"WpnTrg0", 260, 14, 14},    {"WpnTrg1", 282, 14, 14},   {"WpnTrg2", 304, 14, 14},
+      {"WpnTrg3", 326, 14, 14},   {"WpnTrg4", 348, 14, 14},    {"WpnTrg5", 370, 14, 14},   {"WpnTrg6", 392, 14, 14},
+      {"WpnSpecType", 414, 73, 21}, {"WpnGenType", 490, 73, 21}, {"WpnRange", 566, 49, 21}, {"WpnUnkn", 618, 14, 14},
+      {"WpnPic", 634, 53, 21},    {"WpnName", 690, 95, 21},
+  };
+  for (const Place& p : places) {
+    auto* w = f().Client->findChild<QWidget*>(p.name, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(w, nullptr) << p.name;
+    EXPECT_EQ(w->geometry(), QRect(p.x, 464, p.width, p.height)) << p.name;
+  }
+  for (QCheckBox* box : f().WpnTrg) EXPECT_TRUE(box->text().isEmpty());
+
+  struct List {
+    QComboBox* list;
+    int shown;
+    QStringList items;
+  };
+  const List lists[] = {
+      {f().WpnSpecial, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
+      {f().WpnSpecType, 10, {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto",
+                             "Bomb", "Depth Charge", "Light Gun", "Heavy Gun"}},
+      {f().WpnGenType, 8, {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge",
+                           "Torpeto"}},
+      {f().WpnRange, 4, {"[none]", "Interm.", "Short", "Long"}},
+      {f().WpnPic, 15, {"[none]",  "9mm",     "12mm",    "20mm",       "22mm",      "24mm",    "30mm",
+                        "35mm",    "40mm",    "50mm",    "80mm",       "90mm",      "100mm",   "105mm",
+                        "110mm",   "120mm",   "135mm",   "200mm",      "220mm",     "Fuel",    "Ammo",
+                        "Build",   "Repair",  "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.", "Bazooka",
+                        "Mine",    "Torpedo", "SRM",     "MRM",        "SS Miss",   "SA Miss", "AA Miss",
+                        "AS Miss"}},
+  };
+  for (const List& l : lists) {
+    QStringList items;
+    for (int i = 0; i < l.list->count(); ++i) items << l.list->itemText(i);
+    EXPECT_EQ(items, l.items) << l.list->objectName().toStdString();
+    EXPECT_EQ(l.list->maxVisibleItems(), l.shown);
+    EXPECT_FALSE(l.list->isEditable());
+  }
+  for (SpinEdit* s : {f().WpnPower, f().WpnAmmo}) EXPECT_EQ(s->maximum(), 65535);
+  for (SpinEdit* s : {f().WpnMin, f().WpnMax}) EXPECT_EQ(s->maximum(), 255);
+}
+
+TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
+  Append(SampleUnit());
+  Show(0);
+  const Grid g = cells();
+  const std::vector<std::vector<QString>> rows = {
+      {"1", "Fuel", "65535", "0", "255", "12", QString::fromStdString(Marks("1010000")), "Heavy Gun",
+       "Torpeto", "Long", " X", "30mm", "Autocannon"},
+      {"2", "Weapon", "0", "0", "0", "0", QString::fromStdString(TargetMaskText(0, 7)), "[none]", "[none]", "[none]",
+       " ||", "[none]", ""},
+      {"3", "Material", "100", "1", "3", "40", QString::fromStdString(TargetMaskText(127, 7)), "Air-Air M.",
+       "Long Missile", "Interm.", " ||", "AS Miss", "AS Missile"},
+      {"4", "Ammunition", "101", "2", "4", "7", QString::fromStdString(Marks("0000001")), "Torpeto",
+       "Light Gun", "Short", " ||", "9mm", "-"},
+  };
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(g[r], rows[r - 1]) << "row " << r;
+
+  const TMemUnit before = unit(0);
+  for (int w = 3; w >= 0; --w) {
+    MainFormProbe::CurWeapon(f()) = w;
+    MainFormProbe::ShowWeapon(f());
+    const TWeapon& x = before.Weapons[w];
+    EXPECT_EQ(f().WpnSpecial->currentIndex(), x.SpecialUse);
+    EXPECT_EQ(f().WpnPower->value(), x.Power);
+    EXPECT_EQ(f().WpnMin->value(), x.Min);
+    EXPECT_EQ(f().WpnMax->value(), x.Max);
+    EXPECT_EQ(f().WpnAmmo->value(), x.Ammo);
+    for (int b = 0; b < 7; ++b) EXPECT_EQ(f().WpnTrg[b]->isChecked(), ((x.Targets >> b) & 1u) != 0) << b;
+    EXPECT_EQ(f().WpnSpecType->currentIndex(), x.SpecialType);
+    EXPECT_EQ(f().WpnGenType->currentIndex(), x.GeneralType);
+    EXPECT_EQ(f().WpnRange->currentIndex(), x.Range);
+    EXPECT_EQ(f().WpnPic->currentIndex(), x.Pic);
+    EXPECT_EQ(f().WpnName->ansiText(), x.Name);
+    EXPECT_EQ(f().WpnUnkn->isChecked(), x.UnknownFlag != 0);
+  }
+  EXPECT_EQ(unit(0), before);
+  EXPECT_EQ(cells(), g);
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+TEST_F(WeaponsTest, NoUnitOnScreenStopsWithTheIndexError) {
+  EXPECT_THROW(MainFormProbe::ShowWeapon(f()), std::out_of_range);
+  // A handler reached with no document: reported, nothing else happens.
+  QTest::keyClicks(f().WpnMin, "5");
+  EXPECT_EQ(messages.errors(), 1);
+  EXPECT_EQ(units().Count(), 0u);
+}
+
+struct TypingCase {
+  const char* name;  // objectName of the spin edit
+  int column;
+  std::function<int(const TWeapon&)> field;
+  const char* keys;
+  std::vector<int> stored;  // field after each keystroke
+  std::vector<int> errors;  // error reports so far after each keystroke
+  const char* textBeforeFocusOut;
+  int afterFocusOut;
+};
+
+TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
+  const TypingCase cases[] = {
+      {"WpnMin", 3, [](const TWeapon& w) { return w.Min; }, "300", {3, 30, 255}, {0, 0, 0}, "300", 255},
+      {"WpnPower", 2, [](const TWeapon& w) { return w.Power; }, "65536", {6, 65, 655, 6553, 65535}, {0, 0, 0, 0, 0},
+       "65536", 65535},
+      {"WpnAmmo", 5, [](const TWeapon& w) { return w.Ammo; }, "65536", {6, 65, 655, 6553, 6553}, {0, 0, 0, 0, 1},
+       "65536", 65535},
+      {"WpnMax", 4, [](const TWeapon& w) { return w.Max; }, "-5", {0, 0}, {0, 1}, "-5", 0},
+  };
+  for (const TypingCase& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    units().Clear();
+    Append(SampleUnit());
+    Append(SampleUnit());
+    Show(1);
+    clickCell(3, 2);  // weapon 2: every field differs from what is typed
+    ASSERT_EQ(curWeapon(), 2);
+    auto* spin = f().Client->findChild<SpinEdit*>(tc.name);
+    ASSERT_NE(spin, nullptr);
+    const int column = tc.column;
+    const TMemUnit other = unit(0);
+    const int errorsBefore = messages.errors();
+
+    spin->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spin->hasFocus());
+    spin->selectAll();
+    for (std::size_t k = 0; tc.keys[k] != '\0'; ++k) {
+      QTest::keyClick(spin, tc.keys[k]);
+      EXPECT_EQ(tc.field(current()), tc.stored[k]) << "after key " << k;
+      EXPECT_EQ(cell(3, column), QString::number(tc.stored[k])) << "after key " << k;
+      EXPECT_EQ(messages.errors() - errorsBefore, tc.errors[k]) << "after key " << k;
+    }
+    EXPECT_EQ(spin->text(), tc.textBeforeFocusOut);
+
+    f().WeaponsGrid->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(spin->text(), QString::number(tc.afterFocusOut));
+    EXPECT_EQ(tc.field(current()), tc.afterFocusOut);
+    EXPECT_EQ(cell(3, column), QString::number(tc.afterFocusOut));
+    EXPECT_EQ(messages.errors() - errorsBefore, tc.errors.back());
+    EXPECT_EQ(unit(0), other);
+  }
+  // The range error's text names the value and the range.
+  ASSERT_FALSE(messages.messages.empty());
+  EXPECT_EQ(messages.messages[0].text, "Value 65536 is out of range (0..65535)");
+}
+
+// One user action in the editor row: exactly one field of the current weapon and one cell change.
+struct EditCase {
+  const char* what;
+  std::function<void(TMainForm&)> act;
+  std::function<void(TWeapon&)> expect;
+  int column;
+  QString text;
+};
+
+TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
+  auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+  auto down = [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Down); };
+  std::vector<EditCase> cases;
+  // Weapon 2 has Targets 127 plus a bit the editor does not show; the boxes clear bits 0, 1, ... in turn.
+  for (int b = 0; b < 7; ++b) {
+    const std::uint32_t after = 0x200u | (127u & ~((2u << b) - 1));
+    cases.push_back({"target box", [b, click](TMainForm& f) { click(f.WpnTrg[b]); },
+                     [after](TWeapon& w) { w.Targets = after; }, 6, QString::fromStdString(TargetMaskText(after, 7))});
+  }
+  cases.push_back({"target box again", [click](TMainForm& f) { click(f.WpnTrg[4]); },
+                   [](TWeapon& w) { w.Targets = 0x210u; }, 6, QString::fromStdString(TargetMaskText(0x10, 7))});
+  cases.push_back({"?", [click](TMainForm& f) { click(f.WpnUnkn); }, [](TWeapon& w) { w.UnknownFlag = 1; }, 10, " X"});
+  cases.push_back({"?", [](TMainForm& f) { QTest::keyClick(f.WpnUnkn, Qt::Key_Space); },
+                   [](TWeapon& w) { w.UnknownFlag = 0; }, 10, " ||"});
+  cases.push_back({"special use", [down](TMainForm& f) { down(f.WpnSpecial); }, [](TWeapon& w) { w.SpecialUse = 4; },
+                   1, "Material"});  // already the last item: picked again
+  cases.push_back({"special use", [](TMainForm& f) { QTest::keyClick(f.WpnSpecial, Qt::Key_Home); },
+                   [](TWeapon& w) { w.SpecialUse = 0; }, 1, "Weapon"});
+  cases.push_back({"special type", [down](TMainForm& f) { down(f.WpnSpecType); },
+                   [](TWeapon& w) { w.SpecialType = 2; }, 7, "Surf.-Air M."});
+  cases.push_back({"general type", [](TMainForm& f) { QTest::keyClick(f.WpnGenType, Qt::Key_End); },
+                   [](TWeapon& w) { w.GeneralType = 7; }, 8, "Torpeto"});
+  cases.push_back({"range", [down](TMainForm& f) { down(f.WpnRange); }, [](TWeapon& w) { w.Range = 2; }, 9, "Short"});
+  cases.push_back({"pic", [](TMainForm& f) { QTest::keyClick(f.WpnPic, Qt::Key_Up); }, [](TWeapon& w) { w.Pic = 34; },
+                   11, "AA Miss"});
+  cases.push_back({"name", [](TMainForm& f) { QTest::keyClicks(f.WpnName, " 2"); },
+                   [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, "AS Missile 2"});
+  cases.push_back({"name", [](TMainForm& f) { QTest::keyClick(f.WpnName, Qt::Key_Backspace); },
+                   [](TWeapon& w) { w.Name = "AS Missile "; }, 12, "AS Missile "});
+  cases.push_back({"power", [](TMainForm& f) { QTest::keyClick(f.WpnPower, Qt::Key_Up); },
+                   [](TWeapon& w) { w.Power = 101; }, 2, "101"});
+  cases.push_back({"min", [](TMainForm& f) { QTest::keyClick(f.WpnMin, Qt::Key_Down); },
+                   [](TWeapon& w) { w.Min = 0; }, 3, "0"});
+
+  TMemUnit u = SampleUnit();
+  u.Weapons[2].Targets |= 0x200u;
+  Append(SampleUnit(500));
+  Append(u);
+  Show(1);
+  clickCell(3, 5);
+  ASSERT_EQ(curWeapon(), 2);
+  for (const EditCase& ec : cases) {
+    SCOPED_TRACE(ec.what);
+    TMemUnit expected = unit(1);
+    ec.expect(expected.Weapons[2]);
+    Grid expectedCells = cells();
+    expectedCells[3][ec.column] = ec.text;
+    const TMemUnit other = unit(0);
+
+    ec.act(f());
+    EXPECT_EQ(unit(1), expected);
+    EXPECT_EQ(cells(), expectedCells);
+    EXPECT_EQ(unit(0), other);
+  }
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
+  Append(SampleUnit());
+  Show(0);
+  QTableWidget* g = f().WeaponsGrid;
+  const Grid shown = cells();
+  const TMemUnit before = unit(0);
+
+  clickCell(3, 7);
+  EXPECT_EQ(curWeapon(), 2);
+  EXPECT_EQ(selectedRow(), 3);
+  EXPECT_EQ(f().WpnPower->value(), 100);
+  EXPECT_EQ(f().WpnName->ansiText(), "AS Missile");
+
+  // Another cell of the same row, a Ctrl+click, and the fixed cells change nothing.
+  f().WpnPower->setValue(7);  // an editor value that a new ShowWeapon would overwrite
+  for (auto [r, c, mods] : {std::tuple{3, 12, Qt::NoModifier}, {3, 2, Qt::ControlModifier}, {0, 4, Qt::NoModifier},
+                            {1, 0, Qt::NoModifier}, {4, 0, Qt::NoModifier}}) {
+    clickCell(r, c, mods);
+    EXPECT_EQ(curWeapon(), 2) << r << "," << c;
+    EXPECT_EQ(selectedRow(), 3) << r << "," << c;
+  }
+  EXPECT_EQ(f().WpnPower->value(), 7);
+  f().WpnPower->setValue(100);
+
+  g->setFocus(Qt::MouseFocusReason);
+  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
+                                          {Qt::Key_Up, 1},   {Qt::Key_Up, 0},   {Qt::Key_Up, 0}, {Qt::Key_Home, 0},
+                                          {Qt::Key_Right, 0}, {Qt::Key_End, 0}};
+  for (auto [key, weapon] : keys) {
+    QTest::keyClick(g, key);
+    EXPECT_EQ(curWeapon(), weapon) << key;
+    EXPECT_EQ(selectedRow(), weapon + 1) << key;
+    EXPECT_EQ(f().WpnMin->value(), before.Weapons[weapon].Min) << key;
+    EXPECT_EQ(f().WpnSpecial->currentIndex(), before.Weapons[weapon].SpecialUse) << key;
+  }
+  QTest::keyClick(g, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(selectedRow(), 1);
+
+  // Selection changes neither cells nor records.
+  EXPECT_EQ(cells(), shown);
+  EXPECT_EQ(unit(0), before);
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+TEST_F(WeaponsTest, SelectedRowIsHighlightedWithoutFocus) {
+  Append(SampleUnit());
+  Show(0);
+  clickCell(2, 1);
+  f().WpnName->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(f().WeaponsGrid->hasFocus());
+  QTableWidget* g = f().WeaponsGrid;
+  const QImage image = g->viewport()->grab().toImage();
+  const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor base = g->palette().color(QPalette::Active, QPalette::Base);
+  ASSERT_NE(highlight, base);
+  for (int c = 1; c < 13; ++c) {
+    // Just inside the top right corner of each cell, clear of its text.
+    auto probe = [&](int r) {
+      const QRect rect = g->visualItemRect(g->item(r, c));
+      return image.pixelColor(rect.right() - 2, rect.top() + 1);
+    };
+    EXPECT_EQ(probe(2), highlight) << "column " << c;
+    EXPECT_EQ(probe(3), base) << "column " << c;
+  }
+}
+
+TEST_F(WeaponsTest, NoInPlaceEditing) {
+  Append(SampleUnit());
+  Show(0);
+  QTableWidget* g = f().WeaponsGrid;
+  const Grid shown = cells();
+  const QRect rect = g->visualItemRect(g->item(2, 12));
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+  g->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(g, Qt::Key_F2);
+  QTest::keyClicks(g, "abc");
+  QTest::keyClick(g, Qt::Key_Return);
+  EXPECT_EQ(g->findChildren<QLineEdit*>().size(), 0);
+  EXPECT_EQ(cells(), shown);
+}
+
+TEST_F(WeaponsTest, SameSlotAcrossUnits) {
+  TMemUnit a = SampleUnit(100);
+  TMemUnit b = SampleUnit(300);
+  Append(a);
+  Append(b);
+  Show(0);
+  clickCell(4, 1);
+  ASSERT_EQ(curWeapon(), 3);
+  Show(1);
+  EXPECT_EQ(curWeapon(), 3);
+  EXPECT_EQ(selectedRow(), 4);
+  EXPECT_EQ(f().WpnPower->value(), 301);
+  EXPECT_EQ(cell(4, 2), "301");
+  // Edits now go to the unit on screen.
+  QTest::keyClick(f().WpnPower, Qt::Key_Up);
+  EXPECT_EQ(unit(1).Weapons[3].Power, 302);
+  EXPECT_EQ(unit(0), a);
+}
+
+TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
+  TMemUnit a = SampleUnit();
+  a.Weapons[1].Pic = 40;  // picture 39: no item
+  Append(a);
+  Append(SampleUnit());
+  Show(0);
+  EXPECT_EQ(cell(2, 11), "");
+  clickCell(2, 4);
+  EXPECT_EQ(f().WpnPic->currentIndex(), -1);
+  clickCell(1, 4);
+  clickCell(2, 4);
+  Show(1);
+  Show(0);
+  EXPECT_EQ(f().WpnPic->currentIndex(), -1);
+  EXPECT_EQ(unit(0), a);
+  EXPECT_EQ(messages.errors(), 0);
+  // Until the user picks an item.
+  QTest::keyClick(f().WpnPic, Qt::Key_Down);
+  EXPECT_EQ(unit(0).Weapons[1].Pic, 0);
+  EXPECT_EQ(cell(2, 11), "[none]");
+}
+
+TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
+  TMemUnit u = SampleUnit();
+  u.Weapons[0].Name = "K\x84" "fer \x81" "\x8D\xFF";  // DOS umlaut bytes and bytes 1252 leaves undefined
+  u.Weapons[1].Name = "A very long weapon name";    // longer than the typing limit
+  Append(u);
+  Show(0);
+  EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name));
+  QTest::keyClicks(f().WpnName, "1:2");
+  EXPECT_EQ(unit(0).Weapons[0].Name, u.Weapons[0].Name + "12");
+  EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name + "12"));
+
+  QApplication::clipboard()->setText("X:Y");
+  f().WpnName->paste();
+  EXPECT_EQ(unit(0).Weapons[0].Name.find(':'), std::string::npos);
+  EXPECT_FALSE(f().WpnName->text().contains(':'));
+
+  // A program-set name is kept whole; typing stops at 16 characters.
+  clickCell(2, 1);
+  EXPECT_EQ(f().WpnName->ansiText(), u.Weapons[1].Name);
+  EXPECT_EQ(unit(0).Weapons[1].Name, u.Weapons[1].Name);
+  f().WpnName->clear();
+  QTest::keyClicks(f().WpnName, "abcdefghijklmnopqrs");
+  EXPECT_EQ(unit(0).Weapons[1].Name, "abcdefghijklmnop");
+  EXPECT_EQ(cell(2, 12), "abcdefghijklmnop");
+}
+
+// ---- Through the window's own Open, navigation and Save.
+
+class WeaponsDocumentTest : public WeaponsTest {
+ protected:
+  // A unit file with the unit-names and (optionally) the weapon-names file beside it.
+  std::string WriteDocument(const std::string& sub, const std::vector<TMemUnit>& records, bool weaponNames) {
+    std::filesystem::create_directories(dir.file(sub));
+    UnitTable table;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      TMemUnit r = records[i];
+      r.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                   static_cast<std::uint16_t>(i + 128)};
+      r.Names = {"Unit " + std::to_string(i), "Long " + std::to_string(i), "U" + std::to_string(i)};
+      table.Append(r);
+    }
+    std::vector<TMemUnit> withIds;
+    for (std::size_t i = 0; i < table.Count(); ++i) withIds.push_back(table.At(i));
+    const std::string path = dir.file(sub + "/unit1.dat");
+    WriteBytes(path, UnitFileBytes(withIds));
+    WriteBytes(dir.file(sub + "/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    if (weaponNames) WriteBytes(dir.file(sub + "/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    return path;
+  }
+
+  // The saved unit file and weapon-names file, read back as an Open reads them.
+  UnitTable ReadBack(const std::string& path) {
+    UnitTable t;
+    ReadUnitFile(path, t);
+    const NamesFileInfo info = ReadWeaponNamesFile(path, 0, kDefaultScrambleKey, t);
+    EXPECT_EQ(info.status, NamesFileStatus::Read);
+    return t;
+  }
+
+  void Activate() {
+    f().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+};
+
+TEST_F(WeaponsDocumentTest, SameSlotAcrossUnitsAndOpens) {
+  const std::string first = WriteDocument("a", {SampleUnit(100), SampleUnit(200)}, true);
+  const std::string second = WriteDocument("b", {SampleUnit(300)}, true);
+  OpenDocument(f(), first);
+  ASSERT_EQ(messages.count(MessageKind::Error), 0);
+  clickCell(3, 1);
+  ASSERT_EQ(curWeapon(), 2);
+
+  f().UnitNrBar->setValue(1);
+  EXPECT_EQ(curWeapon(), 2);
+  EXPECT_EQ(selectedRow(), 3);
+  EXPECT_EQ(f().WpnPower->value(), 200);
+
+  OpenDocument(f(), second);
+  EXPECT_EQ(MainFormProbe::CurUnit(f()), 0);
+  EXPECT_EQ(curWeapon(), 2);
+  EXPECT_EQ(selectedRow(), 3);
+  EXPECT_EQ(f().WpnPower->value(), 300);
+  EXPECT_EQ(cell(3, 2), "300");
+  EXPECT_EQ(messages.messages.size(), 0u);
+}
+
+TEST_F(WeaponsDocumentTest, WithoutWeaponNames) {
+  const std::string path = WriteDocument("a", {SampleUnit()}, false);
+  OpenDocument(f(), path);
+  EXPECT_EQ(messages.warnings(), 1);
+  EXPECT_EQ(messages.errors(), 0);
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(cell(r, 11), "") << r;
+    EXPECT_EQ(cell(r, 12), "") << r;
+    EXPECT_EQ(cell(r, 10), r == 1 ? " X" : " ||") << r;
+  }
+  EXPECT_FALSE(f().WpnPic->isEnabled());
+  EXPECT_FALSE(f().WpnName->isEnabled());
+  for (int r : {1, 3, 4, 2}) {
+    clickCell(r, 1);
+    EXPECT_EQ(f().WpnPic->currentText(), "[none]");
+    EXPECT_EQ(f().WpnName->text(), "");
+  }
+  EXPECT_EQ(cell(2, 11), "");
+}
+
+TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
+  TMemUnit a = SampleUnit(100);
+  a.Weapons[1].Pic = 40;
+  a.Weapons[1].Name = "Fl\x81gel \x84";
+  const std::string path = WriteDocument("a", {a, SampleUnit(200)}, true);
+  OpenDocument(f(), path);
+  ASSERT_EQ(messages.messages.size(), 0u);
+  UnitTable expected = ReadBack(path);
+
+  // Unit 0, weapon 0: a number, a target, a list and the name.
+  QTest::keyClick(f().WpnAmmo, Qt::Key_Up);
+  expected.At(0).Weapons[0].Ammo = 13;
+  QTest::mouseClick(f().WpnTrg[3], Qt::LeftButton, {}, f().WpnTrg[3]->rect().center());
+  expected.At(0).Weapons[0].Targets = 5 | 8;
+  QTest::keyClick(f().WpnPic, Qt::Key_Up);
+  expected.At(0).Weapons[0].Pic = 5;
+  f().WpnName->selectAll();
+  QTest::keyClicks(f().WpnName, "Gatling:Gun");
+  expected.At(0).Weapons[0].Name = "GatlingGun";
+
+  // Weapon 1 keeps its picture beyond the list and its name bytes through selection.
+  clickCell(2, 1);
+  clickCell(4, 1);
+  QTest::keyClick(f().WpnGenType, Qt::Key_Down);
+  expected.At(0).Weapons[3].GeneralType = 2;
+  QTest::keyClick(f().WpnUnkn, Qt::Key_Space);
+  expected.At(0).Weapons[3].UnknownFlag = 1;
+
+  // Unit 1, weapon 3: typed numbers, the name emptied.
+  f().UnitNrBar->setValue(1);
+  ASSERT_EQ(MainFormProbe::CurUnit(f()), 1);
+  f().WpnMin->setFocus(Qt::TabFocusReason);
+  f().WpnMin->selectAll();
+  QTest::keyClicks(f().WpnMin, "300");
+  expected.At(1).Weapons[3].Min = 255;
+  f().WpnName->clear();
+  expected.At(1).Weapons[3].Name = "";
+  QTest::keyClick(f().WpnRange, Qt::Key_Home);
+  expected.At(1).Weapons[3].Range = 0;
+
+  Activate();
+  QTest::keyClick(&f(), Qt::Key_F2);
+  ASSERT_EQ(messages.messages.size(), 0u);
+
+  const UnitTable saved = ReadBack(path);
+  ASSERT_EQ(saved.Count(), 2u);
+  for (std::size_t i = 0; i < 2; ++i)
+    for (int w = 0; w < 4; ++w) EXPECT_EQ(saved.At(i).Weapons[w], expected.At(i).Weapons[w]) << i << "/" << w;
+  EXPECT_EQ(saved.At(0).Weapons[1].Pic, 40);
+  EXPECT_EQ(saved.At(0).Weapons[1].Name, "Fl\x81gel \x84");
+}
+
+}  // namespace
