@@ -1,1 +1,239 @@
+// The Options and About dialogs, shown modally from the main window's menu and driven by keys.
 #include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <set>
+
+#include "aboutform.h"
+#include "appicon.h"
+#include "optionsform.h"
+#include "uitest_util.h"
+
+namespace {
+
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeMainForm(dir);
+    form->AboutForm = new TAboutForm(form.get());
+    form->OptionsForm = new TOptionsForm(form.get());
+    ASSERT_TRUE(Activate(*form));
+  }
+
+  TMainForm& f() { return *form; }
+  TOptionsForm& options() { return *f().OptionsForm; }
+  std::string& gameDir() { return MainFormProbe::GameDir(f()); }
+  int& version() { return MainFormProbe::Version(f()); }
+
+  // Runs `steps` once `dialog` is shown and active, inside its own event loop.
+  void WhenShown(QDialog& dialog, std::function<void()> steps) {
+    QTimer::singleShot(0, &dialog, [&dialog, steps] {
+      if (!Activate(dialog)) {
+        ADD_FAILURE() << "dialog not active";
+        dialog.reject();
+        return;
+      }
+      steps();
+    });
+  }
+
+  // The directory that the next open dialog starts in.
+  std::string NextOpenDirectory() {
+    std::string initial;
+    f().ChooseUnitFile = [&](const std::string& d) {
+      initial = d;
+      return std::optional<std::string>();
+    };
+    f().FileOpen->trigger();
+    return initial;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TMainForm> form;
+  MessageRecorder messages;
+};
+
+TEST_F(DialogsTest, OptionsFormHasItsControlsInPlace) {
+  TOptionsForm& o = options();
+  EXPECT_EQ(o.windowTitle(), "Options");
+  EXPECT_EQ(o.minimumSize(), QSize(156, 155));
+  EXPECT_EQ(o.maximumSize(), QSize(156, 155));
+  EXPECT_FALSE(o.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(o.VersionGroup->geometry(), QRect(8, 56, 137, 57));
+  EXPECT_EQ(o.VersionGroup->title(), "Quorvel Version");
+  EXPECT_EQ(o.GermanButton->text(), "German");
+  EXPECT_EQ(o.EnglishButton->text(), "English");
+  EXPECT_EQ(o.DirectoryEdit->geometry(), QRect(8, 24, 137, 21));
+  EXPECT_EQ(o.DirectoryEdit->maxLength(), 32767);  // Qt's own "no limit"
+  EXPECT_EQ(o.OkButton->geometry(), QRect(8, 120, 65, 25));
+  EXPECT_EQ(o.OkButton->text(), "OK");
+  EXPECT_TRUE(o.OkButton->isDefault());
+  EXPECT_EQ(o.CancelButton->geometry(), QRect(80, 120, 65, 25));
+  EXPECT_EQ(o.CancelButton->text(), "Abbrechen");
+  auto* label = o.findChild<QLabel*>("DirectoryLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Quorvel Directory");
+  EXPECT_EQ(label->pos(), QPoint(8, 8));
+  // Every caption fits its control in the layout font.
+  for (QAbstractButton* b : o.findChildren<QAbstractButton*>())
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
+}
+
+// Opened on the version choice; Down picks English, Tab goes on to the directory, Enter confirms.
+TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
+  gameDir() = "/old/place/";
+  version() = 0;
+  std::vector<QWidget*> focusOrder;
+  WhenShown(options(), [&] {
+    TOptionsForm& o = options();
+    focusOrder.push_back(QApplication::focusWidget());
+    EXPECT_EQ(o.DirectoryEdit->text(), "/old/place/");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      focusOrder.push_back(QApplication::focusWidget());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), o.DirectoryEdit);
+    QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(o.DirectoryEdit, "/games/qv");
+    QTest::keyClick(o.DirectoryEdit, Qt::Key_Return);
+  });
+  f().FileOptions->trigger();
+  ASSERT_EQ(focusOrder.size(), 5u);
+  EXPECT_EQ(focusOrder[0], options().GermanButton);
+  EXPECT_EQ(focusOrder[1], options().DirectoryEdit);
+  EXPECT_EQ(focusOrder[2], options().OkButton);
+  EXPECT_EQ(focusOrder[3], options().CancelButton);
+  EXPECT_EQ(focusOrder[4], options().EnglishButton);
+  EXPECT_FALSE(options().isVisible());
+  EXPECT_EQ(gameDir(), "/games/qv/");
+  EXPECT_EQ(version(), 1);
+  EXPECT_EQ(NextOpenDirectory(), "/games/qv/LIB");
+
+  // The next showing starts from the new values, with the focus on "English".
+  QWidget* focused = nullptr;
+  WhenShown(options(), [&] {
+    focused = QApplication::focusWidget();
+    EXPECT_EQ(options().DirectoryEdit->text(), "/games/qv/");
+    options().OkButton->click();
+  });
+  f().FileOptions->trigger();
+  EXPECT_EQ(focused, options().EnglishButton);
+
+  // Written at the end of the run.
+  f().FormDestroy();
+  const std::string ini = ReadBytes(dir.file("unitedit.ini"));
+  EXPECT_NE(ini.find("QuorvelDir=/games/qv/"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("QuorvelVersion=1"), std::string::npos) << ini;
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
+  const std::vector<std::pair<const char*, std::function<void(TOptionsForm&)>>> ways = {
+      {"Esc", [](TOptionsForm& o) { QTest::keyClick(o.DirectoryEdit, Qt::Key_Escape); }},
+      {"Abbrechen", [](TOptionsForm& o) { QTest::mouseClick(o.CancelButton, Qt::LeftButton); }},
+      {"title bar", [](TOptionsForm& o) { o.close(); }},
+  };
+  gameDir() = "/keep/";
+  version() = 1;
+  for (const auto& [name, cancel] : ways) {
+    SCOPED_TRACE(name);
+    QString shownDir;
+    bool shownEnglish = false;
+    WhenShown(options(), [&, cancel = cancel] {
+      TOptionsForm& o = options();
+      shownDir = o.DirectoryEdit->text();
+      shownEnglish = o.EnglishButton->isChecked();
+      o.GermanButton->setChecked(true);
+      o.DirectoryEdit->setText("/elsewhere");
+      cancel(o);
+    });
+    f().FileOptions->trigger();
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_EQ(shownDir, "/keep/");
+    EXPECT_TRUE(shownEnglish);
+    EXPECT_EQ(gameDir(), "/keep/");
+    EXPECT_EQ(version(), 1);
+  }
+}
+
+TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
+  const std::vector<std::pair<QString, std::string>> cases = {
+      {"/games", "/games/"}, {"/games/", "/games/"}, {"/games//", "/games//"}, {"", ""}};
+  for (const auto& [typed, held] : cases) {
+    SCOPED_TRACE(typed.toStdString());
+    f().RunModal = [typed = typed](QDialog& d) {
+      static_cast<TOptionsForm&>(d).DirectoryEdit->setText(typed);
+      return true;
+    };
+    f().FileOptions->trigger();
+    EXPECT_EQ(gameDir(), held);
+  }
+  EXPECT_EQ(NextOpenDirectory(), "LIB");  // relative, with an empty game directory
+}
+
+TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
+  TAboutForm& a = *f().AboutForm;
+  EXPECT_EQ(a.windowTitle(), "About Unit Editor");
+  EXPECT_EQ(a.minimumSize(), QSize(273, 154));
+  EXPECT_EQ(a.maximumSize(), QSize(273, 154));
+  auto* title = a.findChild<QLabel*>("TitleLabel");
+  auto* versionLabel = a.findChild<QLabel*>("VersionLabel");
+  auto* picture = a.findChild<QLabel*>("Picture");
+  auto* ok = a.findChild<QPushButton*>("OkButton");
+  ASSERT_TRUE(title && versionLabel && picture && ok);
+  EXPECT_EQ(title->text(), "Quorvel 2/3 Unit Editor");
+  EXPECT_EQ(title->pos(), QPoint(77, 24));
+  EXPECT_EQ(versionLabel->text(), "v0.5 beta");
+  EXPECT_EQ(versionLabel->pos(), QPoint(114, 43));
+  EXPECT_EQ(picture->geometry(), QRect(16, 38, 32, 32));
+  EXPECT_EQ(picture->pixmap().toImage(), AppIconPixmap().toImage());
+  EXPECT_EQ(ok->geometry(), QRect(99, 114, 75, 25));
+  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_TRUE(a.findChildren<QPushButton*>().size() == 1);
+
+  gameDir() = "/stay/";
+  bool openAfterEsc = false;
+  WhenShown(a, [&] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    openAfterEsc = a.isVisible();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  f().About1->trigger();
+  EXPECT_TRUE(openAfterEsc);
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(a.result(), QDialog::Accepted);
+
+  WhenShown(a, [&] { a.close(); });
+  f().About1->trigger();
+  EXPECT_FALSE(a.isVisible());
+  EXPECT_EQ(gameDir(), "/stay/");
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
+  const QImage icon = AppIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(32, 32));
+  const std::set<QRgb> vga = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
+                              0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
+                              0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
+  std::set<QRgb> used;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const QRgb p = icon.pixel(x, y);
+      if (qAlpha(p) == 0) continue;
+      EXPECT_TRUE(vga.count(p)) << std::hex << p;
+      used.insert(p);
+    }
+  EXPECT_GE(used.size(), 5u);
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+}  // namespace

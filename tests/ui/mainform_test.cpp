@@ -1,1 +1,596 @@
+// The main window's lifecycle driven through its menu, shortcuts and scroll bar: open, move
+// from unit to unit, save, exit; failures and warnings.
 #include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStyleOptionSlider>
+#include <stdexcept>
+
+#include "gametext/namesfiles.h"
+#include "uitest_util.h"
+#include "unitdata/unitfile.h"
+#include "widgets/nameedit.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+const QString kNamesWarning = "Can't find units names file (unit000.txt)!";
+const QString kWeaponsWarning = "Can't find weapons names file (wc000.dat)!";
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeMainForm(dir);
+    ASSERT_TRUE(Activate(*form));
+  }
+
+  TMainForm& f() { return *form; }
+  UnitTable& units() { return MainFormProbe::Units(*form); }
+  int curUnit() { return MainFormProbe::CurUnit(*form); }
+  bool loaded() { return MainFormProbe::Loaded(*form); }
+  int menuHeight() { return f().menuBar()->sizeHint().height(); }
+
+  DocumentFiles Write(const std::string& sub, int count, DocumentOptions options = {}) {
+    return WriteDocument(dir.file(sub), DocUnits(count), options);
+  }
+  void Open(const std::string& path) {
+    OpenDocument(f(), path);
+    EXPECT_TRUE(Activate(f()));
+  }
+  void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+  void GoTo(int unit) {
+    f().UnitNrBar->setValue(unit);
+    ASSERT_EQ(curUnit(), unit);
+  }
+  // Replaces the text of a name edit as the user does.
+  void TypeName(NameEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+  }
+  void Save() {
+    EXPECT_TRUE(Activate(f()));
+    QTest::keyClick(&f(), Qt::Key_F2);
+  }
+
+  // Everything of the window that an open may change.
+  struct Snapshot {
+    UnitTable table;
+    std::string unitFile, namesFile, weaponsFile;
+    bool scrambled, loaded, saveEnabled;
+    int curUnit, barValue, barMax, height;
+    QString caption, count, number, name0;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Snap() {
+    return {units(),
+            MainFormProbe::UnitFileName(f()),
+            MainFormProbe::NamesFileName(f()),
+            MainFormProbe::WeaponNamesFileName(f()),
+            MainFormProbe::Scrambled(f()),
+            loaded(),
+            f().FileSave->isEnabled(),
+            curUnit(),
+            f().UnitNrBar->value(),
+            f().UnitNrBar->maximum(),
+            f().height(),
+            f().windowTitle(),
+            f().UnitNumLabel->text(),
+            f().UnitNrLabel->text(),
+            f().Name0->text()};
+  }
+
+  TempDir dir;
+  std::unique_ptr<TMainForm> form;
+  MessageRecorder messages;
+};
+
+TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
+  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_EQ(f().width(), 792);
+  EXPECT_EQ(f().height(), menuHeight());
+  EXPECT_FALSE(f().FileSave->isEnabled());
+  EXPECT_FALSE(loaded());
+  Key(&f(), Qt::Key_F2);
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(f().Name0->isEnabled());
+}
+
+TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
+  const QList<QAction*> top = f().menuBar()->actions();
+  ASSERT_EQ(top.size(), 2);
+  EXPECT_EQ(top[0]->text(), "&File");
+  EXPECT_EQ(top[1]->text(), "&Help");
+  const QList<QAction*> file = f().File1->actions();
+  ASSERT_EQ(file.size(), 6);
+  EXPECT_EQ(file[0], f().FileOpen);
+  EXPECT_EQ(file[1], f().FileSave);
+  EXPECT_TRUE(file[2]->isSeparator());
+  EXPECT_EQ(file[3], f().FileOptions);
+  EXPECT_TRUE(file[4]->isSeparator());
+  EXPECT_EQ(file[5], f().FileExit);
+  EXPECT_EQ(f().FileOpen->text(), "&Open...");
+  EXPECT_EQ(f().FileSave->text(), "&Save");
+  EXPECT_EQ(f().FileOptions->text(), "&Options...");
+  EXPECT_EQ(f().FileExit->text(), "E&xit");
+  EXPECT_EQ(f().FileOpen->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(f().FileSave->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_TRUE(f().FileOptions->shortcut().isEmpty());
+  ASSERT_EQ(f().Help1->actions().size(), 1);
+  EXPECT_EQ(f().Help1->actions()[0], f().About1);
+  EXPECT_EQ(f().About1->text(), "&About...");
+}
+
+TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
+  EXPECT_EQ(f().UnitNrBar->geometry(), QRect(696, 12, 73, 16));
+  EXPECT_EQ(f().UnitNumLabel->pos(), QPoint(540, 14));
+  EXPECT_EQ(f().UnitNrLabel->pos(), QPoint(680, 14));
+  EXPECT_EQ(f().UnitNumLabel->text(), "64");
+  EXPECT_EQ(f().UnitNrLabel->text(), "0");
+  auto* units = f().Client->findChild<QLabel*>("UnitsLabel");
+  auto* number = f().Client->findChild<QLabel*>("UnitNumberLabel");
+  auto* weapons = f().Client->findChild<QLabel*>("WeaponsLabel");
+  ASSERT_TRUE(units && number && weapons);
+  EXPECT_EQ(units->text(), "Units");
+  EXPECT_EQ(units->pos(), QPoint(560, 14));
+  EXPECT_EQ(number->text(), "Unit Number");
+  EXPECT_EQ(number->pos(), QPoint(608, 14));
+  EXPECT_EQ(weapons->text(), "Weapons");
+  EXPECT_EQ(weapons->pos(), QPoint(8, 352));
+  // Labels do not run into their neighbours.
+  EXPECT_LE(units->geometry().right(), 607);
+  EXPECT_LE(number->geometry().right(), 679);
+  EXPECT_EQ(f().UnitNrBar->minimum(), 0);
+  EXPECT_EQ(f().UnitNrBar->maximum(), 0);
+  EXPECT_EQ(f().UnitNrBar->singleStep(), 1);
+  EXPECT_EQ(f().UnitNrBar->pageStep(), 5);
+}
+
+TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
+  DocumentFiles doc = Write("a", 30);
+  std::string initialDir;
+  f().ChooseUnitFile = [&](const std::string& d) {
+    initialDir = d;
+    return std::optional<std::string>(doc.unitFile);
+  };
+  Key(&f(), Qt::Key_F3);
+  EXPECT_EQ(initialDir, MainFormProbe::GameDir(f()) + "LIB");
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(f().height(), menuHeight() + 493);
+  EXPECT_EQ(f().width(), 792);
+  EXPECT_EQ(f().UnitNrLabel->text(), "0");
+  EXPECT_EQ(f().UnitNumLabel->text(), "30");
+  EXPECT_EQ(f().UnitNrBar->maximum(), 29);
+  EXPECT_EQ(f().UnitNrBar->value(), 0);
+  EXPECT_TRUE(f().FileSave->isEnabled());
+  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
+  EXPECT_TRUE(loaded());
+  EXPECT_EQ(curUnit(), 0);
+  EXPECT_EQ(units(), ToTable(DocUnits(30)));
+  EXPECT_EQ(f().Name0->ansiText(), "Walker 0");
+  EXPECT_EQ(MainFormProbe::NamesFileName(f()), doc.namesFile);
+  EXPECT_EQ(MainFormProbe::WeaponNamesFileName(f()), doc.weaponsFile);
+  EXPECT_TRUE(MainFormProbe::Scrambled(f()));
+}
+
+TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
+  f().ChooseUnitFile = [](const std::string&) { return std::optional<std::string>(); };
+  Key(&f(), Qt::Key_F3);
+  EXPECT_EQ(f().height(), menuHeight());
+  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_FALSE(f().FileSave->isEnabled());
+
+  DocumentFiles doc = Write("a", 30);
+  Open(doc.unitFile);
+  GoTo(4);
+  TypeName(f().Name0, "Unsaved");
+  const Snapshot before = Snap();
+  f().ChooseUnitFile = [](const std::string&) { return std::optional<std::string>(); };
+  Key(&f(), Qt::Key_F3);
+  EXPECT_EQ(Snap(), before);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
+  DocumentFiles a = Write("a", 30);
+  WriteDocument(dir.file("b"), DocUnits(10, 100));
+  const std::string bFile = dir.file("b") + "/unit0.dat";
+  const std::string aBytes = ReadBytes(a.unitFile), aNames = ReadBytes(a.namesFile);
+  Open(a.unitFile);
+  GoTo(17);
+  TypeName(f().Name0, "Unsaved");
+  Open(bFile);
+  EXPECT_EQ(f().UnitNrLabel->text(), "0");
+  EXPECT_EQ(f().UnitNrBar->value(), 0);
+  EXPECT_EQ(f().UnitNrBar->maximum(), 9);
+  EXPECT_EQ(curUnit(), 0);
+  EXPECT_EQ(f().Name0->ansiText(), "Walker 100");
+  EXPECT_EQ(units(), ToTable(DocUnits(10, 100)));
+  EXPECT_EQ(ReadBytes(a.unitFile), aBytes);
+  EXPECT_EQ(ReadBytes(a.namesFile), aNames);
+}
+
+TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
+  DocumentFiles a = Write("a", 5);
+  Open(a.unitFile);
+  TypeName(f().Name0, "Unsaved");
+  WriteDocument(dir.file("b"), DocUnits(3, 50));
+  Open(dir.file("b") + "/unit0.dat");
+  EXPECT_EQ(f().Name0->ansiText(), "Walker 50");
+  EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
+
+  // The same file again drops every unsaved edit.
+  TypeName(f().Name0, "Dropped");
+  Open(dir.file("b") + "/unit0.dat");
+  EXPECT_EQ(f().Name0->ansiText(), "Walker 50");
+  EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
+}
+
+TEST_F(MainFormTest, TrailingBytesOfAPartRecordAreIgnored) {
+  for (int k : {1, 44, 87}) {
+    SCOPED_TRACE(k);
+    DocumentFiles doc = Write("k" + std::to_string(k), 3);
+    WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + std::string(static_cast<std::size_t>(k), '\x7f'));
+    Open(doc.unitFile);
+    EXPECT_EQ(units().Count(), 3u);
+    EXPECT_EQ(f().UnitNumLabel->text(), "3");
+    EXPECT_TRUE(messages.messages.empty());
+  }
+}
+
+TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
+  DocumentFiles doc = Write("a", 4, {.names = false, .weapons = false});
+  Open(doc.unitFile);
+  ASSERT_EQ(messages.messages.size(), 2u);
+  EXPECT_EQ(messages.messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(messages.messages[0].title, "Warning");
+  EXPECT_EQ(messages.messages[0].text, kNamesWarning);
+  EXPECT_EQ(messages.messages[1].kind, MessageKind::Warning);
+  EXPECT_EQ(messages.messages[1].title, "Warning");
+  EXPECT_EQ(messages.messages[1].text, kWeaponsWarning);
+  for (QWidget* w : std::initializer_list<QWidget*>{f().NamesLabel, f().Name0, f().Name1, f().Name2})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  for (NameEdit* e : {f().Name0, f().Name1, f().Name2}) EXPECT_TRUE(e->text().isEmpty());
+  EXPECT_TRUE(loaded());
+  EXPECT_TRUE(MainFormProbe::NamesFileName(f()).empty());
+  EXPECT_TRUE(MainFormProbe::WeaponNamesFileName(f()).empty());
+
+  // A save writes the unit file only; the companions are not created.
+  Save();
+  EXPECT_EQ(messages.messages.size(), 2u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("a")), {}), 1);
+
+  // A later open with both companions enables the names again.
+  DocumentFiles b = Write("b", 2);
+  Open(b.unitFile);
+  EXPECT_TRUE(f().Name0->isEnabled());
+  EXPECT_TRUE(f().NamesLabel->isEnabled());
+}
+
+TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) {
+  DocumentFiles doc = Write("a", 8, {.scrambled = false});
+  Open(doc.unitFile);
+  GoTo(5);
+  TypeName(f().Name0, "Renamed Five");
+  TypeName(f().Name2, "R5");
+  const QString caption = f().windowTitle();
+  Save();
+  EXPECT_TRUE(messages.messages.empty());
+
+  std::vector<TMemUnit> expected = DocUnits(8);
+  expected[5].Names[0] = "Renamed Five";
+  expected[5].Names[2] = "R5";
+  const UnitTable table = ToTable(expected);
+  EXPECT_EQ(ReadBytes(doc.unitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+  EXPECT_EQ(ReadBytes(doc.weaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+
+  EXPECT_EQ(curUnit(), 5);
+  EXPECT_EQ(f().UnitNrBar->value(), 5);
+  EXPECT_EQ(f().UnitNrLabel->text(), "5");
+  EXPECT_EQ(f().windowTitle(), caption);
+  EXPECT_EQ(f().Name0->ansiText(), "Renamed Five");
+  EXPECT_EQ(units(), table);
+
+  // Reopened, the change is there.
+  Open(doc.unitFile);
+  GoTo(5);
+  EXPECT_EQ(f().Name0->ansiText(), "Renamed Five");
+  EXPECT_EQ(f().Name2->ansiText(), "R5");
+}
+
+TEST_F(MainFormTest, LeavingAUnitCommitsItsEdits) {
+  DocumentFiles doc = Write("a", 8);
+  Open(doc.unitFile);
+  GoTo(5);
+  TypeName(f().Name1, "Kept");
+  f().UnitNrBar->setFocus();
+  Key(f().UnitNrBar, Qt::Key_Right);
+  EXPECT_EQ(curUnit(), 6);
+  EXPECT_EQ(units()[5].Names[1], "Kept");
+  EXPECT_EQ(f().Name1->ansiText(), "Walker Mk6");
+  Key(f().UnitNrBar, Qt::Key_Left);
+  EXPECT_EQ(curUnit(), 5);
+  EXPECT_EQ(f().Name1->ansiText(), "Kept");
+}
+
+TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
+  DocumentFiles doc = Write("a", 30);
+  Open(doc.unitFile);
+  UnitScrollBar* bar = f().UnitNrBar;
+  struct Step {
+    Qt::Key key;
+    int expected;
+  };
+  bar->setFocus();
+  for (Step s : {Step{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageDown, 6},
+                 {Qt::Key_PageUp, 1}, {Qt::Key_End, 29}, {Qt::Key_Right, 29}, {Qt::Key_PageUp, 24},
+                 {Qt::Key_Home, 0}, {Qt::Key_Left, 0}}) {
+    Key(bar, s.key);
+    EXPECT_EQ(bar->value(), s.expected) << s.key;
+    EXPECT_EQ(curUnit(), s.expected);
+    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
+    EXPECT_EQ(f().Name0->ansiText(), "Walker " + std::to_string(s.expected));
+  }
+
+  // Right arrow button, then the trough right of the thumb.
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = Qt::Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  opt.subControls = QStyle::SC_All;
+  const QRect addLine = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
+  const QRect addPage = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, bar);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, addLine.center());
+  EXPECT_EQ(bar->value(), 1);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, addPage.center());
+  EXPECT_EQ(bar->value(), 6);
+  EXPECT_EQ(curUnit(), 6);
+  EXPECT_TRUE(bar->hasFocus());
+}
+
+TEST(MainFormScrollBar, RefusesAMaximumBelowTheMinimumAndMovesToALowerMaximum) {
+  UnitScrollBar bar;
+  bar.setRange(0, 10);
+  bar.setValue(7);
+  QSignalSpy spy(&bar, &QScrollBar::valueChanged);
+  EXPECT_THROW(bar.setMaximumChecked(-1), std::range_error);
+  EXPECT_EQ(bar.maximum(), 10);
+  EXPECT_EQ(bar.value(), 7);
+  EXPECT_EQ(spy.count(), 0);
+  bar.setMaximumChecked(4);
+  ASSERT_EQ(spy.count(), 1);  // inside the call
+  EXPECT_EQ(spy[0][0].toInt(), 4);
+  bar.setValue(4);
+  EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(MainFormTest, AnErrorReportStopsAHeldArrowFromRepeating) {
+  DocumentFiles doc = Write("a", 30);
+  Open(doc.unitFile);
+  UnitScrollBar* bar = f().UnitNrBar;
+  const QPoint arrow(bar->width() - 4, bar->height() / 2);
+  QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
+  EXPECT_EQ(bar->value(), 1);
+  ReportError("stop");
+  QTest::qWait(900);  // well past the repeat delay
+  EXPECT_EQ(bar->value(), 1);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
+  EXPECT_EQ(messages.errors(), 1);
+}
+
+// An open that fails leaves the document on screen exactly as it was, unsaved panel edits
+// included, and a later save writes that document to its own files.
+TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& dir)> make;  // returns the unit file to open
+    const char* errorPart;
+  };
+  const std::vector<Case> cases = {
+      {"missing unit file", [](const std::string& d) { return d + "/unit9.dat"; }, "unit9.dat"},
+      {"shorter than one record",
+       [](const std::string& d) {
+         std::filesystem::create_directories(d);
+         WriteBytes(d + "/unit1.dat", std::string(87, '\1'));
+         return d + "/unit1.dat";
+       },
+       "holds no unit records"},
+      {"picture number out of range",
+       [](const std::string& d) {
+         DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
+         const LineList lines = {"", "#0000:0000{5:Gun:100:-:100:-:100:-}", "#0001:0000{300:Big:100:-:100:-:100:-}"};
+         WriteBytes(b.weaponsFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+         return b.unitFile;
+       },
+       "300"},
+      {"names file too short",
+       [](const std::string& d) {
+         DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
+         WriteBytes(b.namesFile, "TP");
+         return b.unitFile;
+       },
+       "UNIT000.TXT"},
+  };
+  DocumentFiles a = Write("a", 12);
+  Open(a.unitFile);
+  GoTo(7);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypeName(f().Name0, "Pending edit");
+    const Snapshot before = Snap();
+    messages.messages.clear();
+    Open(c.make(dir.file("bad" + std::to_string(n++))));
+    ASSERT_EQ(messages.errors(), 1);
+    EXPECT_NE(messages.messages.back().text.indexOf(c.errorPart), -1) << messages.messages.back().text.toStdString();
+    EXPECT_EQ(messages.messages.back().title, "Unit Editor");
+    EXPECT_EQ(Snap(), before);
+  }
+
+  // The pending edit goes into the first document's own files.
+  messages.messages.clear();
+  Save();
+  EXPECT_TRUE(messages.messages.empty());
+  std::vector<TMemUnit> expected = DocUnits(12);
+  expected[7].Names[0] = "Pending edit";
+  const UnitTable table = ToTable(expected);
+  EXPECT_EQ(ReadBytes(a.unitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadBytes(a.namesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+}
+
+TEST_F(MainFormTest, AFailedOpenBeforeAnyDocumentStillTakesTheFullHeight) {
+  Open(dir.file("none/unit0.dat"));
+  EXPECT_EQ(messages.errors(), 1);
+  EXPECT_EQ(f().height(), menuHeight() + 493);
+  EXPECT_FALSE(f().FileSave->isEnabled());
+  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_FALSE(loaded());
+  Key(&f(), Qt::Key_F2);
+  EXPECT_EQ(messages.messages.size(), 1u);
+}
+
+// A save either replaces every file or none.
+TEST_F(MainFormTest, AFailedSaveChangesNoFile) {
+  DocumentFiles doc = Write("a", 6);
+  Open(doc.unitFile);
+  GoTo(2);
+  TypeName(f().Name0, "Not written");
+  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
+  // The last target cannot be replaced.
+  std::filesystem::remove(doc.weaponsFile);
+  std::filesystem::create_directories(doc.weaponsFile + "/inside");
+  Save();
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+  std::vector<TMemUnit> expected = DocUnits(6);
+  expected[2].Names[0] = "Not written";
+  EXPECT_EQ(units(), ToTable(expected));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("a")), {}), 3);  // no temporary left
+}
+
+TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
+  // The names file of a table this long cannot be built; one of 64 units stands in.
+  DocumentFiles doc = Write("a", 65, {.names = false});
+  doc.namesFile = dir.file("a/UNIT000.TXT");
+  WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
+  Open(doc.unitFile);
+  ASSERT_TRUE(messages.messages.empty());
+  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile),
+                    weaponBytes = ReadBytes(doc.weaponsFile);
+  Save();
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_NE(messages.messages[0].text.indexOf("64"), -1) << messages.messages[0].text.toStdString();
+  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+}
+
+TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
+  DocumentFiles doc = Write("a", 3);
+  ScrambleKey other;
+  ASSERT_TRUE(ParseScrambleKey("QWERTYUIOPASDF", other));
+  const UnitTable table = ToTable(DocUnits(3));
+  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, other));
+  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, other));
+  const std::string namesBytes = ReadBytes(doc.namesFile), weaponBytes = ReadBytes(doc.weaponsFile);
+  Open(doc.unitFile);
+  ASSERT_EQ(messages.warnings(), 2);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_NE(messages.messages[0].text.indexOf(QString::fromStdString(doc.namesFile)), -1);
+  EXPECT_NE(messages.messages[1].text.indexOf(QString::fromStdString(doc.weaponsFile)), -1);
+  EXPECT_FALSE(f().Name0->isEnabled());
+  EXPECT_TRUE(f().Name0->text().isEmpty());
+  EXPECT_TRUE(MainFormProbe::NamesFileName(f()).empty());
+  EXPECT_TRUE(MainFormProbe::WeaponNamesFileName(f()).empty());
+  for (std::size_t i = 0; i < units().Count(); ++i)
+    for (const TWeapon& w : units()[i].Weapons) {
+      EXPECT_EQ(w.Pic, 0);
+      EXPECT_TRUE(w.Name.empty());
+    }
+  Save();
+  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+}
+
+TEST_F(MainFormTest, ExitClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
+  DocumentFiles doc = Write("a", 3);
+  Open(doc.unitFile);
+  TypeName(f().Name0, "Never saved");
+  const std::string unitBytes = ReadBytes(doc.unitFile);
+  MainFormProbe::GameDir(f()) = "/games/qv/";
+  MainFormProbe::Version(f()) = 1;
+  f().FileExit->trigger();
+  EXPECT_FALSE(f().isVisible());
+  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_TRUE(messages.messages.empty());
+
+  const std::string ini = dir.file("unitedit.ini");
+  EXPECT_FALSE(std::filesystem::exists(ini));
+  f().FormDestroy();
+  const std::string written = ReadBytes(ini);
+  EXPECT_NE(written.find("QuorvelDir=/games/qv/"), std::string::npos) << written;
+  EXPECT_NE(written.find("QuorvelVersion=1"), std::string::npos) << written;
+  EXPECT_EQ(units().Count(), 0u);
+  std::filesystem::remove(ini);
+  f().FormDestroy();
+  form.reset();
+  EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
+  std::filesystem::create_directories(dir.file("unitedit.ini"));  // a directory in the file's place
+  f().FormDestroy();
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_NE(messages.messages[0].text.indexOf("unitedit.ini"), -1);
+}
+
+TEST_F(MainFormTest, SettingsAreReadAtCreation) {
+  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
+  auto other = MakeMainForm(dir);
+  EXPECT_EQ(MainFormProbe::GameDir(*other), "/data/qv/");
+  EXPECT_EQ(MainFormProbe::Version(*other), 1);
+  EXPECT_EQ(MainFormProbe::Key(*other), kDefaultScrambleKey);
+
+  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
+  auto keyed = MakeMainForm(dir);
+  ScrambleKey expected;
+  ASSERT_TRUE(ParseScrambleKey("ABCDEFGHIJKLMN", expected));
+  EXPECT_EQ(MainFormProbe::Key(*keyed), expected);
+}
+
+// The default error report and the warning, as real boxes.
+TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
+  SetMessageSink(nullptr);  // this test wants the real boxes
+  BoxCloser closer;
+  Guarded([] { throw std::runtime_error("Disk on fire"); });
+  ShowWarning("Mind the gap");
+  ASSERT_EQ(closer.boxes.size(), 2u);
+  EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.boxes[0].title, "Unit Editor");
+  EXPECT_EQ(closer.boxes[0].text, "Disk on fire");
+  EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Ok);
+  EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(closer.boxes[1].title, "Warning");
+  EXPECT_EQ(closer.boxes[1].text, "Mind the gap");
+  EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Ok);
+
+  // A command that fails ends; the window takes the next one.
+  DocumentFiles doc = Write("a", 2, {.names = false, .weapons = true});
+  Open(dir.file("missing/unit0.dat"));
+  Open(doc.unitFile);
+  ASSERT_EQ(closer.boxes.size(), 4u);
+  EXPECT_EQ(closer.boxes[2].icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.boxes[3].text, kNamesWarning);
+  EXPECT_TRUE(loaded());
+}
+
+}  // namespace

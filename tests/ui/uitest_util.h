@@ -1,9 +1,12 @@
 #pragma once
 // Shared helpers for the widget tests: state access, recorded message boxes, temporary files,
 // and opening a document through the real File > Open command.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "errorreport.h"
+#include "gametext/namesfiles.h"
 #include "mainform.h"
 #include "unitdata/unitrecord.h"
 
@@ -127,4 +131,108 @@ inline void OpenDocument(TMainForm& form, const std::string& path) {
   form.ChooseUnitFile = [path](const std::string&) { return std::optional<std::string>(path); };
   form.FileOpen->trigger();
   QApplication::processEvents();
+}
+
+// Message boxes that really open (no recorder installed): each one is recorded and closed with
+// OK by a short polling timer, which also catches several boxes in a row.
+class BoxCloser {
+ public:
+  struct Box {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+  };
+  BoxCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  std::vector<Box> boxes;
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+      ok->click();
+    else
+      box->reject();
+  }
+  QTimer timer_;
+};
+
+// Unit i of an invented sample document: values differ from unit to unit, and the name ids are
+// those a save writes (i, i + 64, i + 128).
+inline TMemUnit DocUnit(int i) {
+  TMemUnit u;
+  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
+  u.Names = {"Walker " + std::to_string(i), "Walker Mk" + std::to_string(i), "W" + std::to_string(i % 100)};
+  u.Energy = static_cast<std::uint8_t>(10 + i);
+  u.Material = static_cast<std::uint8_t>(3 * i);
+  u.Armor = static_cast<std::uint16_t>(100 + i);
+  u.Mass = static_cast<std::uint8_t>(i);
+  for (int w = 0; w < 4; ++w) {
+    u.Weapons[w].Power = static_cast<std::uint16_t>(i * 10 + w);
+    // Picture number 100 is written as "no picture": stay below it.
+    u.Weapons[w].Pic = static_cast<std::uint8_t>(w == 3 ? 0 : i % 50 + w + 1);
+    u.Weapons[w].Name = w == 3 ? "" : "Gun " + std::to_string(i) + "." + std::to_string(w);
+  }
+  return u;
+}
+
+// Units first .. first + count - 1, with the name ids of their places in the table.
+inline std::vector<TMemUnit> DocUnits(int count, int first = 0) {
+  std::vector<TMemUnit> units;
+  for (int i = 0; i < count; ++i) {
+    units.push_back(DocUnit(first + i));
+    units.back().NameIds = DocUnit(i).NameIds;
+  }
+  return units;
+}
+
+inline UnitTable ToTable(const std::vector<TMemUnit>& units) {
+  UnitTable table;
+  for (const auto& u : units) table.Append(u);
+  return table;
+}
+
+// A unit file with its companions in one directory, as the game keeps them beside each other.
+struct DocumentFiles {
+  std::string unitFile;
+  std::string namesFile;    // empty when not written
+  std::string weaponsFile;  // empty when not written
+};
+
+struct DocumentOptions {
+  bool names = true;
+  bool weapons = true;
+  bool scrambled = true;
+};
+
+inline DocumentFiles WriteDocument(const std::string& dir, const std::vector<TMemUnit>& units,
+                                   DocumentOptions options = {}, const std::string& unitFileName = "unit0.dat") {
+  std::filesystem::create_directories(dir);
+  DocumentFiles files;
+  files.unitFile = dir + "/" + unitFileName;
+  WriteBytes(files.unitFile, UnitFileBytes(units));
+  const UnitTable table = ToTable(units);
+  if (options.names) {
+    files.namesFile = dir + "/UNIT000.TXT";
+    WriteBytes(files.namesFile, BuildUnitNamesFile(table, options.scrambled, kDefaultScrambleKey));
+  }
+  if (options.weapons) {
+    files.weaponsFile = dir + "/WC000.DAT";
+    WriteBytes(files.weaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  }
+  return files;
+}
+
+// Makes the window active, as it must be for shortcuts (offscreen, a closed box leaves none active).
+// qWaitForWindowActive alone can return before QApplication has made a new dialog its active window.
+inline bool Activate(QWidget& window) {
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window) &&
+         QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; });
 }
