@@ -48,9 +48,18 @@ struct GridColumn {
 };
 
 constexpr GridColumn kColumns[kGridColumns] = {
-    {12, "#"},     {67, "Special Use"},  {43, "Power"},        {37, "Min"},   {37, "Max"},
-    {43, "Ammo"},  {155, "HiA LoA Gnd Sea USu Rds Bui"},        {75, "Special Type"},
-    {75, "General Type"},                {51, "Range"},        {15, "?"},     {55, "Pic"},
+    {12, "#"},
+    {67, "Special Use"},
+    {43, "Power"},
+    {37, "Min"},
+    {37, "Max"},
+    {43, "Ammo"},
+    {155, "HiA LoA Gnd Sea USu Rds Bui"},  // target bits 0..6, left to right
+    {75, "Special Type"},
+    {75, "General Type"},
+    {51, "Range"},
+    {15, "?"},
+    {55, "Pic"},
     {96, "Name"},
 };
 

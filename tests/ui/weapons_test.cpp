@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTableWidget>
 #include <functional>
-#include <optional>
 
 #include "gametext/namesfiles.h"
 #include "uitest_util.h"
