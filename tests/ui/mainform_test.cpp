@@ -2,7 +2,9 @@
 // from unit to unit, save, exit; failures and warnings.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 #include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
 
 namespace {
@@ -156,7 +159,8 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
     initialDir = d;
     return std::optional<std::string>(doc.unitFile);
   };
-  Key(&f(), Qt::Key_F3);
+  f().Energy->setFocus();  // the shortcut works from inside a spin edit
+  Key(f().Energy, Qt::Key_F3);
   EXPECT_EQ(initialDir, MainFormProbe::GameDir(f()) + "LIB");
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(f().height(), menuHeight() + 493);
@@ -174,6 +178,35 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   EXPECT_EQ(MainFormProbe::NamesFileName(f()), doc.namesFile);
   EXPECT_EQ(MainFormProbe::WeaponNamesFileName(f()), doc.weaponsFile);
   EXPECT_TRUE(MainFormProbe::Scrambled(f()));
+}
+
+// The real open dialog: its filters, its start in the game's LIB folder, existing files only.
+TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
+  DocumentFiles doc = Write("game/LIB", 3);
+  MainFormProbe::GameDir(f()) = dir.file("game/");
+  QStringList filters;
+  QString directory;
+  QFileDialog::FileMode mode{};
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    filters = dialog->nameFilters();
+    directory = dialog->directory().absolutePath();
+    mode = dialog->fileMode();
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, "unit0.dat");
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  f().FileOpen->trigger();
+  EXPECT_EQ(filters, QStringList({"Quorvel 2/3 Unit File (unit*.dat)", "All Files (*)"}));
+  EXPECT_EQ(directory, QString::fromStdString(dir.file("game/LIB")));
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(MainFormProbe::UnitFileName(f()), doc.unitFile);
+  EXPECT_TRUE(loaded());
 }
 
 TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
