@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "gametext_testutil.h"
+#include "testutil.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class Companion : public testing::Test {
   std::string Find(const std::string& unitFile, int version, const char* name = "UNIT000.TXT") const {
     return FindCompanionFile(Path(unitFile), name, version);
   }
-  GameTextDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(Companion, LanguageDirectoryBesideLib) {

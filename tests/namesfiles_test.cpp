@@ -6,7 +6,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "gametext_testutil.h"
+#include "testutil.h"
 #include "unitdata/fileio.h"
 
 namespace {
@@ -50,7 +50,7 @@ class NamesFiles : public testing::Test {
     EXPECT_EQ(ReadWeapons(table).status, NamesFileStatus::Read);
     return table;
   }
-  GameTextDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(NamesFiles, MarkedUnitNamesAreReadAndWrittenBackMarked) {

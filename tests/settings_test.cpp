@@ -11,20 +11,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "testutil.h"
 #include "unitdata/fileio.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+std::string Slurp(const std::string& p) { return ReadFileBytes(p); }
+void Spit(const std::string& p, const std::string& bytes) { WriteFileBytes(p, bytes); }
 
 std::string General(const std::string& dir, const std::string& version) {
   return "[General]\r\nQuorvelDir=" + dir + "\r\nQuorvelVersion=" + version + "\r\n";
@@ -32,18 +27,9 @@ std::string General(const std::string& dir, const std::string& version) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("settings_test_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-    path_ = (dir_ / "unitedit.ini").string();
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
-  std::string path_;
+  ScratchDir scratch_;
+  fs::path dir_ = scratch_.Dir();
+  std::string path_ = scratch_.Path("unitedit.ini");
 };
 
 TEST_F(SettingsFile, NoFileGivesDefaultsAndWriteCreatesBothKeys) {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "gametext_testutil.h"
+#include "testutil.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ class ContainerFile : public testing::Test {
     ScrambleStream(text, 0, kKey);
     return "TPWM" + text;
   }
-  GameTextDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(ContainerFile, MarkerTestedMode) {

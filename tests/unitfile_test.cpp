@@ -6,6 +6,7 @@
 #include <iterator>
 #include <random>
 
+#include "testutil.h"
 #include "unitdata/fileio.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitfile.h"
@@ -16,24 +17,9 @@ namespace {
 
 class UnitFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "unitfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
-  }
-  std::string File(const std::string& name) const { return (dir_ / name).string(); }
-  static void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string File(const std::string& name) const { return scratch_.Path(name); }
+  static void Write(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
+  static std::string Read(const std::string& path) { return ReadFileBytes(path); }
   // Records whose bytes survive a round trip apart from the name ids.
   static std::string ValidRecords(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -62,7 +48,8 @@ class UnitFileTest : public testing::Test {
   }
   static bool IsRoot() { return ::geteuid() == 0; }
 
-  fs::path dir_;
+  ScratchDir scratch_;
+  fs::path dir_ = scratch_.Dir();
 };
 
 }  // namespace

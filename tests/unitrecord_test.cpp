@@ -40,7 +40,9 @@ TEST(UnitRecord, WeaponWordsDecodeAndEncode) {
     EXPECT_EQ(w.GeneralType, c.generalType);
     EXPECT_EQ(w.Range, c.range);
     EXPECT_EQ(w.UnknownFlag, c.unknown);
-    if (c.roundTrips) EXPECT_EQ(EncodeWeaponBits(w), c.word);
+    if (c.roundTrips) {
+      EXPECT_EQ(EncodeWeaponBits(w), c.word);
+    }
   }
 }
 

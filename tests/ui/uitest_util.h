@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "errorreport.h"
+#include "testutil.h"
 #include "gametext/namesfiles.h"
 #include "mainform.h"
 #include "unitdata/unitrecord.h"
@@ -70,40 +71,14 @@ class MessageRecorder {
 };
 
 // A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public ScratchDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "uitest-XXXXXX").string();
-    char* p = ::mkdtemp(tmpl.data());
-    if (p == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = p;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  std::string path() const { return Dir().string(); }
+  std::string file(const std::string& name) const { return Path(name); }
 };
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline void WriteBytes(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
+inline std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 // Unit file bytes for records as given, with the name ids they hold (no 64-record limit).
 inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {

@@ -210,6 +210,10 @@ TEST_F(WidgetsNameEdit, RefusesCharactersOutsideCodePage1252AndListedOnes) {
   QApplication::clipboard()->setText(QString::fromUtf8("ab\u0416c"));
   name_->paste();
   EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€é"));
+  // Control characters would split or cut a line of the names files.
+  QApplication::clipboard()->setText(QString::fromUtf8("x\ty"));
+  name_->paste();
+  EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€é"));
   QApplication::clipboard()->setText("öß");
   name_->paste();
   EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€éöß"));

@@ -7,8 +7,8 @@
 namespace {
 
 // Judges each edit against the text before it, so that text set by the program is never refused:
-// an edit may not add characters outside 1252 or refused ones, nor make the text longer than both
-// the limit and the text before.
+// an edit may not add characters outside 1252, control characters or refused ones, nor make the
+// text longer than both the limit and the text before.
 class NameValidator : public QValidator {
  public:
   explicit NameValidator(NameEdit* edit) : QValidator(edit), edit_(edit) {}
@@ -19,7 +19,8 @@ class NameValidator : public QValidator {
   }
   qsizetype Unwanted(const QString& text) const {
     qsizetype n = 0;
-    for (QChar c : text) n += !IsAnsiCharacter(c) || edit_->refused().contains(c);
+    // Control characters below 0x20 (line ends, NUL) would break the line-based names files.
+    for (QChar c : text) n += !IsAnsiCharacter(c) || c.unicode() < 0x20 || edit_->refused().contains(c);
     return n;
   }
 
