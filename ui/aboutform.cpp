@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "appicon.h"
+#include "placement.h"
 
 namespace {
 
@@ -16,21 +16,9 @@ constexpr int kHeight = 154;
 }  // namespace
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("AboutForm"));
-  setWindowTitle(QStringLiteral("About Unit Editor"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(kWidth, kHeight);
-
-  auto* title = new QLabel(QStringLiteral("Quorvel 2/3 Unit Editor"), this);
-  title->setObjectName(QStringLiteral("TitleLabel"));
-  title->move(77, 24);
-  title->adjustSize();
-
-  auto* version = new QLabel(QStringLiteral("v0.5 beta"), this);
-  version->setObjectName(QStringLiteral("VersionLabel"));
-  version->move(114, 43);
-  version->adjustSize();
+  SetupFixedDialog(this, QStringLiteral("AboutForm"), QStringLiteral("About Unit Editor"), kWidth, kHeight);
+  PlaceLabel(this, QStringLiteral("TitleLabel"), QStringLiteral("Quorvel 2/3 Unit Editor"), 77, 24);
+  PlaceLabel(this, QStringLiteral("VersionLabel"), QStringLiteral("v0.5 beta"), 114, 43);
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("Picture"));
@@ -42,9 +30,6 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   ok->setGeometry(99, 114, 75, 25);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {

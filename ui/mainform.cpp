@@ -16,6 +16,7 @@
 #include "aboutform.h"
 #include "errorreport.h"
 #include "optionsform.h"
+#include "placement.h"
 #include "settings/settings.h"
 #include "unitdata/fileio.h"
 #include "unitdata/unitfile.h"
@@ -26,15 +27,6 @@ namespace {
 
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-// A label that sizes itself to its text, as the form's labels do.
-QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
 
 QFrame* PlaceRule(QWidget* parent, const char* name, int x, int y, int width) {
   auto* rule = new QFrame(parent);
@@ -131,17 +123,17 @@ void TMainForm::CreateFrame() {
 
   PlaceRule(Client, "TopRule", 0, 0, kClientWidth);
 
-  UnitNumLabel = PlaceLabel(Client, "UnitNumLabel", QStringLiteral("64"), 540, 14);
-  PlaceLabel(Client, "UnitsLabel", QStringLiteral("Units"), 560, 14);
-  PlaceLabel(Client, "UnitNumberLabel", QStringLiteral("Unit Number"), 608, 14);
-  UnitNrLabel = PlaceLabel(Client, "UnitNrLabel", QStringLiteral("0"), 680, 14);
+  UnitNumLabel = PlaceLabel(Client, QStringLiteral("UnitNumLabel"), QStringLiteral("64"), 540, 14);
+  PlaceLabel(Client, QStringLiteral("UnitsLabel"), QStringLiteral("Units"), 560, 14);
+  PlaceLabel(Client, QStringLiteral("UnitNumberLabel"), QStringLiteral("Unit Number"), 608, 14);
+  UnitNrLabel = PlaceLabel(Client, QStringLiteral("UnitNrLabel"), QStringLiteral("0"), 680, 14);
   UnitNrBar = new UnitScrollBar(Client);
   UnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
   UnitNrBar->setGeometry(696, 12, 73, 16);
   connect(UnitNrBar, &QScrollBar::valueChanged, this,
           [this](int position) { Guarded([&] { UnitNrBarChange(position); }); });
 
-  PlaceLabel(Client, "WeaponsLabel", QStringLiteral("Weapons"), 8, 352);
+  PlaceLabel(Client, QStringLiteral("WeaponsLabel"), QStringLiteral("Weapons"), 8, 352);
   PlaceRule(Client, "WeaponsRule", 56, 358, 785 - 56);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "mainform.h"
+#include "placement.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
@@ -21,14 +22,6 @@ namespace {
 struct Rect {
   int x, y, w, h;
 };
-
-QLabel* PlaceLabel(QWidget* parent, const QString& name, const char* caption, int x, int y) {
-  auto* label = new QLabel(QString::fromLatin1(caption), parent);
-  label->setObjectName(name);
-  label->move(x, y);
-  label->adjustSize();
-  return label;
-}
 
 // The layout gives a caption the width after a 13-pixel box and a 4-pixel gap ("Heavy Veh." in
 // 73 pixels, "4D-2" in 41); the styles' own gap of 6 would cut the last characters.
@@ -205,7 +198,7 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringLis
 }  // namespace
 
 void TMainForm::CreatePanel() {
-  NamesLabel = PlaceLabel(Client, QStringLiteral("NamesLabel"), "Names", 8, 12);
+  NamesLabel = PlaceLabel(Client, QStringLiteral("NamesLabel"), QStringLiteral("Names"), 8, 12);
   const std::array<std::pair<NameEdit* TMainForm::*, Rect>, 3> nameEdits{{
       {&TMainForm::Name0, {48, 8, 129, 21}},
       {&TMainForm::Name1, {184, 8, 129, 21}},
@@ -225,7 +218,7 @@ void TMainForm::CreatePanel() {
                         {"Foot", "Mine", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircraft", "Unloadable"});
   Byte4F = PlaceList(Client, "Byte4F", {488, 328, 65, 21}, {"any unit", "aldinium", "mine"});
 
-  for (const LabelPlace& l : kSharedLabels) PlaceLabel(Client, QString::fromLatin1(l.name), l.caption, l.x, l.y);
+  for (const LabelPlace& l : kSharedLabels) PlaceLabel(Client, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), l.x, l.y);
 
   for (const SpinPlace& s : kSpinEdits) {
     auto* spin = new SpinEdit(Client);
@@ -234,7 +227,7 @@ void TMainForm::CreatePanel() {
     spin->setRange(0, s.maximum);
     spin->setMaxTypedLength(s.typed);
     spin->setGeometry(s.place.x, s.place.y, s.place.w, s.place.h);
-    PlaceLabel(Client, name + QStringLiteral("Label"), s.caption, s.labelX, s.labelY);
+    PlaceLabel(Client, name + QStringLiteral("Label"), QString::fromLatin1(s.caption), s.labelX, s.labelY);
     this->*s.member = spin;
   }
 

@@ -1,12 +1,12 @@
 #include "optionsform.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+
+#include "placement.h"
 
 namespace {
 
@@ -16,16 +16,8 @@ constexpr int kHeight = 155;
 }  // namespace
 
 TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("OptionsForm"));
-  setWindowTitle(QStringLiteral("Options"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(kWidth, kHeight);
-
-  auto* dirLabel = new QLabel(QStringLiteral("Quorvel Directory"), this);
-  dirLabel->setObjectName(QStringLiteral("DirectoryLabel"));
-  dirLabel->move(8, 8);
-  dirLabel->adjustSize();
+  SetupFixedDialog(this, QStringLiteral("OptionsForm"), QStringLiteral("Options"), kWidth, kHeight);
+  PlaceLabel(this, QStringLiteral("DirectoryLabel"), QStringLiteral("Quorvel Directory"), 8, 8);
 
   VersionGroup = new QGroupBox(QStringLiteral("Quorvel Version"), this);
   VersionGroup->setObjectName(QStringLiteral("VersionGroup"));
@@ -59,9 +51,6 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setTabOrder(EnglishButton, DirectoryEdit);
   setTabOrder(DirectoryEdit, OkButton);
   setTabOrder(OkButton, CancelButton);
-
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
 }
 
 int TOptionsForm::versionIndex() const { return EnglishButton->isChecked() ? 1 : 0; }
