@@ -125,6 +125,12 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path) {
   return text;
 }
 
+// What completes an unterminated last line ending at `at`: a lone CR there only needs its LF,
+// or the CR would become part of the line's value once a line follows.
+std::string LineEndToComplete(const std::string& text, std::size_t at) {
+  return at > 0 && text[at - 1] == '\r' ? "\n" : "\r\n";
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -211,10 +217,10 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
   } else if (loc.sectionFound) {
     const Line& l = lines[loc.line];
     const bool terminated = l.next > l.end && text[l.next - 1] == '\n';
-    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + std::string(value) +
-                            (terminated ? "\r\n" : ""));
+    text.insert(l.next, (terminated ? "" : LineEndToComplete(text, l.next)) + std::string(key) + "=" +
+                            std::string(value) + (terminated ? "\r\n" : ""));
   } else {
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    if (!text.empty() && text.back() != '\n') text += LineEndToComplete(text, text.size());
     text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n";
   }
   WriteFileAtomic(path, text);

@@ -136,6 +136,14 @@ TEST_F(IniFile, WriteAddsKeyAtEndOfItsSection) {
   EXPECT_EQ(Slurp(path_), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2");
   IniWriteString(path_, "Next", "C", "3");  // last line without a line end
   EXPECT_EQ(Slurp(path_), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2\r\nC=3");
+
+  // A last line ending in a lone CR gets its LF, so the CR does not join the value.
+  Spit(path_, "[General]\r\nQuorvelDir=x\r");
+  IniWriteString(path_, "General", "QuorvelDir", "y");
+  IniWriteString(path_, "General", "QuorvelVersion", "0");
+  IniWriteString(path_, "Other", "K", "v");
+  EXPECT_EQ(Slurp(path_), "[General]\r\nQuorvelDir=y\r\nQuorvelVersion=0\r\n[Other]\r\nK=v\r\n");
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), "y");
 }
 
 TEST_F(IniFile, WriteAddsKeyToEmptySectionAndAppendsSection) {
