@@ -66,25 +66,20 @@ class Fixture {
   std::map<std::size_t, std::string> unitFiles_;
 };
 
-void BM_ReadUnitNamesFile(benchmark::State& state) {
+// One names-file reader over a table of state.range(0) records.
+template <NamesFileInfo (*Read)(const std::string&, int, const ScrambleKey&, UnitTable&)>
+void BM_ReadNamesFile(benchmark::State& state) {
   const auto records = static_cast<std::size_t>(state.range(0));
   const std::string& unitFile = Fixture::UnitFile(records);
   UnitTable table = MakeTable(records);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadUnitNamesFile(unitFile, 0, kDefaultScrambleKey, table));
+  for (auto _ : state) benchmark::DoNotOptimize(Read(unitFile, 0, kDefaultScrambleKey, table));
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadUnitNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
-void BM_ReadWeaponNamesFile(benchmark::State& state) {
-  const auto records = static_cast<std::size_t>(state.range(0));
-  const std::string& unitFile = Fixture::UnitFile(records);
-  UnitTable table = MakeTable(records);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWeaponNamesFile(unitFile, 0, kDefaultScrambleKey, table));
-  state.SetComplexityN(state.range(0));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ReadWeaponNamesFile)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_TEMPLATE(BM_ReadNamesFile, ReadUnitNamesFile)
+    ->Name("BM_ReadUnitNamesFile")->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK_TEMPLATE(BM_ReadNamesFile, ReadWeaponNamesFile)
+    ->Name("BM_ReadWeaponNamesFile")->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // The three lookups per record, through the index and, for comparison, by a scan per lookup.
 void BM_NameLookupsByIndex(benchmark::State& state) {

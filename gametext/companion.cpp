@@ -21,15 +21,6 @@ bool IsKind(const std::string& path, EntryKind kind) {
   return kind == EntryKind::File ? fs::is_regular_file(status) : fs::is_directory(status);
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
 // Name of the entry of `dir` (a directory part: empty or ending in a separator) that is `name`
 // exactly, or else equals it without regard to case, and is of the kind asked for; empty when none.
 // Of several spellings the smallest in byte order wins, so the choice does not depend on the
@@ -42,7 +33,7 @@ std::string FindEntry(const std::string& dir, const std::string& name, EntryKind
   std::string found;
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (!EqualNoCase(entry, name) || !IsKind(dir + entry, kind)) continue;
+    if (!EqualsIgnoringAsciiCase(entry, name) || !IsKind(dir + entry, kind)) continue;
     if (found.empty() || entry < found) found = entry;
   }
   return found;

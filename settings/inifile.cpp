@@ -34,15 +34,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
 struct Line {
   std::size_t begin;  // first byte of the content
   std::size_t end;    // one past the content, before CR LF / LF
@@ -97,13 +88,13 @@ Location Find(const std::string& text, const std::vector<Line>& lines, std::stri
     const Entry e = Classify(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
     if (e.kind == Entry::Section) {
       if (loc.sectionFound) break;  // later sections of the same name are not looked at
-      if (SameName(e.name, section)) {
+      if (EqualsIgnoringAsciiCase(e.name, section)) {
         loc.sectionFound = true;
         loc.line = i;
       }
     } else if (e.kind == Entry::Key && loc.sectionFound) {
       loc.line = i;
-      if (SameName(e.name, key)) {
+      if (EqualsIgnoringAsciiCase(e.name, key)) {
         loc.keyFound = true;
         loc.entry = e;
         break;

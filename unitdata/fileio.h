@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes. Errors are std::runtime_error naming the path.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,5 +19,7 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes);
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 // Gives the owner write permission where it lacks it; failures are ignored.
 void ResetFileAttributes(const std::string& path);
+// Names of files, sections and keys that match as on Windows: ASCII letters without regard to case.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Up to and including the last separator (on Windows also ':'); empty when there is none.
 std::string DirectoryPart(const std::string& path);
