@@ -91,6 +91,19 @@ TEST_F(UnitFileTest, WriteRenumbersNameIdsAndKeepsEveryOtherByte) {
   EXPECT_EQ(t.At(5).NameIds[2], 12);
 }
 
+// Without a unit-names file written beside it, the ids must keep pointing where they did.
+TEST_F(UnitFileTest, WriteKeepingNameIdsGivesBackTheFileAndStillRefuses65) {
+  const std::string original = ValidRecords(64, 7);
+  Write(File("unit.dat"), original);
+  UnitTable t;
+  ReadUnitFile(File("unit.dat"), t);
+  WriteUnitFile(File("unit.dat"), t, NameIdRule::Keep);
+  EXPECT_EQ(Read(File("unit.dat")), original);
+
+  t.Append(t.At(0));
+  EXPECT_THROW(EncodeUnitFile(t, NameIdRule::Keep), std::length_error);
+}
+
 TEST_F(UnitFileTest, RefusesMoreThan64RecordsBeforeWriting) {
   Write(File("unit.dat"), ValidRecords(65, 3));
   UnitTable t;

@@ -10,18 +10,27 @@
 
 namespace {
 
-// A free font with the metrics the fixed layout was drawn for (package fonts-wine).
+// Free fonts with the metrics the fixed layout was drawn for (package fonts-wine).
 constexpr const char* kLayoutFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 constexpr const char* kFallbackFamily = "DejaVu Sans Condensed";
 constexpr int kFontPixels = 11;
+// Digits 5 pixels wide ("1" 3): five of them fit a 41-pixel spin edit beside its buttons.
+constexpr const char* kDigitsFontFile = "/usr/share/wine/fonts/small_fonts.ttf";
+// The fallback face fits "65535" there at this size.
+constexpr int kFallbackDigitsPixels = 8;
 
-QString LayoutFontFamily() {
-  int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kLayoutFontFile));
-  if (id >= 0) {
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (!families.isEmpty()) return families.first();
-  }
-  return QString::fromLatin1(kFallbackFamily);
+// The family of the font file, or nothing when it cannot be loaded.
+QString LoadFamily(const char* file) {
+  int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  if (id < 0) return {};
+  return QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+QFont PixelFont(const QString& family, int pixels) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setStyleStrategy(QFont::PreferDefault);
+  return font;
 }
 
 }  // namespace
@@ -29,9 +38,12 @@ QString LayoutFontFamily() {
 void SetupApplicationLook(QApplication& app) {
   // Classic control metrics: 13-pixel check boxes, 16-pixel scroll bars, thin frames.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
-  QFont font(LayoutFontFamily());
-  font.setPixelSize(kFontPixels);
-  font.setStyleStrategy(QFont::PreferDefault);
-  app.setFont(font);
+  const QString layout = LoadFamily(kLayoutFontFile);
+  app.setFont(PixelFont(layout.isEmpty() ? QString::fromLatin1(kFallbackFamily) : layout, kFontPixels));
+  // After the application font, which would clear it. The spin edits' inner line edits inherit it.
+  const QString digits = LoadFamily(kDigitsFontFile);
+  QApplication::setFont(digits.isEmpty() ? PixelFont(QString::fromLatin1(kFallbackFamily), kFallbackDigitsPixels)
+                                         : PixelFont(digits, kFontPixels),
+                        "SpinEdit");
   app.setWindowIcon(QIcon(AppIconPixmap()));
 }

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -109,9 +111,9 @@ void TMainForm::CreateFrame() {
   File1 = menuBar()->addMenu(QStringLiteral("&File"));
   File1->setObjectName(QStringLiteral("File1"));
   FileOpen = action(File1, "FileOpen", QStringLiteral("&Open..."), &TMainForm::FileOpenClick);
-  FileOpen->setShortcut(QKeySequence(Qt::Key_F3));
+  FileOpen->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
   FileSave = action(File1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
-  FileSave->setShortcut(QKeySequence(Qt::Key_F2));
+  FileSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
   FileSave->setEnabled(false);
   N1 = separator(File1, "N1");
   FileOptions = action(File1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
@@ -120,6 +122,18 @@ void TMainForm::CreateFrame() {
   Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
   Help1->setObjectName(QStringLiteral("Help1"));
   About1 = action(Help1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
+
+  // Stepping as the scroll bar does, so the unit being left is stored first.
+  auto step = [this](const char* name, QKeySequence keys, QAbstractSlider::SliderAction direction) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, direction] { UnitNrBar->triggerAction(direction); });
+    return a;
+  };
+  NextUnit = step("NextUnit", QKeySequence(Qt::CTRL | Qt::Key_PageDown), QAbstractSlider::SliderSingleStepAdd);
+  PreviousUnit = step("PreviousUnit", QKeySequence(Qt::CTRL | Qt::Key_PageUp), QAbstractSlider::SliderSingleStepSub);
 
   PlaceRule(Client, "TopRule", 0, 0, kClientWidth);
 
@@ -138,7 +152,23 @@ void TMainForm::CreateFrame() {
 }
 
 void TMainForm::SetClientHeight(int height) {
-  setFixedSize(kClientWidth, menuBar()->sizeHint().height() + height);
+  // The layout gives the menu bar its height for the window's width, which can exceed its size hint.
+  int menuHeight = menuBar()->heightForWidth(kClientWidth);
+  if (menuHeight < 0) menuHeight = menuBar()->sizeHint().height();
+  setFixedSize(kClientWidth, menuHeight + height);
+}
+
+void TMainForm::KeepOnScreen() {
+  QScreen* screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint shift(0, 0);
+  if (frame.right() > area.right()) shift.rx() = area.right() - frame.right();
+  if (frame.left() + shift.x() < area.left()) shift.rx() = area.left() - frame.left();
+  if (frame.bottom() > area.bottom()) shift.ry() = area.bottom() - frame.bottom();
+  if (frame.top() + shift.y() < area.top()) shift.ry() = area.top() - frame.top();
+  if (!shift.isNull()) move(pos() + shift);
 }
 
 void TMainForm::FormCreate() {
@@ -191,6 +221,7 @@ void TMainForm::FileOpenClick() {
   std::optional<std::string> path = ChooseUnitFile(FGameDir + "LIB");
   if (!path) return;
   SetClientHeight(kClientHeight);
+  KeepOnScreen();
   LoadUnitFile(*path);
   FileSave->setEnabled(true);
   setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FUnitFileName));
@@ -261,9 +292,38 @@ void TMainForm::ShowUnit(const TMemUnit& record) {
   ShowWeaponRows(record);
 }
 
+std::string TMainForm::UnitText() const {
+  QString text = QStringLiteral("Unit %1").arg(FCurUnit);
+  if (FHaveNames && !Name0->text().isEmpty()) text += QStringLiteral(" \"%1\"").arg(Name0->text());
+  return text.toStdString();
+}
+
+void TMainForm::StoreCurrentUnit() {
+  TMemUnit& record = FUnits[FCurUnit];
+  try {
+    StoreUnit(record);
+  } catch (const std::out_of_range& e) {
+    throw std::out_of_range(UnitText() + ", " + e.what());
+  }
+}
+
 void TMainForm::UnitNrBarChange(int position) {
   SetLabelText(UnitNrLabel, QString::number(position));
-  if (FLoaded) StoreUnit(FUnits[FCurUnit]);
+  if (FLoaded) {
+    try {
+      StoreCurrentUnit();
+    } catch (...) {
+      // The unit on screen stays the unit edited: the selector goes back to it without another
+      // change event, and a held slider is let go so that one failure gives one report.
+      UnitNrBar->stopRepeat();
+      {
+        const QSignalBlocker quiet(UnitNrBar);
+        UnitNrBar->setValue(FCurUnit);
+      }
+      SetLabelText(UnitNrLabel, QString::number(FCurUnit));
+      throw;
+    }
+  }
   FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
   ShowUnit(FUnits[FCurUnit]);
 }
@@ -272,9 +332,11 @@ void TMainForm::UnitNrBarChange(int position) {
 // once all of them have been written in full.
 void TMainForm::FileSaveClick() {
   if (FUnits.Count() == 0) return;
-  StoreUnit(FUnits[FCurUnit]);
+  StoreCurrentUnit();
   std::vector<std::pair<std::string, std::string>> files;
-  files.emplace_back(FUnitFileName, EncodeUnitFile(FUnits));
+  // The name ids follow the unit-names file: renumbered only when it is written in that order.
+  files.emplace_back(FUnitFileName,
+                     EncodeUnitFile(FUnits, FNamesFileName.empty() ? NameIdRule::Keep : NameIdRule::Renumber));
   if (!FNamesFileName.empty()) files.emplace_back(FNamesFileName, BuildUnitNamesFile(FUnits, FScrambled, FScrambleKey));
   if (!FWeaponNamesFileName.empty())
     files.emplace_back(FWeaponNamesFileName, BuildWeaponNamesFile(FUnits, FScrambleKey));
@@ -290,10 +352,14 @@ void TMainForm::EnableNames(bool enabled) {
 
 void TMainForm::FileOptionsClick() {
   if (OptionsForm == nullptr) OptionsForm = new TOptionsForm(this);
-  OptionsForm->DirectoryEdit->setText(PathText(FGameDir));
+  const QString shownDir = PathText(FGameDir);
+  OptionsForm->DirectoryEdit->setText(shownDir);
+  OptionsForm->DirectoryEdit->setCursorPosition(0);
   OptionsForm->setVersionIndex(FVersion);
   if (!RunModal(*OptionsForm)) return;
-  FGameDir = AddTrailingSeparator(PathBytes(OptionsForm->DirectoryEdit->text()));
+  // Text cannot carry every byte of a path: the directory's bytes stay unless the text was changed.
+  if (OptionsForm->DirectoryEdit->text() != shownDir)
+    FGameDir = AddTrailingSeparator(PathBytes(OptionsForm->DirectoryEdit->text()));
   FVersion = OptionsForm->versionIndex();
 }
 

@@ -63,6 +63,9 @@ class TMainForm : public QMainWindow {
   QAction* N2 = nullptr;
   QAction* FileExit = nullptr;
   QAction* About1 = nullptr;
+  // Not in the menu: Ctrl+Page Down / Ctrl+Page Up step the unit selector from any control.
+  QAction* NextUnit = nullptr;
+  QAction* PreviousUnit = nullptr;
 
   // ---- Unit selector
   QWidget* Client = nullptr;  // the client area under the menu bar; controls are placed on it
@@ -145,6 +148,12 @@ class TMainForm : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   void SetClientHeight(int height);
+  // Moves the window back onto its screen where it reaches beyond the screen's edges.
+  void KeepOnScreen();
+  // "Unit 5 "Walker 5"": the unit on screen as the messages name it.
+  std::string UnitText() const;
+  // StoreUnit into the unit on screen; a range error gains the unit's number and name.
+  void StoreCurrentUnit();
   // Companion files of a unit file being opened, read into `table` (not yet the document).
   NamesFileInfo ReadNamesFile(const std::string& unitFile, UnitTable& table);
   NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, UnitTable& table);

@@ -12,7 +12,7 @@
 
 #include "mainform.h"
 #include "placement.h"
-#include "unitdata/rangecheck.h"
+#include "fielderror.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -64,11 +64,12 @@ struct SpinPlace {
   int typed;  // most characters the user can type
   const char* caption;
   int labelX, labelY;
+  const char* field = nullptr;  // the field's name in messages when the caption alone does not say it
 };
 
 constexpr SpinPlace kSpinEdits[] = {
-    {&TMainForm::CompositHi, "CompositHi", {88, 40, 35, 22}, 10, 2, "Hi", 72, 44},
-    {&TMainForm::CompositLo, "CompositLo", {144, 40, 35, 22}, 10, 2, "Lo", 128, 44},
+    {&TMainForm::CompositHi, "CompositHi", {88, 40, 35, 22}, 10, 2, "Hi", 72, 44, "Composition Hi"},
+    {&TMainForm::CompositLo, "CompositLo", {144, 40, 35, 22}, 10, 2, "Lo", 128, 44, "Composition Lo"},
     {&TMainForm::Energy, "Energy", {56, 64, 41, 22}, 255, 3, "Energy", 8, 68},
     {&TMainForm::CargoSize, "CargoSize", {160, 64, 41, 22}, 255, 3, "Cargo Size", 104, 68},
     {&TMainForm::Material, "Material", {56, 88, 41, 22}, 255, 3, "Material", 8, 92},
@@ -78,15 +79,15 @@ constexpr SpinPlace kSpinEdits[] = {
     {&TMainForm::TankSize, "TankSize", {44, 144, 53, 22}, 65535, 5, "Tank", 8, 148},
     {&TMainForm::View, "View", {166, 152, 35, 22}, 15, 2, "View", 104, 156},
     {&TMainForm::Consumption, "Consumption", {56, 168, 41, 22}, 255, 3, "Consum.", 8, 172},
-    {&TMainForm::Byte0C, "Byte0C", {744, 64, 41, 22}, 255, 3, "0C", 728, 68},
-    {&TMainForm::Byte0D, "Byte0D", {744, 88, 41, 22}, 255, 3, "0D", 728, 92},
-    {&TMainForm::Byte0E, "Byte0E", {744, 112, 41, 22}, 255, 3, "0E", 728, 116},
-    {&TMainForm::Byte0F, "Byte0F", {744, 136, 41, 22}, 255, 3, "0F", 728, 140},
-    {&TMainForm::Byte4E, "Byte4E", {744, 168, 41, 22}, 255, 3, "4E", 728, 172},
-    {&TMainForm::Byte52, "Byte52", {744, 200, 41, 22}, 255, 3, "52", 728, 204},
-    {&TMainForm::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228},
-    {&TMainForm::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252},
-    {&TMainForm::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276},
+    {&TMainForm::Byte0C, "Byte0C", {744, 64, 41, 22}, 255, 3, "0C", 728, 68, "unknown 0C"},
+    {&TMainForm::Byte0D, "Byte0D", {744, 88, 41, 22}, 255, 3, "0D", 728, 92, "unknown 0D"},
+    {&TMainForm::Byte0E, "Byte0E", {744, 112, 41, 22}, 255, 3, "0E", 728, 116, "unknown 0E"},
+    {&TMainForm::Byte0F, "Byte0F", {744, 136, 41, 22}, 255, 3, "0F", 728, 140, "unknown 0F"},
+    {&TMainForm::Byte4E, "Byte4E", {744, 168, 41, 22}, 255, 3, "4E", 728, 172, "unknown 4E"},
+    {&TMainForm::Byte52, "Byte52", {744, 200, 41, 22}, 255, 3, "52", 728, 204, "unknown 52"},
+    {&TMainForm::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228, "unknown 53"},
+    {&TMainForm::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252, "unknown 54"},
+    {&TMainForm::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276, "unknown 55"},
     {&TMainForm::Byte4C, "Byte4C", {624, 328, 41, 22}, 127, 3, "Jamming", 568, 332},
 };
 
@@ -184,6 +185,8 @@ auto& FlagByte(Unit& unit, std::size_t row) {
 // Bits of the view and move bytes that no control shows; they are kept as read.
 constexpr std::uint8_t kViewHiddenBits = 0x81;
 constexpr std::uint8_t kMoveHiddenBits = 0x01;
+// The largest Move or View whose eightfold, with the two flag bits, still fits a byte.
+constexpr int kMaxEightfold = 31;
 
 QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringList& entries) {
   auto* list = new QComboBox(parent);
@@ -217,6 +220,8 @@ void TMainForm::CreatePanel() {
   CargoType = PlaceList(Client, "CargoType", {400, 8, 81, 21},
                         {"Foot", "Mine", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircraft", "Unloadable"});
   Byte4F = PlaceList(Client, "Byte4F", {488, 328, 65, 21}, {"any unit", "aldinium", "mine"});
+  CargoType->setAccessibleName(QStringLiteral("Type"));
+  Byte4F->setAccessibleName(QStringLiteral("Special Marker"));
 
   for (const LabelPlace& l : kSharedLabels) PlaceLabel(Client, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), l.x, l.y);
 
@@ -227,6 +232,7 @@ void TMainForm::CreatePanel() {
     spin->setRange(0, s.maximum);
     spin->setMaxTypedLength(s.typed);
     spin->setGeometry(s.place.x, s.place.y, s.place.w, s.place.h);
+    spin->setAccessibleName(QString::fromLatin1(s.field != nullptr ? s.field : s.caption));
     PlaceLabel(Client, name + QStringLiteral("Label"), QString::fromLatin1(s.caption), s.labelX, s.labelY);
     this->*s.member = spin;
   }
@@ -292,31 +298,33 @@ void TMainForm::ShowUnitPanel(const TMemUnit& record) {
 }
 
 // Each field is checked before it is written; the first that does not fit ends the store with
-// the range error, the fields before it written.
+// the range error, the fields before it written. The check is made on the number the user sees:
+// Move and View fit their byte exactly up to 31.
 void TMainForm::StoreUnit(TMemUnit& record) {
   const std::array<NameEdit*, 3> names{Name0, Name1, Name2};
   for (std::size_t k = 0; k < names.size(); ++k) record.Names[k] = names[k]->ansiText();
 
   // Each half must fit its byte: a negative half would otherwise borrow from the other.
-  const int lo = FPanelTouched.CompositLo ? CompositLo->value() : record.Composition & 0xFF;
-  const int hi = FPanelTouched.CompositHi ? CompositHi->value() : record.Composition >> 8;
-  const std::uint8_t loByte = CheckedByte(lo);
-  const std::uint8_t hiByte = CheckedByte(hi);
-  record.Composition = static_cast<std::uint16_t>(loByte + 256 * hiByte);
+  const int lo = FPanelTouched.CompositLo ? CheckedInput(*CompositLo, 255) : record.Composition & 0xFF;
+  const int hi = FPanelTouched.CompositHi ? CheckedInput(*CompositHi, 255) : record.Composition >> 8;
+  record.Composition = static_cast<std::uint16_t>(lo + 256 * hi);
 
-  record.Armor = CheckedWord(Armor->value());
-  for (const ByteBinding& b : kMeasureBytes) record.*b.field = CheckedByte((this->*b.control)->value());
+  record.Armor = static_cast<std::uint16_t>(CheckedInput(*Armor, 65535));
+  for (const ByteBinding& b : kMeasureBytes)
+    record.*b.field = static_cast<std::uint8_t>(CheckedInput(*(this->*b.control), 255));
 
-  const std::uint8_t view = CheckedByte(8LL * View->value() + 2 * Bit4D_1->isChecked() + 4 * Bit4D_2->isChecked());
-  record.ViewByte = view | (record.ViewByte & kViewHiddenBits);
-  const std::uint8_t move = CheckedByte(8LL * Move->value() + 2 * Bit18_1->isChecked() + 4 * Bit18_2->isChecked());
-  record.MoveByte = move | (record.MoveByte & kMoveHiddenBits);
+  const int view = CheckedInput(*View, kMaxEightfold);
+  record.ViewByte = static_cast<std::uint8_t>(8 * view + 2 * Bit4D_1->isChecked() + 4 * Bit4D_2->isChecked()) |
+                    (record.ViewByte & kViewHiddenBits);
+  const int move = CheckedInput(*Move, kMaxEightfold);
+  record.MoveByte = static_cast<std::uint8_t>(8 * move + 2 * Bit18_1->isChecked() + 4 * Bit18_2->isChecked()) |
+                    (record.MoveByte & kMoveHiddenBits);
 
   // No entry stands for 0 and for a byte of several classes; only a pick replaces the latter.
   if (FPanelTouched.CargoType) record.CargoType = static_cast<std::uint8_t>(IndexToBit(CargoType->currentIndex()));
 
-  record.TankSize = CheckedWord(TankSize->value());
-  record.Consumption = CheckedByte(Consumption->value());
+  record.TankSize = static_cast<std::uint16_t>(CheckedInput(*TankSize, 65535));
+  record.Consumption = static_cast<std::uint8_t>(CheckedInput(*Consumption, 255));
 
   for (std::size_t row = 0; row < FlagBoxes.size(); ++row) {
     std::uint8_t bits = 0;
@@ -324,10 +332,12 @@ void TMainForm::StoreUnit(TMemUnit& record) {
     FlagByte(record, row) = bits;
   }
 
-  for (const ByteBinding& b : kUnknownBytes) record.*b.field = CheckedByte((this->*b.control)->value());
+  for (const ByteBinding& b : kUnknownBytes)
+    record.*b.field = static_cast<std::uint8_t>(CheckedInput(*(this->*b.control), 255));
 
   // No entry (a stored marker of 3 or more) cannot be written back: the user must pick one.
-  record.SpecialMarker = CheckedByte(Byte4F->currentIndex());
+  if (Byte4F->currentIndex() < 0) ThrowNoEntry(*Byte4F, record.SpecialMarker);
+  record.SpecialMarker = static_cast<std::uint8_t>(Byte4F->currentIndex());
   // A stored value above the control's maximum is shown clamped and kept until the user edits it.
-  if (FPanelTouched.Jamming) record.Jamming = CheckedByte(Byte4C->value());
+  if (FPanelTouched.Jamming) record.Jamming = static_cast<std::uint8_t>(CheckedInput(*Byte4C, 255));
 }

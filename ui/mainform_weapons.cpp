@@ -8,9 +8,12 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "errorreport.h"
+#include "fielderror.h"
 #include "mainform.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitrecord.h"
@@ -81,6 +84,7 @@ struct SpinSetup {
   int width;
   int maximum;
   int typed;
+  const char* field;  // its grid column's header, the field's name in messages
 };
 
 const char* const kPicItems[] = {
@@ -105,10 +109,10 @@ const std::vector<ListSetup>& Lists() {
 }
 
 constexpr SpinSetup kSpins[] = {
-    {&TMainForm::WpnPower, "WpnPower", 94, 41, 65535, 5},
-    {&TMainForm::WpnMin, "WpnMin", 138, 35, 255, 3},
-    {&TMainForm::WpnMax, "WpnMax", 176, 35, 255, 3},
-    {&TMainForm::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5},
+    {&TMainForm::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power"},
+    {&TMainForm::WpnMin, "WpnMin", 138, 35, 255, 3, "Min"},
+    {&TMainForm::WpnMax, "WpnMax", 176, 35, 255, 3, "Max"},
+    {&TMainForm::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo"},
 };
 
 constexpr int kTargetX[kTargetCount] = {260, 282, 304, 326, 348, 370, 392};
@@ -282,6 +286,7 @@ void TMainForm::CreateWeaponsBand() {
     spin->setGeometry(s.x, kEditorY, s.width, 22);
     spin->setRange(0, s.maximum);
     spin->setMaxTypedLength(s.typed);
+    spin->setAccessibleName(QString::fromLatin1(s.field));
   }
   connect(WpnPower, &SpinEdit::changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
   connect(WpnMin, &SpinEdit::changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
@@ -344,7 +349,11 @@ void TMainForm::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
   TWeapon& w = CurrentWeapon();
-  store(w);
+  try {
+    store(w);
+  } catch (const std::out_of_range& e) {
+    throw std::out_of_range(UnitText() + ", weapon " + std::to_string(FCurWeapon + 1) + ", " + e.what());
+  }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
 }
 
@@ -395,20 +404,20 @@ void TMainForm::WpnSpecialChange() {
 }
 
 void TMainForm::WpnPowerChange() {
-  EditWeapon(ColPower, [&](TWeapon& w) { w.Power = CheckedWord(MinInt(WpnPower->value(), 65535)); });
+  EditWeapon(ColPower, [&](TWeapon& w) { w.Power = CheckedInput(*WpnPower, MinInt(WpnPower->value(), 65535), 65535); });
 }
 
 void TMainForm::WpnMinChange() {
-  EditWeapon(ColMin, [&](TWeapon& w) { w.Min = CheckedByte(MinInt(WpnMin->value(), 255)); });
+  EditWeapon(ColMin, [&](TWeapon& w) { w.Min = CheckedInput(*WpnMin, MinInt(WpnMin->value(), 255), 255); });
 }
 
 void TMainForm::WpnMaxChange() {
-  EditWeapon(ColMax, [&](TWeapon& w) { w.Max = CheckedByte(MinInt(WpnMax->value(), 255)); });
+  EditWeapon(ColMax, [&](TWeapon& w) { w.Max = CheckedInput(*WpnMax, MinInt(WpnMax->value(), 255), 255); });
 }
 
 void TMainForm::WpnAmmoChange() {
   // Not capped: a number above 65535 is refused rather than stored as 65535.
-  EditWeapon(ColAmmo, [&](TWeapon& w) { w.Ammo = CheckedWord(WpnAmmo->value()); });
+  EditWeapon(ColAmmo, [&](TWeapon& w) { w.Ammo = CheckedInput(*WpnAmmo, 65535); });
 }
 
 void TMainForm::WpnTrgClick(int bit) {

@@ -43,7 +43,9 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setGeometry(80, 120, 65, 25);
-  CancelButton->setAutoDefault(false);
+  // A focused button takes Enter; elsewhere Enter goes to OK.
+  OkButton->setAutoDefault(true);
+  CancelButton->setAutoDefault(true);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
   // The version choice comes first, although it stands below the directory.

@@ -16,7 +16,7 @@ UnitTable DecodeUnitFile(std::string_view bytes) {
   return table;
 }
 
-std::string EncodeUnitFile(const UnitTable& table) {
+std::string EncodeUnitFile(const UnitTable& table, NameIdRule ids) {
   if (table.Count() > kMaxWritableUnits)
     throw std::length_error("Cannot write " + std::to_string(table.Count()) + " unit types: a unit file holds at most " +
                             std::to_string(kMaxWritableUnits));
@@ -24,9 +24,8 @@ std::string EncodeUnitFile(const UnitTable& table) {
   bytes.reserve(table.Count() * kFileUnitSize);
   for (std::size_t i = 0; i < table.Count(); ++i) {
     TFileUnit f = MemUnitToFileUnit(table.At(i));
-    // Names are renumbered on every save: i, i + 64, i + 128.
     for (std::size_t k = 0; k < 3; ++k) {
-      const auto id = static_cast<std::uint16_t>(i + 64 * k);
+      const auto id = ids == NameIdRule::Renumber ? static_cast<std::uint16_t>(i + 64 * k) : table.At(i).NameIds[k];
       f[0x10 + 2 * k] = static_cast<std::uint8_t>(id & 0xFF);
       f[0x11 + 2 * k] = static_cast<std::uint8_t>(id >> 8);
     }
@@ -41,6 +40,6 @@ void ReadUnitFile(const std::string& path, UnitTable& table) {
   table.Swap(fresh);
 }
 
-void WriteUnitFile(const std::string& path, const UnitTable& table) {
-  WriteFileAtomic(path, EncodeUnitFile(table));
+void WriteUnitFile(const std::string& path, const UnitTable& table, NameIdRule ids) {
+  WriteFileAtomic(path, EncodeUnitFile(table, ids));
 }

@@ -237,3 +237,73 @@ TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
 }
 
 }  // namespace
+
+// A focused button takes Enter: on "Abbrechen" it cancels; from the edit or the version choice it is OK.
+TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
+  struct Case {
+    const char* focus;
+    bool applied;
+  };
+  for (const Case c : {Case{"CancelButton", false}, Case{"OkButton", true}, Case{"DirectoryEdit", true},
+                       Case{"EnglishButton", true}}) {
+    SCOPED_TRACE(c.focus);
+    gameDir() = "/old/";
+    version() = 0;
+    WhenShown(options(), [&] {
+      TOptionsForm& o = options();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from German to English
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(o.DirectoryEdit, "/new");
+      auto* target = o.findChild<QWidget*>(c.focus);
+      for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != target; ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), target) << QApplication::focusWidget()->objectName().toStdString();
+      QTest::keyClick(target, Qt::Key_Return);
+      if (o.isVisible()) o.reject();
+    });
+    f().FileOptions->trigger();
+    EXPECT_FALSE(options().isVisible());
+    EXPECT_EQ(gameDir(), c.applied ? "/new/" : "/old/");
+    EXPECT_EQ(version(), c.applied ? 1 : 0);
+  }
+}
+
+// A directory whose bytes are no valid UTF-8 survives Options and the settings file unless it is edited.
+TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
+  const std::string latin1Dir = "/games/l\xE4tin/";
+  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
+  form = MakeMainForm(dir);
+  form->OptionsForm = new TOptionsForm(form.get());
+  ASSERT_TRUE(Activate(*form));
+  ASSERT_EQ(gameDir(), latin1Dir);
+
+  WhenShown(options(), [&] { QTest::keyClick(options().DirectoryEdit, Qt::Key_Return); });
+  f().FileOptions->trigger();
+  EXPECT_EQ(gameDir(), latin1Dir);
+  EXPECT_EQ(NextOpenDirectory(), latin1Dir + "LIB");
+  f().FormDestroy();
+  EXPECT_NE(ReadBytes(dir.file("unitedit.ini")).find("QuorvelDir=" + latin1Dir + "\r\n"), std::string::npos);
+
+  // Edited, the text is what counts.
+  WhenShown(options(), [&] {
+    options().DirectoryEdit->setFocus();
+    QTest::keyClick(options().DirectoryEdit, Qt::Key_End);
+    QTest::keyClick(options().DirectoryEdit, Qt::Key_Backspace);
+    QTest::keyClick(options().DirectoryEdit, Qt::Key_Return);
+  });
+  f().FileOptions->trigger();
+  EXPECT_EQ(gameDir(), "/games/l\xEF\xBF\xBDtin/");
+}
+
+// A directory longer than its edit shows its start.
+TEST_F(DialogsTest, OptionsShowsTheStartOfALongDirectory) {
+  gameDir() = "/a/very/long/path/to/the/game/folder/that/does/not/fit/";
+  int cursor = -1;
+  WhenShown(options(), [&] {
+    cursor = options().DirectoryEdit->cursorPosition();
+    options().reject();
+  });
+  f().FileOptions->trigger();
+  EXPECT_EQ(cursor, 0);
+}

@@ -2,13 +2,18 @@
 // from unit to unit, save, exit; failures and warnings.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <array>
+#include <functional>
 #include <stdexcept>
 
 #include "gametext/namesfiles.h"
@@ -34,7 +39,8 @@ class MainFormTest : public ::testing::Test {
   UnitTable& units() { return MainFormProbe::Units(*form); }
   int curUnit() { return MainFormProbe::CurUnit(*form); }
   bool loaded() { return MainFormProbe::Loaded(*form); }
-  int menuHeight() { return f().menuBar()->sizeHint().height(); }
+  // The menu bar's height as the window's layout gives it.
+  int menuHeight() { return f().menuBar()->height(); }
 
   DocumentFiles Write(const std::string& sub, int count, DocumentOptions options = {}) {
     return WriteDocument(dir.file(sub), DocUnits(count), options);
@@ -627,3 +633,216 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = Qt::Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+void Wheel(QWidget* w, int delta) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+}
+
+}  // namespace
+
+// Without the unit-names file written beside it, a save must not point the records at other lines.
+TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
+  std::vector<TMemUnit> sample = DocUnits(3);
+  sample[0].NameIds = {20, 90, 200};
+  sample[1].NameIds = {7, 7, 7};
+  sample[2].NameIds = {65535, 0, 300};
+  ScrambleKey other;
+  ASSERT_TRUE(ParseScrambleKey("QWERTYUIOPASDF", other));
+  struct Case {
+    const char* what;
+    bool namesFile;
+    bool otherKey;
+  };
+  for (const Case c : {Case{"no names file", false, false}, Case{"names file of another key", true, true}}) {
+    SCOPED_TRACE(c.what);
+    const DocumentFiles doc = WriteDocument(dir.file(c.what), sample, {.names = c.namesFile});
+    if (c.otherKey) WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(sample), true, other));
+    const std::string unitBytes = ReadBytes(doc.unitFile);
+    const std::string namesBytes = c.namesFile ? ReadBytes(doc.namesFile) : std::string();
+    Open(doc.unitFile);
+    ASSERT_EQ(messages.errors(), 0);
+    Save();
+    EXPECT_EQ(messages.errors(), 0);
+    EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+    if (c.namesFile) {
+      EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+    }
+  }
+
+  // With the names file written, the ids follow its new order.
+  const DocumentFiles doc = WriteDocument(dir.file("with names"), sample);
+  Open(doc.unitFile);
+  Save();
+  const UnitTable saved = DecodeUnitFile(ReadBytes(doc.unitFile));
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::array<std::uint16_t, 3> renumbered{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                                                  static_cast<std::uint16_t>(i + 128)};
+    EXPECT_EQ(saved[i].NameIds, renumbered);
+  }
+}
+
+// A leave that fails puts the selector back on the unit on screen, whichever way the user left;
+// the next step then starts from that unit.
+TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
+  std::vector<TMemUnit> sample = DocUnits(30);
+  sample[0].SpecialMarker = 7;  // no entry: unit 0 cannot be left until one is chosen
+  const DocumentFiles doc = WriteDocument(dir.file("a"), sample);
+  struct Way {
+    const char* name;
+    bool typed;  // the failure is a number typed into Energy, which keeps the focus
+    std::function<void(TMainForm&)> leave;
+    int reached;  // -1: any later unit
+  };
+  auto click = [](QStyle::SubControl part) {
+    return [part](TMainForm& f) { QTest::mouseClick(f.UnitNrBar, Qt::LeftButton, {}, BarPart(f.UnitNrBar, part).center()); };
+  };
+  auto key = [](Qt::Key k) {
+    return [k](TMainForm& f) {
+      f.UnitNrBar->setFocus();
+      QTest::keyClick(f.UnitNrBar, k);
+    };
+  };
+  auto drag = [](TMainForm& f) {
+    UnitScrollBar* bar = f.UnitNrBar;
+    const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, from);
+    for (int dx = 4; dx <= 20; dx += 4) QTest::mouseMove(bar, from + QPoint(dx, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(20, 0));
+  };
+  auto nextUnit = [](TMainForm& f) {
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+  };
+  const Way ways[] = {
+      {"arrow button", false, click(QStyle::SC_ScrollBarAddLine), 1},
+      {"trough", false, click(QStyle::SC_ScrollBarAddPage), 5},
+      {"Right key", false, key(Qt::Key_Right), 1},
+      {"End key", false, key(Qt::Key_End), 29},
+      {"thumb drag", false, drag, -1},
+      {"wheel, marker", false, [](TMainForm& f) { Wheel(f.UnitNrBar, -120); }, -1},
+      {"wheel, typed number", true, [](TMainForm& f) { Wheel(f.UnitNrBar, -120); }, -1},
+      {"Ctrl+Page Down, typed number", true, nextUnit, 1},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Open(doc.unitFile);
+    if (way.typed) {
+      f().Byte4F->setCurrentIndex(0);
+      f().Energy->setFocus();
+      QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(f().Energy, "300");
+    }
+    messages.messages.clear();
+    way.leave(f());
+    EXPECT_EQ(messages.errors(), 1);
+    EXPECT_EQ(f().UnitNrBar->value(), 0);
+    EXPECT_EQ(f().UnitNrLabel->text(), "0");
+    EXPECT_EQ(curUnit(), 0);
+    EXPECT_EQ(f().Name0->ansiText(), "Walker 0");
+    EXPECT_FALSE(f().UnitNrBar->isSliderDown());
+
+    // Put right, the same way moves on from unit 0.
+    if (way.typed) {
+      QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(f().Energy, "30");
+    } else {
+      f().Byte4F->setFocus();
+      QTest::keyClick(f().Byte4F, Qt::Key_Down);
+      ASSERT_EQ(f().Byte4F->currentIndex(), 0);
+    }
+    way.leave(f());
+    EXPECT_EQ(messages.errors(), 1);
+    const int at = f().UnitNrBar->value();
+    if (way.reached >= 0) {
+      EXPECT_EQ(at, way.reached);
+    }
+    EXPECT_GT(at, 0);
+    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(at));
+    EXPECT_EQ(curUnit(), at);
+    EXPECT_EQ(f().Name0->ansiText(), "Walker " + std::to_string(at));
+    EXPECT_EQ(units()[0].SpecialMarker, 0);
+    EXPECT_EQ(units()[0].Energy, way.typed ? 30 : sample[0].Energy);
+  }
+}
+
+// Ctrl+Page Down / Up step through the units from any control, storing the unit being left.
+TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
+  const DocumentFiles doc = Write("a", 30);
+  int dialogs = 0;
+  f().ChooseUnitFile = [&](const std::string&) {
+    ++dialogs;
+    return std::optional<std::string>(doc.unitFile);
+  };
+  Key(&f(), Qt::Key_O);  // nothing without Ctrl
+  EXPECT_EQ(dialogs, 0);
+  QTest::keyClick(&f(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(dialogs, 1);
+  ASSERT_TRUE(Activate(f()));
+  ASSERT_TRUE(loaded());
+
+  TypeName(f().Name0, "Renamed");
+  QTest::keyClick(f().Name0, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(curUnit(), 1);
+  EXPECT_EQ(units()[0].Names[0], "Renamed");
+  struct Step {
+    const char* control;
+    Qt::Key key;
+    int expected;
+  };
+  for (Step s : {Step{"Energy", Qt::Key_PageDown, 2}, Step{"CargoType", Qt::Key_PageDown, 3},
+                 Step{"Bit04_0", Qt::Key_PageUp, 2}, Step{"WeaponsGrid", Qt::Key_PageDown, 3},
+                 Step{"WpnSpecial", Qt::Key_PageDown, 4}, Step{"WpnName", Qt::Key_PageUp, 3}}) {
+    SCOPED_TRACE(s.control);
+    auto* w = f().findChild<QWidget*>(s.control);
+    ASSERT_NE(w, nullptr);
+    w->setFocus();
+    QTest::keyClick(w, s.key, Qt::ControlModifier);
+    EXPECT_EQ(curUnit(), s.expected);
+    EXPECT_EQ(f().UnitNrBar->value(), s.expected);
+    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
+  }
+  f().UnitNrBar->setValue(29);
+  QTest::keyClick(f().Energy, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(curUnit(), 29);
+
+  f().Energy->setFocus();
+  QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(f().Energy, "77");
+  QTest::keyClick(f().Energy, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[29].Energy, 77);
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+// The window grows from its menu bar to its full height on the first open; it stays on the screen.
+TEST_F(MainFormTest, TheFullWindowStaysOnTheScreenWithAClientOf792By493) {
+  const QRect area = f().screen()->availableGeometry();
+  const int left = area.left() + (area.width() - f().frameGeometry().width()) / 2;
+  f().move(left, area.bottom() - 60);
+  QApplication::processEvents();
+  const DocumentFiles doc = Write("a", 3);
+  Open(doc.unitFile);
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(f().frameGeometry())) << f().frameGeometry().y() << " " << f().frameGeometry().height();
+  EXPECT_EQ(f().frameGeometry().bottom(), area.bottom());
+  EXPECT_EQ(f().x(), left);  // only as far as needed
+  EXPECT_EQ(f().Client->size(), QSize(792, 493));
+  EXPECT_EQ(f().Client->mapTo(&f(), QPoint(0, 0)), QPoint(0, menuHeight()));
+}

@@ -185,7 +185,8 @@ class PanelTest : public ::testing::Test {
 
   bool RangeErrorReported() {
     for (const auto& m : recorder_.messages)
-      if (m.kind == MessageKind::Error && m.text.contains("out of range")) return true;
+      if (m.kind == MessageKind::Error && (m.text.contains("out of range") || m.text.contains("has no entry")))
+        return true;
     return false;
   }
 
@@ -428,15 +429,20 @@ TEST_F(PanelTest, RangeErrorCases) {
     const char* typed;
     bool armorWritten;
     bool byte0CWritten;
+    const char* message;  // the field, the number as typed, the range the control takes
   };
   const Case cases[] = {
-      {"CompositLo", "-1", false, false},  // a negative half is refused, not borrowed from Hi
-      {"CompositHi", "-1", false, false},
-      {"View", "32", true, false},         // 32 x 8 does not fit the byte
-      {"Move", "32", true, false},
-      {"Move", "-1", true, false},
-      {"TankSize", "-5", true, false},
-      {"Byte55", "-1", true, true},
+      // A negative half is refused, not borrowed from Hi.
+      {"CompositLo", "-1", false, false, "Composition Lo: -1 is out of range. Type a number from 0 to 10."},
+      {"CompositHi", "-1", false, false, "Composition Hi: -1 is out of range. Type a number from 0 to 10."},
+      // 32 x 8 does not fit the byte; the message shows 32, not the byte it would make.
+      {"View", "32", true, false, "View: 32 is out of range. Type a number from 0 to 15."},
+      {"Move", "40", true, false, "Move: 40 is out of range. Type a number from 0 to 31."},
+      {"Move", "-1", true, false, "Move: -1 is out of range. Type a number from 0 to 31."},
+      {"TankSize", "-5", true, false, "Tank: -5 is out of range. Type a number from 0 to 65535."},
+      {"Energy", "-12", true, false, "Energy: -12 is out of range. Type a number from 0 to 255."},
+      {"Byte55", "-1", true, true, "unknown 55: -1 is out of range. Type a number from 0 to 255."},
+      {"Byte4C", "256", true, true, "Jamming: 256 is out of range. Type a number from 0 to 127."},
   };
   Open(SampleUnits());
   Go(3);
@@ -452,7 +458,7 @@ TEST_F(PanelTest, RangeErrorCases) {
       MainFormProbe::StoreUnit(f(), stored);
       ADD_FAILURE() << "no range error";
     } catch (const std::out_of_range& e) {
-      EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()), c.message);
     }
     EXPECT_EQ(stored.Armor, c.armorWritten ? 999 : shown.Armor);
     EXPECT_EQ(stored.Unknown0C, c.byte0CWritten ? 99 : shown.Unknown0C);

@@ -289,9 +289,11 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
     EXPECT_EQ(messages.errors() - errorsBefore, tc.errors.back());
     EXPECT_EQ(unit(0), other);
   }
-  // The range error's text names the value and the range.
-  ASSERT_FALSE(messages.messages.empty());
-  EXPECT_EQ(messages.messages[0].text, "Value 65536 is out of range (0..65535)");
+  // The range error names the unit, the weapon, the field, the text as typed and the range.
+  ASSERT_EQ(messages.messages.size(), 2u);
+  EXPECT_EQ(messages.messages[0].text,
+            "Unit 1, weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535.");
+  EXPECT_EQ(messages.messages[1].text, "Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255.");
 }
 
 // One user action in the editor row: exactly one field of the current weapon and one cell change.
@@ -329,7 +331,10 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
   cases.push_back({"range", [down](TMainForm& f) { down(f.WpnRange); }, [](TWeapon& w) { w.Range = 2; }, 9, "Short"});
   cases.push_back({"pic", [](TMainForm& f) { QTest::keyClick(f.WpnPic, Qt::Key_Up); }, [](TWeapon& w) { w.Pic = 34; },
                    11, "AA Miss"});
-  cases.push_back({"name", [](TMainForm& f) { QTest::keyClicks(f.WpnName, " 2"); },
+  cases.push_back({"name", [](TMainForm& f) {
+                     QTest::keyClick(f.WpnName, Qt::Key_End);
+                     QTest::keyClicks(f.WpnName, " 2");
+                   },
                    [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, "AS Missile 2"});
   cases.push_back({"name", [](TMainForm& f) { QTest::keyClick(f.WpnName, Qt::Key_Backspace); },
                    [](TWeapon& w) { w.Name = "AS Missile "; }, 12, "AS Missile "});
@@ -490,6 +495,7 @@ TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
   Append(u);
   Show(0);
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name));
+  QTest::keyClick(f().WpnName, Qt::Key_End);
   QTest::keyClicks(f().WpnName, "1:2");
   EXPECT_EQ(unit(0).Weapons[0].Name, u.Weapons[0].Name + "12");
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name + "12"));

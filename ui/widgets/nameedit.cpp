@@ -47,4 +47,6 @@ void NameEdit::setText(const QString& text) {
   // Program text is taken whole, whatever its length.
   accepted_ = text;
   QLineEdit::setText(text);
+  // A name longer than the edit is recognised by its beginning.
+  setCursorPosition(0);
 }

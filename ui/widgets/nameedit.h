@@ -15,7 +15,8 @@ class NameEdit : public QLineEdit {
   // Throws std::invalid_argument when the text holds a character outside 1252.
   std::string ansiText() const;
   void setAnsiText(const std::string& bytes);
-  // Hides QLineEdit::setText so that program text is never judged by the typing limit.
+  // Hides QLineEdit::setText so that program text is never judged by the typing limit; the text
+  // is shown from its start.
   void setText(const QString& text);
   // The text as it stood after the last accepted change.
   const QString& acceptedText() const { return accepted_; }

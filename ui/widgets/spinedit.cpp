@@ -1,8 +1,13 @@
 #include "widgets/spinedit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -32,9 +37,89 @@ std::optional<int> ParseNumber(const QString& text) {
   return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
+// The fixed layout gives five digits 41 pixels including the step buttons: the buttons are
+// narrowed to kButtonWidth and draw their own small arrows (the base style draws none below
+// 16 pixels); the edit field takes the rest inside the frame.
+class NarrowButtonsStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  static constexpr int kButtonWidth = 9;
+  static constexpr int kArrowWidth = 5;
+
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                       const QWidget* widget) const override {
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    if (control != CC_SpinBox || spin == nullptr || spin->buttonSymbols == QAbstractSpinBox::NoButtons)
+      return QProxyStyle::subControlRect(control, option, sub, widget);
+    const QRect r = option->rect;
+    const int frame = spin->frame ? pixelMetric(PM_SpinBoxFrameWidth, option, widget) : 0;
+    const int inner = r.height() - 2 * frame;
+    const int buttonsX = r.right() + 1 - frame - kButtonWidth;
+    const int top = r.top() + frame;
+    switch (sub) {
+      case SC_SpinBoxUp: return {buttonsX, top, kButtonWidth, inner / 2};
+      case SC_SpinBoxDown: return {buttonsX, top + inner / 2, kButtonWidth, inner - inner / 2};
+      case SC_SpinBoxEditField: return {r.left() + frame, top, buttonsX - r.left() - frame, inner};
+      default: return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_IndicatorSpinUp || element == PE_IndicatorSpinDown) return;  // drawn below
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    if (control != CC_SpinBox || spin == nullptr || spin->buttonSymbols != QAbstractSpinBox::UpDownArrows) return;
+    DrawArrow(*spin, SC_SpinBoxUp, QAbstractSpinBox::StepUpEnabled, painter, widget);
+    DrawArrow(*spin, SC_SpinBoxDown, QAbstractSpinBox::StepDownEnabled, painter, widget);
+  }
+
+ private:
+  // A filled triangle, etched when its step is not possible, as the base style draws them.
+  void DrawArrow(const QStyleOptionSpinBox& spin, SubControl sub, QAbstractSpinBox::StepEnabledFlag step,
+                 QPainter* painter, const QWidget* widget) const {
+    const QRect button = subControlRect(CC_SpinBox, &spin, sub, widget);
+    const int rows = (kArrowWidth + 1) / 2;
+    const bool pressed = spin.activeSubControls == sub && (spin.state & State_Sunken);
+    // A pressed arrow moves down only: the button has no spare column for it.
+    const int x0 = button.left() + (button.width() - kArrowWidth) / 2;
+    const int y0 = button.top() + (button.height() - rows) / 2 + (pressed ? 1 : 0);
+    auto paint = [&](const QColor& colour, int offset) {
+      for (int i = 0; i < rows; ++i) {
+        const int y = y0 + offset + (sub == SC_SpinBoxUp ? i : rows - 1 - i);
+        painter->fillRect(x0 + offset + rows - 1 - i, y, 2 * i + 1, 1, colour);
+      }
+    };
+    if ((spin.state & State_Enabled) && (spin.stepEnabled & step)) {
+      paint(spin.palette.color(QPalette::ButtonText), 0);
+    } else {
+      paint(spin.palette.color(QPalette::Light), 1);
+      paint(spin.palette.color(QPalette::Disabled, QPalette::ButtonText), 0);
+    }
+  }
+};
+
+// One style for all spin edits, on the application's style as it is when the first is made.
+QStyle* SpinEditStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = new NarrowButtonsStyle(QApplication::style()->name());
+    style->setParent(qApp);
+  }
+  return style;
+}
+
 }  // namespace
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  setStyle(SpinEditStyle());
+  // One pixel of margin beside the text instead of two: five digits then fit the edit field.
+  lineEdit()->setTextMargins(-1, 0, -1, 0);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
     accepted_ = t;
     update();  // the step buttons' enabled look follows the value
@@ -61,6 +146,8 @@ QString SpinEdit::text() const { return lineEdit()->text(); }
 void SpinEdit::SetText(const QString& text) {
   accepted_ = text;
   lineEdit()->setText(text);
+  // Should the number not fit, its leading digits are the ones to see.
+  lineEdit()->setCursorPosition(0);
 }
 
 QValidator::State SpinEdit::validate(QString& input, int&) const {

@@ -1,5 +1,6 @@
 #pragma once
 // Spin edit that owns its text: a typed number may lie beyond the range until the focus leaves.
+// Narrow step buttons leave room for five digits of the spin edits' face in 41 pixels.
 #include <QAbstractSpinBox>
 #include <QString>
 
@@ -17,7 +18,7 @@ class SpinEdit : public QAbstractSpinBox {
   int maxTypedLength() const { return typedLimit_; }
   // The number in the text, unclamped; the minimum when the text is not a whole number.
   int value() const;
-  // Clamps into the range and sets the text.
+  // Clamps into the range and sets the text, shown from its start.
   void setValue(int value);
   QString text() const;
 

@@ -1,0 +1,225 @@
+// What the window shows, judged from its rendered pixels: every value of a spin edit's range
+// whole, step buttons with arrows where they are clicked, and names filled by the program from
+// their start.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "uitest_util.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+bool IsInk(QRgb pixel) { return qGray(pixel) < 128; }
+
+// Ink pixels per column of `area`.
+std::vector<int> InkColumns(const QImage& image, const QRect& area) {
+  std::vector<int> columns;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) ink += IsInk(image.pixel(x, y));
+    columns.push_back(ink);
+  }
+  return columns;
+}
+
+// From the first to the last column with ink.
+std::vector<int> InkSpan(const std::vector<int>& columns) {
+  auto first = columns.begin();
+  while (first != columns.end() && *first == 0) ++first;
+  auto last = columns.end();
+  while (last != first && *(last - 1) == 0) --last;
+  return {first, last};
+}
+
+// The text drawn whole, black on white, as an edit draws it without a clip.
+std::vector<int> UnclippedInk(const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 2 * metrics.height(), 2 * metrics.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  // A widget's font marks only what was set on the widget itself; the painter would take the
+  // rest, the family too, from the application font.
+  QFont whole = font;
+  whole.setResolveMask(QFont::AllPropertiesResolved);
+  painter.setFont(whole);
+  painter.setPen(Qt::black);
+  painter.drawText(metrics.height(), metrics.ascent() + metrics.height() / 2, text);
+  painter.end();
+  return InkSpan(InkColumns(image, image.rect()));
+}
+
+// The value of the range whose text is widest in `font`: the widest advance, and of those the
+// widest ink, the first to lose a column.
+int WidestValue(int minimum, int maximum, const QFont& font) {
+  static std::map<std::tuple<int, int, QString>, int> cache;
+  const auto key = std::make_tuple(minimum, maximum, font.key());
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const QFontMetrics metrics(font);
+  auto width = [&](int v) {
+    const QString text = QString::number(v);
+    return std::make_pair(metrics.horizontalAdvance(text), metrics.tightBoundingRect(text).width());
+  };
+  int widest = minimum;
+  for (int v = minimum; v <= maximum; ++v) {
+    if (width(v) > width(widest)) widest = v;
+  }
+  return cache[key] = widest;
+}
+
+QString Show(const std::vector<int>& columns) {
+  QString s;
+  for (int c : columns) s += QString::number(c) + u' ';
+  return s;
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void Open(std::vector<TMemUnit> units) {
+    OpenDocument(*form, WriteDocument(dir.file("LIB"), units).unitFile);
+    ASSERT_TRUE(MainFormProbe::Loaded(*form));
+    ASSERT_TRUE(Activate(*form));
+    // No edit may draw its cursor into the pictures.
+    form->UnitNrBar->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+  }
+
+  std::vector<SpinEdit*> Spins() {
+    const auto list = form->findChildren<SpinEdit*>();
+    return {list.begin(), list.end()};
+  }
+
+  TempDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form = MakeMainForm(dir);
+};
+
+TEST_F(DisplayTest, EverySpinEditShowsTheWidestValueOfItsRangeWhole) {
+  Open(DocUnits(2));
+  const std::vector<SpinEdit*> spins = Spins();
+  ASSERT_EQ(spins.size(), 25u);  // 21 in the fields panel, 4 in the weapon editor row
+  for (SpinEdit* spin : spins) {
+    SCOPED_TRACE(spin->objectName().toStdString());
+    auto* edit = spin->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const QFont font = edit->font();
+    const QString widest = QString::number(WidestValue(spin->minimum(), spin->maximum(), font));
+    const QFontMetrics metrics(font);
+    if (spin->maximum() == 65535) {
+      EXPECT_EQ(metrics.horizontalAdvance(widest), metrics.horizontalAdvance("65535")) << widest.toStdString();
+    }
+    spin->setValue(widest.toInt());
+    ASSERT_EQ(spin->text(), widest);
+    ASSERT_FALSE(edit->hasFocus());
+
+    const std::vector<int> whole = UnclippedInk(widest, font);
+    const std::vector<int> shown = InkColumns(spin->grab().toImage(), edit->geometry());
+    EXPECT_EQ(Show(InkSpan(shown)), Show(whole)) << widest.toStdString();
+    // Nothing of the text is lost at the edges of the edit field.
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 0);
+    // With the cursor at the end, as after typing, the number stands where it was.
+    edit->end(false);
+    EXPECT_EQ(Show(InkColumns(spin->grab().toImage(), edit->geometry())), Show(shown));
+  }
+}
+
+TEST_F(DisplayTest, StepButtonsShowArrowsAndStepWhereClicked) {
+  Open(DocUnits(2));
+  for (SpinEdit* spin : Spins()) {
+    SCOPED_TRACE(spin->objectName().toStdString());
+    spin->setValue(1);  // both steps possible: both arrows in full ink
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.frame = spin->hasFrame();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QImage shot = spin->grab().toImage();
+    const struct {
+      QStyle::SubControl button;
+      int after;
+    } steps[] = {{QStyle::SC_SpinBoxUp, 2}, {QStyle::SC_SpinBoxDown, 1}};
+    for (const auto& step : steps) {
+      // Inside the button's 2-pixel bevel only the arrow is drawn in ink.
+      const QRect face =
+          spin->style()->subControlRect(QStyle::CC_SpinBox, &option, step.button, spin).adjusted(2, 2, -2, -2);
+      ASSERT_TRUE(face.isValid());
+      int ink = 0;
+      for (int c : InkColumns(shot, face)) ink += c;
+      EXPECT_GE(ink, 4) << "button " << step.button;
+      QTest::mouseClick(spin, Qt::LeftButton, {}, face.center());
+      EXPECT_EQ(spin->value(), step.after) << "button " << step.button;
+    }
+  }
+}
+
+// The columns from the first ink on match the start of the text drawn whole, up to the edge.
+void ExpectStartShown(NameEdit* edit) {
+  SCOPED_TRACE(edit->objectName().toStdString() + " \"" + edit->text().toStdString() + "\"");
+  ASSERT_FALSE(edit->hasFocus());
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  const QRect inside = edit->rect().adjusted(frame, frame, -frame, -frame);
+  const std::vector<int> shown = InkColumns(edit->grab().toImage(), inside);
+  const std::vector<int> whole = UnclippedInk(edit->text(), edit->font());
+  const auto first = std::find_if(shown.begin(), shown.end(), [](int c) { return c > 0; });
+  ASSERT_NE(first, shown.end());
+  const std::vector<int> visible(first, shown.end());
+  const auto n = static_cast<long>(std::min(visible.size(), whole.size()));
+  EXPECT_EQ(Show({visible.begin(), visible.begin() + n}), Show({whole.begin(), whole.begin() + n}));
+  EXPECT_LT(visible.size(), whole.size()) << "the text must be longer than its edit";
+}
+
+TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
+  // As long as the names file holds (16, 16 and 4 characters), wider than their edits.
+  std::vector<TMemUnit> units = DocUnits(2);
+  units[0].Names = {"M\xD6WENSCHWARM MKW", "W\xDCSTENMAMMUT MKW", "WOMM"};
+  units[0].Weapons[0].Name = "Panzerabwehrkanone 88";
+  units[1].Names = {"MAMMUT-W\xDCSTENWAL", "M\xD6WENSCHWARM MKW", "WOWM"};
+  units[1].Weapons[0].Name = "Flugabwehrgeschuetz 20";
+  Open(units);
+  const std::vector<NameEdit*> edits{form->Name0, form->Name1, form->Name2, form->WpnName};
+  auto expectUnitShown = [&](const TMemUnit& unit) {
+    for (std::size_t k = 0; k < edits.size(); ++k) {
+      EXPECT_EQ(edits[k]->ansiText(), k < 3 ? unit.Names[k] : unit.Weapons[0].Name);
+      ExpectStartShown(edits[k]);
+    }
+  };
+  expectUnitShown(units[0]);
+
+  // Seen from their ends by the user, then filled anew.
+  for (NameEdit* edit : edits) {
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_End);
+    edit->grab();
+  }
+  form->UnitNrBar->setFocus(Qt::MouseFocusReason);
+  form->UnitNrBar->setValue(1);
+  QApplication::processEvents();
+  expectUnitShown(units[1]);
+
+  form->Name2->setAnsiText("FL\xDCGEL");
+  ExpectStartShown(form->Name2);
+
+  // Typing works from wherever the user puts the cursor.
+  NameEdit* name = form->Name0;
+  name->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(name, Qt::Key_End);
+  QTest::keyClick(name, Qt::Key_Backspace);
+  EXPECT_EQ(name->ansiText(), "MAMMUT-W\xDCSTENWA");
+  QTest::keyClick(name, Qt::Key_Home);
+  QTest::keyClick(name, Qt::Key_Delete);
+  EXPECT_EQ(name->ansiText(), "AMMUT-W\xDCSTENWA");
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+}  // namespace
