@@ -406,9 +406,12 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   const std::string before = ReadBytes(path_);
   Type(f().Armor, "999");      // stored before Energy
   Type(f().Material, "5");     // after Energy: not stored
+  Type(f().Name0, QString::fromUtf8("W\u00e4lzer"));
   Type(f().Energy, "300");
   PressSave();
-  EXPECT_TRUE(RangeErrorReported());
+  ASSERT_EQ(recorder_.errors(), 1);
+  EXPECT_EQ(recorder_.messages.back().text,
+            QString::fromUtf8("Unit 3 \"W\u00e4lzer\", Energy: 300 is out of range. Type a number from 0 to 255."));
   EXPECT_EQ(ReadBytes(path_), before);
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
@@ -485,7 +488,9 @@ TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
   const std::string before = ReadBytes(path_);
 
   Go(2);
-  EXPECT_TRUE(RangeErrorReported());
+  ASSERT_EQ(recorder_.errors(), 1);
+  EXPECT_EQ(recorder_.messages.back().text.toStdString(),
+            "Unit 1 \"Sturmlaeufer\", Special Marker: the stored value 3 has no entry. Choose an entry from the list.");
   EXPECT_EQ(current(), 1);
   EXPECT_EQ(units()[1].SpecialMarker, 3);
   recorder_.messages.clear();

@@ -21,6 +21,9 @@
 #include "mainform.h"
 #include "unitdata/unitrecord.h"
 
+// Readable failure output.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // Reads and drives the window's private state and operations.
 class MainFormProbe {
  public:

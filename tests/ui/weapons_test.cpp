@@ -18,7 +18,6 @@
 #include "widgets/unitscrollbar.h"
 
 // Readable failure output.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const TWeapon& w, std::ostream* os) {
   *os << "{Power " << w.Power << ", Min " << int(w.Min) << ", Max " << int(w.Max) << ", Ammo " << w.Ammo
       << ", SpecialUse " << int(w.SpecialUse) << ", Targets " << w.Targets << ", SpecialType " << int(w.SpecialType)
