@@ -809,7 +809,8 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   };
   for (Step s : {Step{"Energy", Qt::Key_PageDown, 2}, Step{"CargoType", Qt::Key_PageDown, 3},
                  Step{"Bit04_0", Qt::Key_PageUp, 2}, Step{"WeaponsGrid", Qt::Key_PageDown, 3},
-                 Step{"WpnSpecial", Qt::Key_PageDown, 4}, Step{"WpnName", Qt::Key_PageUp, 3}}) {
+                 Step{"WpnSpecial", Qt::Key_PageDown, 4}, Step{"WpnName", Qt::Key_PageUp, 3},
+                 Step{"UnitNrBar", Qt::Key_PageDown, 4}, Step{"UnitNrBar", Qt::Key_PageUp, 3}}) {
     SCOPED_TRACE(s.control);
     auto* w = f().findChild<QWidget*>(s.control);
     ASSERT_NE(w, nullptr);

@@ -38,8 +38,9 @@ void UnitScrollBar::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Up: action = SliderSingleStepSub; break;
     case Qt::Key_Right:
     case Qt::Key_Down: action = SliderSingleStepAdd; break;
-    case Qt::Key_PageUp: action = SliderPageStepSub; break;
-    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+    // With Ctrl, one unit, as from every other control (the window's shortcut does not see the key here).
+    case Qt::Key_PageUp: action = event->modifiers() & Qt::ControlModifier ? SliderSingleStepSub : SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = event->modifiers() & Qt::ControlModifier ? SliderSingleStepAdd : SliderPageStepAdd; break;
     case Qt::Key_Home: action = SliderToMinimum; break;
     case Qt::Key_End: action = SliderToMaximum; break;
     default: QScrollBar::keyPressEvent(event); return;
