@@ -25,6 +25,20 @@
 
 namespace {
 
+// Where a part of the bar (arrow, trough, thumb) lies at its present position.
+QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.orientation = Qt::Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = opt.sliderValue = bar->value();
+  opt.pageStep = bar->pageStep();
+  opt.singleStep = bar->singleStep();
+  opt.subControls = QStyle::SC_All;
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
 const QString kNamesWarning = "Can't find units names file (unit000.txt)!";
 const QString kWeaponsWarning = "Can't find weapons names file (wc000.dat)!";
 
@@ -376,17 +390,8 @@ TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
   }
 
   // Right arrow button, then the trough right of the thumb.
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = Qt::Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
-  opt.subControls = QStyle::SC_All;
-  const QRect addLine = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddLine, bar);
-  const QRect addPage = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, bar);
+  const QRect addLine = BarPart(bar, QStyle::SC_ScrollBarAddLine);
+  const QRect addPage = BarPart(bar, QStyle::SC_ScrollBarAddPage);
   QTest::mouseClick(bar, Qt::LeftButton, {}, addLine.center());
   EXPECT_EQ(bar->value(), 1);
   QTest::mouseClick(bar, Qt::LeftButton, {}, addPage.center());
@@ -635,19 +640,6 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
 }  // namespace
 
 namespace {
-
-QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = Qt::Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  opt.pageStep = bar->pageStep();
-  opt.singleStep = bar->singleStep();
-  opt.subControls = QStyle::SC_All;
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
 
 void Wheel(QWidget* w, int delta) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
