@@ -195,6 +195,7 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringLis
   list->addItems(entries);
   list->setCurrentIndex(-1);
   list->setGeometry(r.x, r.y, r.w, r.h);
+  FitPopupToItems(list);
   return list;
 }
 

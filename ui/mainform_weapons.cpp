@@ -15,6 +15,7 @@
 #include "errorreport.h"
 #include "fielderror.h"
 #include "mainform.h"
+#include "placement.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/cp1252.h"
@@ -272,6 +273,7 @@ void TMainForm::CreateWeaponsBand() {
     list->setGeometry(s.x, kEditorY, s.width, 21);
     for (const char* item : s.items) list->addItem(QString::fromLatin1(item));
     list->setMaxVisibleItems(s.shown);
+    FitPopupToItems(list);
   }
   connect(WpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
   connect(WpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });

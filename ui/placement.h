@@ -2,6 +2,7 @@
 // Helpers for the fixed, pixel-placed forms.
 #include <QString>
 
+class QComboBox;
 class QDialog;
 class QLabel;
 class QWidget;
@@ -10,3 +11,6 @@ class QWidget;
 QLabel* PlaceLabel(QWidget* parent, const QString& name, const QString& text, int x, int y);
 // Fixed dialog frame of the given client size, centred on the screen.
 void SetupFixedDialog(QDialog* dialog, const QString& name, const QString& caption, int width, int height);
+// The list's popup as wide as its widest item: the fixed width of the closed list would otherwise
+// elide items in the middle ("100mm" and "105mm" alike).
+void FitPopupToItems(QComboBox* list);

@@ -3,6 +3,8 @@
 // their start.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
@@ -131,6 +133,31 @@ TEST_F(DisplayTest, EverySpinEditShowsTheWidestValueOfItsRangeWhole) {
     // With the cursor at the end, as after typing, the number stands where it was.
     edit->end(false);
     EXPECT_EQ(Show(InkColumns(spin->grab().toImage(), edit->geometry())), Show(shown));
+  }
+}
+
+// An open list shows each of its items whole, whatever the closed list's width (items elided in
+// the middle would make "100mm" and "105mm" look alike).
+TEST_F(DisplayTest, EveryListItemShowsWholeWhenTheListIsOpen) {
+  Open(DocUnits(2));
+  const auto lists = form->findChildren<QComboBox*>();
+  ASSERT_EQ(lists.size(), 7);
+  for (QComboBox* list : lists) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    list->setCurrentIndex(-1);  // no item highlighted: every one in ink on the base colour
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    view->setCurrentIndex(QModelIndex());  // nor a focus frame
+    for (int i = 0; i < list->count(); ++i) {
+      const QModelIndex index = list->model()->index(i, 0);
+      view->scrollTo(index);
+      const QRect item = view->visualRect(index);
+      ASSERT_TRUE(view->viewport()->rect().contains(item)) << i;
+      const std::vector<int> shown = InkSpan(InkColumns(view->viewport()->grab().toImage(), item));
+      EXPECT_EQ(Show(shown).toStdString(), Show(UnclippedInk(list->itemText(i), view->font())).toStdString()) << list->itemText(i).toStdString();
+    }
+    list->hidePopup();
   }
 }
 
