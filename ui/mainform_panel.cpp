@@ -10,9 +10,9 @@
 #include <array>
 #include <cstdint>
 
+#include "fielderror.h"
 #include "mainform.h"
 #include "placement.h"
-#include "fielderror.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"

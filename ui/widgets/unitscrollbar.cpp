@@ -33,14 +33,15 @@ void UnitScrollBar::stopRepeat() {
 void UnitScrollBar::keyPressEvent(QKeyEvent* event) {
   // Qt's horizontal scroll bar has Left and Right the wrong way round.
   SliderAction action = SliderNoAction;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up: action = SliderSingleStepSub; break;
     case Qt::Key_Right:
     case Qt::Key_Down: action = SliderSingleStepAdd; break;
-    // With Ctrl, one unit, as from every other control (the window's shortcut does not see the key here).
-    case Qt::Key_PageUp: action = event->modifiers() & Qt::ControlModifier ? SliderSingleStepSub : SliderPageStepSub; break;
-    case Qt::Key_PageDown: action = event->modifiers() & Qt::ControlModifier ? SliderSingleStepAdd : SliderPageStepAdd; break;
+    // With Ctrl one unit, as from every other control: the window's shortcut never sees the key here.
+    case Qt::Key_PageUp: action = ctrl ? SliderSingleStepSub : SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = ctrl ? SliderSingleStepAdd : SliderPageStepAdd; break;
     case Qt::Key_Home: action = SliderToMinimum; break;
     case Qt::Key_End: action = SliderToMaximum; break;
     default: QScrollBar::keyPressEvent(event); return;
