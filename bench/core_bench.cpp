@@ -11,7 +11,7 @@
 
 #include "gametext/namesfiles.h"
 #include "gametext/taggedtext.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 namespace fs = std::filesystem;
 

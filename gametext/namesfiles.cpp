@@ -7,7 +7,7 @@
 
 #include "gametext/companion.h"
 #include "gametext/taggedtext.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 #include "unitdata/unitfile.h"
 
 namespace {

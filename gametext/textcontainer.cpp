@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 // Our own key: the text files this editor writes are scrambled with it unless the settings name another.
 const ScrambleKey kDefaultScrambleKey = {'H', 'E', 'X', 'W', 'A', 'R', 'D', 'S', 'T', 'O', 'N', 'E', 'M', 'K'};

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 // Syntax, as the usual profile functions read it:
 // - "[name]" opens a section; "name=value" is a key; the first "=" splits them.

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "settings/inifile.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 #if defined(_WIN32)
 #include <windows.h>

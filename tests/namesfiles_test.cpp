@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "testutil.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 namespace {
 

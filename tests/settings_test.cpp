@@ -12,7 +12,7 @@
 #include <string>
 
 #include "testutil.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 namespace fs = std::filesystem;
 

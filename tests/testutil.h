@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 // A fresh directory, removed with everything in it (also read-only entries) at the end.
 class ScratchDir {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "testutil.h"
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitfile.h"
 

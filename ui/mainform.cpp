@@ -13,15 +13,12 @@
 #include <QSignalBlocker>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "aboutform.h"
 #include "errorreport.h"
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
-#include "unitdata/fileio.h"
-#include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
 #include "widgets/unitscrollbar.h"
 
@@ -53,20 +50,6 @@ std::optional<std::string> ChooseWithFileDialog(QWidget* parent, const std::stri
   dialog.setDirectory(PathText(initialDir));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return PathBytes(dialog.selectedFiles().first());
-}
-
-// Clears what a companion file would have filled, for a file left out.
-void ClearNames(UnitTable& table) {
-  for (std::size_t i = 0; i < table.Count(); ++i)
-    for (auto& name : table[i].Names) name.clear();
-}
-
-void ClearWeaponNames(UnitTable& table) {
-  for (std::size_t i = 0; i < table.Count(); ++i)
-    for (auto& weapon : table[i].Weapons) {
-      weapon.Pic = 0;
-      weapon.Name.clear();
-    }
 }
 
 }  // namespace
@@ -176,11 +159,9 @@ void TMainForm::FormCreate() {
   FBaseCaption = windowTitle();
   ReadSettings();
   SetupWeaponsGrid();
-  FUnits.Clear();
+  FDoc = UnitDocument();
   FHaveNames = true;
   FHaveWeaponNames = true;
-  FNamesFileName.clear();
-  FWeaponNamesFileName.clear();
   FCurWeapon = 0;
   FLoaded = false;
 }
@@ -208,7 +189,7 @@ void TMainForm::WriteSettings() {
 void TMainForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
-  FUnits.Clear();
+  FDoc.Units.Clear();
   Guarded([&] { WriteSettings(); });
 }
 
@@ -224,67 +205,32 @@ void TMainForm::FileOpenClick() {
   KeepOnScreen();
   LoadUnitFile(*path);
   FileSave->setEnabled(true);
-  setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FUnitFileName));
+  setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName));
 }
 
-// The new document is read whole into a table of its own; the window changes only once
-// everything has been read, so a failed open leaves the previous document as it was.
+// The new document is read whole before the window changes, so a failed open leaves the
+// previous document as it was.
 void TMainForm::LoadUnitFile(const std::string& path) {
-  UnitTable table;
-  ReadUnitFile(path, table);
-  if (table.Count() == 0)
-    throw std::runtime_error("The file " + path + " holds no unit records (a record is " +
-                             std::to_string(kFileUnitSize) + " bytes).");
-  NamesFileInfo names = ReadNamesFile(path, table);
-  NamesFileInfo weaponNames = ReadWeaponNamesFile(path, table);
+  OpenedDocument opened = OpenUnitDocument(path, FVersion, FScrambleKey);
+  for (const DocumentWarning& warning : opened.warnings)
+    ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
 
-  FNamesFileName = names.status == NamesFileStatus::Read ? names.path : std::string();
-  FWeaponNamesFileName = weaponNames.status == NamesFileStatus::Read ? weaponNames.path : std::string();
-  if (names.status == NamesFileStatus::Read) FScrambled = names.marker;
   FLoaded = false;
-  FUnitFileName = path;
-  FUnits.Swap(table);
+  FDoc = std::move(opened.document);
   // A position beyond the new end moves to it and shows that record; FLoaded keeps the old
   // panel out of the new table.
-  UnitNrBar->setMaximumChecked(static_cast<int>(FUnits.Count()) - 1);
-  SetLabelText(UnitNumLabel, QString::number(FUnits.Count()));
-  FHaveNames = !FNamesFileName.empty();
+  UnitNrBar->setMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
+  SetLabelText(UnitNumLabel, QString::number(FDoc.Units.Count()));
+  FHaveNames = FDoc.HaveNames();
   EnableNames(FHaveNames);
-  FHaveWeaponNames = !FWeaponNamesFileName.empty();
+  FHaveWeaponNames = FDoc.HaveWeaponNames();
   EnableWeaponNames(FHaveWeaponNames);
   FCurUnit = 0;
   if (UnitNrBar->value() == 0)
-    ShowUnit(FUnits[0]);  // the position does not change, so no change event shows it
+    ShowUnit(FDoc.Units[0]);  // the position does not change, so no change event shows it
   else
     UnitNrBar->setValue(0);
   FLoaded = true;
-}
-
-NamesFileInfo TMainForm::ReadNamesFile(const std::string& unitFile, UnitTable& table) {
-  NamesFileInfo info = ReadUnitNamesFile(unitFile, FVersion, FScrambleKey, table);
-  if (info.status == NamesFileStatus::NotFound) {
-    ShowWarning(QStringLiteral("Can't find units names file (unit000.txt)!"));
-  } else if (info.status == NamesFileStatus::Unreadable) {
-    ClearNames(table);
-    ShowWarning(QStringLiteral("Can't read units names file (%1)! It holds no unit names in the expected "
-                               "form; it may be scrambled with another key. The units are shown without names.")
-                    .arg(PathText(info.path)));
-  }
-  return info;
-}
-
-NamesFileInfo TMainForm::ReadWeaponNamesFile(const std::string& unitFile, UnitTable& table) {
-  NamesFileInfo info = ::ReadWeaponNamesFile(unitFile, FVersion, FScrambleKey, table);
-  if (info.status == NamesFileStatus::NotFound) {
-    ShowWarning(QStringLiteral("Can't find weapons names file (wc000.dat)!"));
-  } else if (info.status == NamesFileStatus::Unreadable) {
-    ClearWeaponNames(table);
-    ShowWarning(QStringLiteral("Can't read weapons names file (%1)! It holds no weapon names in the expected "
-                               "form; it may be scrambled with another key. The weapons are shown without "
-                               "pictures and names.")
-                    .arg(PathText(info.path)));
-  }
-  return info;
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
@@ -299,7 +245,7 @@ std::string TMainForm::UnitText() const {
 }
 
 void TMainForm::StoreCurrentUnit() {
-  TMemUnit& record = FUnits[FCurUnit];
+  TMemUnit& record = FDoc.Units[FCurUnit];
   try {
     StoreUnit(record);
   } catch (const std::out_of_range& e) {
@@ -325,22 +271,13 @@ void TMainForm::UnitNrBarChange(int position) {
     }
   }
   FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
-  ShowUnit(FUnits[FCurUnit]);
+  ShowUnit(FDoc.Units[FCurUnit]);
 }
 
-// All or nothing: every file is built in memory first, and the targets are replaced only
-// once all of them have been written in full.
 void TMainForm::FileSaveClick() {
-  if (FUnits.Count() == 0) return;
+  if (FDoc.Units.Count() == 0) return;
   StoreCurrentUnit();
-  std::vector<std::pair<std::string, std::string>> files;
-  // The name ids follow the unit-names file: renumbered only when it is written in that order.
-  files.emplace_back(FUnitFileName,
-                     EncodeUnitFile(FUnits, FNamesFileName.empty() ? NameIdRule::Keep : NameIdRule::Renumber));
-  if (!FNamesFileName.empty()) files.emplace_back(FNamesFileName, BuildUnitNamesFile(FUnits, FScrambled, FScrambleKey));
-  if (!FWeaponNamesFileName.empty())
-    files.emplace_back(FWeaponNamesFileName, BuildWeaponNamesFile(FUnits, FScrambleKey));
-  WriteFilesAtomic(files);
+  SaveUnitDocument(FDoc);
 }
 
 void TMainForm::FileExitClick() { close(); }

@@ -11,9 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "gametext/namesfiles.h"
+#include "document/unitdocument.h"
 #include "gametext/textcontainer.h"
-#include "unitdata/unittable.h"
 
 class QAction;
 class QCheckBox;
@@ -154,9 +153,6 @@ class TMainForm : public QMainWindow {
   std::string UnitText() const;
   // StoreUnit into the unit on screen; a range error gains the unit's number and name.
   void StoreCurrentUnit();
-  // Companion files of a unit file being opened, read into `table` (not yet the document).
-  NamesFileInfo ReadNamesFile(const std::string& unitFile, UnitTable& table);
-  NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, UnitTable& table);
 
   // Panel, then weapon rows and the editor row.
   void ShowUnit(const TMemUnit& record);
@@ -191,15 +187,11 @@ class TMainForm : public QMainWindow {
   std::string FGameDir;
   int FVersion = 0;
   ScrambleKey FScrambleKey = kDefaultScrambleKey;
-  std::string FUnitFileName;
-  std::string FNamesFileName;
-  std::string FWeaponNamesFileName;
-  UnitTable FUnits;
+  UnitDocument FDoc;  // the open document; FDoc.Units is the unit table
   int FCurUnit = 0;
   int FCurWeapon = 0;
   bool FHaveNames = false;
   bool FHaveWeaponNames = false;
-  bool FScrambled = false;
   bool FLoaded = false;
   QString FBaseCaption;
   bool FDestroyed = false;  // FormDestroy has run

@@ -324,7 +324,7 @@ void TMainForm::SetupWeaponsGrid() {
   for (int r = 1; r < kGridRows; ++r) WeaponsGrid->item(r, 0)->setText(QString::number(r));
 }
 
-TWeapon& TMainForm::CurrentWeapon() { return FUnits.At(static_cast<std::size_t>(FCurUnit)).Weapons.at(FCurWeapon); }
+TWeapon& TMainForm::CurrentWeapon() { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)).Weapons.at(FCurWeapon); }
 
 QString TMainForm::WeaponCellText(int column, const TWeapon& w) const {
   switch (column) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 UnitTable DecodeUnitFile(std::string_view bytes) {
   UnitTable table;

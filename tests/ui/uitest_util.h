@@ -27,19 +27,19 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 // Reads and drives the window's private state and operations.
 class MainFormProbe {
  public:
-  static UnitTable& Units(TMainForm& f) { return f.FUnits; }
+  static UnitTable& Units(TMainForm& f) { return f.FDoc.Units; }
   static int& CurUnit(TMainForm& f) { return f.FCurUnit; }
   static int& CurWeapon(TMainForm& f) { return f.FCurWeapon; }
   static bool& Loaded(TMainForm& f) { return f.FLoaded; }
   static bool& HaveNames(TMainForm& f) { return f.FHaveNames; }
   static bool& HaveWeaponNames(TMainForm& f) { return f.FHaveWeaponNames; }
-  static bool& Scrambled(TMainForm& f) { return f.FScrambled; }
+  static bool& Scrambled(TMainForm& f) { return f.FDoc.Scrambled; }
   static std::string& GameDir(TMainForm& f) { return f.FGameDir; }
   static int& Version(TMainForm& f) { return f.FVersion; }
   static ScrambleKey& Key(TMainForm& f) { return f.FScrambleKey; }
-  static std::string& UnitFileName(TMainForm& f) { return f.FUnitFileName; }
-  static std::string& NamesFileName(TMainForm& f) { return f.FNamesFileName; }
-  static std::string& WeaponNamesFileName(TMainForm& f) { return f.FWeaponNamesFileName; }
+  static std::string& UnitFileName(TMainForm& f) { return f.FDoc.UnitFileName; }
+  static std::string& NamesFileName(TMainForm& f) { return f.FDoc.NamesFileName; }
+  static std::string& WeaponNamesFileName(TMainForm& f) { return f.FDoc.WeaponNamesFileName; }
   static void ShowUnit(TMainForm& f, const TMemUnit& r) { f.ShowUnit(r); }
   static void StoreUnit(TMainForm& f, TMemUnit& r) { f.StoreUnit(r); }
   static void ShowWeapon(TMainForm& f) { f.ShowWeapon(); }

@@ -1,4 +1,4 @@
-#include "unitdata/fileio.h"
+#include "fileio/fileio.h"
 
 #include <cerrno>
 #include <cstdio>
