@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
+#include "fileio/fileio.h"
 #include "gametext/namesfiles.h"
 #include "gametext/taggedtext.h"
-#include "fileio/fileio.h"
 
 namespace {
 

@@ -121,11 +121,37 @@ void Replace(const std::string& tmp, const std::string& target) {
 std::string ReadWholeFile(const std::string& path) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) Fail("Cannot open file", path, EISDIR);
+#if !defined(_WIN32)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot open file", path, errno);
+  std::string bytes;
+  struct stat st {};
+  // The size is a hint only: a file may grow or shrink while it is read, and some report none.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      Fail("Cannot read file", path, err);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+#else
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("Cannot open file", path, errno);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) Fail("Cannot read file", path, errno);
-  return bytes;
+  try {
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  } catch (const std::exception&) {
+    // The stream's own message does not say which file.
+    Fail("Cannot read file", path, errno);
+  }
+#endif
 }
 
 void WriteFileAtomic(const std::string& path, const std::string& bytes) {

@@ -12,10 +12,14 @@ constexpr char kPathSeparator = '/';
 #endif
 
 std::string ReadWholeFile(const std::string& path);
-// Bytes go to a temporary file beside the target, which then replaces it.
+// Bytes go to a temporary file beside the target, which then replaces it by one rename.
 // On failure the target is as it was and no temporary file is left.
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
-// All-or-nothing over several files: every temporary file is complete before any target is replaced.
+// Several files: every temporary file is written in full before any target is replaced, so a
+// failure to create or write one (a full disk, a read-only file, a directory in the way)
+// changes no target. The targets are then replaced one by one, in order; if a rename fails
+// there, the targets before it are already new and those after it still old: this step is not
+// yet undone.
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 // Gives the owner write permission where it lacks it; failures are ignored.
 void ResetFileAttributes(const std::string& path);

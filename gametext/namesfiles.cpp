@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fileio/fileio.h"
 #include "gametext/companion.h"
 #include "gametext/taggedtext.h"
-#include "fileio/fileio.h"
 #include "unitdata/unitfile.h"
 
 namespace {

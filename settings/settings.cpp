@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "settings/inifile.h"
 #include "fileio/fileio.h"
+#include "gametext/textcontainer.h"
+#include "settings/inifile.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -18,14 +19,6 @@ constexpr const char* kDirKey = "QuorvelDir";
 constexpr const char* kVersionKey = "QuorvelVersion";
 constexpr const char* kScrambleKeyKey = "ScrambleKey";
 constexpr const char* kFileName = "unitedit.ini";
-constexpr std::size_t kScrambleKeyLength = 14;
-
-bool IsScrambleKey(const std::string& s) {
-  if (s.size() != kScrambleKeyLength) return false;
-  for (char c : s)
-    if (c < 'A' || c > 'Z') return false;
-  return true;
-}
 
 }  // namespace
 
@@ -74,7 +67,7 @@ Settings ReadSettings(const std::string& iniPath) {
   const long version = IniReadInteger(iniPath, kSection, kVersionKey, 0);
   s.Version = (version < 0 || version > 1) ? 0 : static_cast<int>(version);
   s.ScrambleKey = IniReadString(iniPath, kSection, kScrambleKeyKey, "");
-  if (!IsScrambleKey(s.ScrambleKey)) s.ScrambleKey.clear();
+  if (ScrambleKey key; !ParseScrambleKey(s.ScrambleKey, key)) s.ScrambleKey.clear();
   return s;
 }
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "testutil.h"
 #include "fileio/fileio.h"
+#include "testutil.h"
 
 namespace {
 

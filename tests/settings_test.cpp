@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "testutil.h"
 #include "fileio/fileio.h"
+#include "testutil.h"
 
 namespace fs = std::filesystem;
 

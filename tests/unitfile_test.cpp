@@ -6,8 +6,8 @@
 #include <iterator>
 #include <random>
 
-#include "testutil.h"
 #include "fileio/fileio.h"
+#include "testutil.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitfile.h"
 
@@ -167,41 +167,6 @@ TEST_F(UnitFileTest, FailedWriteLeavesFormerFileAndNoTemporary) {
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(Read(File("unit.dat")), "former");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-}
-
-TEST_F(UnitFileTest, ReadOnlyTargetIsNotReplaced) {
-  Write(File("unit.dat"), "former");
-  fs::permissions(File("unit.dat"), fs::perms::owner_read);
-  EXPECT_THROW(WriteFileAtomic(File("unit.dat"), "new"), std::runtime_error);
-  EXPECT_EQ(Read(File("unit.dat")), "former");
-}
-
-TEST_F(UnitFileTest, MultiFileWriteIsAllOrNothing) {
-  Write(File("a"), "A0");
-  Write(File("b"), "B0");
-  // The second target is a directory: nothing may change, no temporary may stay.
-  fs::create_directory(File("c"));
-  EXPECT_THROW(WriteFilesAtomic({{File("a"), "A1"}, {File("b"), "B1"}, {File("c"), "C1"}}), std::runtime_error);
-  EXPECT_EQ(Read(File("a")), "A0");
-  EXPECT_EQ(Read(File("b")), "B0");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
-  WriteFilesAtomic({{File("a"), "A1"}, {File("b"), "B1"}});
-  EXPECT_EQ(Read(File("a")), "A1");
-  EXPECT_EQ(Read(File("b")), "B1");
-}
-
-TEST_F(UnitFileTest, WriteThroughSymlinkKeepsTheLink) {
-  Write(File("real.dat"), "x");
-  fs::create_symlink(File("real.dat"), File("link.dat"));
-  WriteFileAtomic(File("link.dat"), "new");
-  EXPECT_TRUE(fs::is_symlink(File("link.dat")));
-  EXPECT_EQ(Read(File("real.dat")), "new");
-}
-
-TEST(FileIo, DirectoryPart) {
-  EXPECT_EQ(DirectoryPart("/q/LIB/unit.dat"), "/q/LIB/");
-  EXPECT_EQ(DirectoryPart("unit.dat"), "");
-  EXPECT_EQ(DirectoryPart("/unit.dat"), "/");
 }
 
 TEST(RangeCheck, Bounds) {

@@ -1,0 +1,249 @@
+#include "document/unitdocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "gametext/namesfiles.h"
+#include "testutil.h"
+#include "unitdata/unitfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ScrambleKey kKey = {'Q', 'W', 'E', 'R', 'T', 'Z', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F'};
+const ScrambleKey kOtherKey = kDefaultScrambleKey;
+const std::string S(1, kPathSeparator);
+
+// Unit i, with names, pictures and the name ids a save writes.
+TMemUnit Unit(std::size_t i) {
+  TMemUnit u;
+  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
+  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
+  u.Energy = static_cast<std::uint8_t>(i + 1);
+  u.Armor = static_cast<std::uint16_t>(1000 + i);
+  u.Weapons[0] = TWeapon{.Power = 7, .Pic = static_cast<std::uint8_t>(i % 50 + 1), .Name = "Gun " + std::to_string(i)};
+  return u;
+}
+
+UnitTable Table(std::size_t count) {
+  UnitTable table;
+  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
+  return table;
+}
+
+// A game folder: the unit file in LIB, its names files in GER.
+class Document : public testing::Test {
+ protected:
+  std::string UnitFile() const { return dir_.Path("LIB" + S + "unit0.dat"); }
+  std::string NamesFile() const { return dir_.Path("GER" + S + "UNIT000.TXT"); }
+  std::string WeaponsFile() const { return dir_.Path("GER" + S + "WC000.DAT"); }
+
+  void PutGame(const UnitTable& table, bool names = true, bool weapons = true, const ScrambleKey& key = kKey,
+               bool scrambled = true) const {
+    dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(table, NameIdRule::Keep));
+    if (names) dir_.Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(table, scrambled, key));
+    if (weapons) dir_.Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(table, key));
+  }
+  OpenedDocument Open() const { return OpenUnitDocument(UnitFile(), 0, kKey); }
+  // Every file of the game folder with its bytes.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+      if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+    return files;
+  }
+
+  ScratchDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
+  for (bool scrambled : {true, false}) {
+    SCOPED_TRACE(scrambled ? "marked names file" : "plain names file");
+    PutGame(Table(64), true, true, kKey, scrambled);
+    const auto before = Files();
+
+    OpenedDocument opened = Open();
+    const UnitDocument& doc = opened.document;
+    EXPECT_TRUE(opened.warnings.empty());
+    EXPECT_EQ(doc.UnitFileName, UnitFile());
+    EXPECT_EQ(doc.NamesFileName, NamesFile());
+    EXPECT_EQ(doc.WeaponNamesFileName, WeaponsFile());
+    EXPECT_EQ(doc.Scrambled, scrambled);
+    EXPECT_EQ(doc.Units, Table(64));
+
+    SaveUnitDocument(doc);
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+TEST_F(Document, SavedEditsReadBackWithNamesRenumbered) {
+  // Units 0 and 2 point at each other's names; a save writes them in place order.
+  PutGame(Table(3));
+  UnitTable swapped = Table(3);
+  swapped[0].NameIds = {2, 66, 130};
+  swapped[2].NameIds = {0, 64, 128};
+  dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(swapped, NameIdRule::Keep));
+  OpenedDocument opened = Open();
+  EXPECT_EQ(opened.document.Units[0].Names, Unit(2).Names);
+  opened.document.Units[1].Armor = 4242;
+  opened.document.Units[2].Names[0] = "Renamed";
+  opened.document.Units[2].Weapons[3] = TWeapon{.Pic = 36, .Name = "Last"};
+  SaveUnitDocument(opened.document);
+
+  const UnitDocument back = Open().document;
+  EXPECT_EQ(back.Units[0].Names, Unit(2).Names);
+  EXPECT_EQ(back.Units[1].Armor, 4242);
+  EXPECT_EQ(back.Units[2].Names[0], "Renamed");
+  EXPECT_EQ(back.Units[2].Weapons[3].Pic, 36);
+  EXPECT_EQ(back.Units[2].Weapons[3].Name, "Last");
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(back.Units[i].NameIds, (std::array<std::uint16_t, 3>{static_cast<std::uint16_t>(i),
+                                                                   static_cast<std::uint16_t>(i + 64),
+                                                                   static_cast<std::uint16_t>(i + 128)}));
+}
+
+// A companion file that is missing or scrambled with another key is left out: the warning names
+// it, the records stay without its texts, and a save neither writes it nor renumbers for it.
+TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
+  using Kind = DocumentWarning::Kind;
+  struct Case {
+    const char* what;
+    bool names, weapons;
+    const ScrambleKey* namesKey;
+    const ScrambleKey* weaponsKey;
+    std::vector<Kind> warnings;
+  };
+  const Case cases[] = {
+      {"no names file", false, true, &kKey, &kKey, {Kind::NoNamesFile}},
+      {"no weapon-names file", true, false, &kKey, &kKey, {Kind::NoWeaponNamesFile}},
+      {"neither", false, false, &kKey, &kKey, {Kind::NoNamesFile, Kind::NoWeaponNamesFile}},
+      {"names of another key", true, true, &kOtherKey, &kKey, {Kind::UnreadableNamesFile}},
+      {"both of another key", true, true, &kOtherKey, &kOtherKey,
+       {Kind::UnreadableNamesFile, Kind::UnreadableWeaponNamesFile}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string unitFile = dir.Put("unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep));
+    // Ids no save would write: they must survive when the names file is not written.
+    std::string bytes = ReadFileBytes(unitFile);
+    bytes[0x10] = 7;
+    WriteFileBytes(unitFile, bytes);
+    if (c.names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(Table(3), true, *c.namesKey));
+    if (c.weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(Table(3), *c.weaponsKey));
+
+    const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kKey);
+    const UnitDocument& doc = opened.document;
+    ASSERT_EQ(opened.warnings.size(), c.warnings.size());
+    for (std::size_t k = 0; k < c.warnings.size(); ++k) EXPECT_EQ(opened.warnings[k].kind, c.warnings[k]);
+    const bool namesRead = c.names && c.namesKey == &kKey;
+    const bool weaponsRead = c.weapons && c.weaponsKey == &kKey;
+    EXPECT_EQ(doc.HaveNames(), namesRead);
+    EXPECT_EQ(doc.HaveWeaponNames(), weaponsRead);
+    for (std::size_t i = 0; i < 3; ++i) {
+      // Unit 0's first id, 7, names nothing in the file.
+      EXPECT_EQ(doc.Units[i].Names == Unit(i).Names, namesRead && i != 0) << i;
+      EXPECT_EQ(doc.Units[i].Weapons[0].Name == Unit(i).Weapons[0].Name, weaponsRead) << i;
+      if (!namesRead) {
+        EXPECT_EQ(doc.Units[i].Names, (std::array<std::string, 3>{}));
+      }
+      if (!weaponsRead) {
+        EXPECT_EQ(doc.Units[i].Weapons[0].Pic, 0);
+      }
+    }
+
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(dir.Dir())) before[e.path().string()] = ReadFileBytes(e.path().string());
+    SaveUnitDocument(doc);
+    for (const auto& [path, content] : before) {
+      const bool written = (path == doc.UnitFileName && namesRead) || path == doc.NamesFileName ||
+                           path == doc.WeaponNamesFileName;
+      if (!written) {
+        EXPECT_EQ(ReadFileBytes(path), content) << path;
+      }
+    }
+  }
+}
+
+TEST_F(Document, WarningsSayWhichFileIsMissingOrUnreadable) {
+  using Kind = DocumentWarning::Kind;
+  EXPECT_EQ((DocumentWarning{Kind::NoNamesFile, {}}).Message(), "Can't find units names file (unit000.txt)!");
+  EXPECT_EQ((DocumentWarning{Kind::NoWeaponNamesFile, {}}).Message(), "Can't find weapons names file (wc000.dat)!");
+  EXPECT_EQ((DocumentWarning{Kind::UnreadableNamesFile, "/g/GER/UNIT000.TXT"}).Message(),
+            "Can't read units names file (/g/GER/UNIT000.TXT)! It holds no unit names in the expected form; it may "
+            "be scrambled with another key. The units are shown without names.");
+  EXPECT_EQ((DocumentWarning{Kind::UnreadableWeaponNamesFile, "/g/GER/WC000.DAT"}).Message(),
+            "Can't read weapons names file (/g/GER/WC000.DAT)! It holds no weapon names in the expected form; it "
+            "may be scrambled with another key. The weapons are shown without pictures and names.");
+}
+
+TEST_F(Document, OpenFailsWholeNamingTheFile) {
+  // Fewer bytes than one record: every front end refuses it alike.
+  for (std::size_t size : {0u, 1u, 87u}) {
+    dir_.Put("LIB" + S + "unit0.dat", std::string(size, '\x01'));
+    try {
+      Open();
+      ADD_FAILURE() << size;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "The file " + UnitFile() + " holds no unit records (a record is 88 bytes).");
+    }
+  }
+
+  // A names file that cannot be read, a picture number out of range, a missing unit file.
+  PutGame(Table(2));
+  dir_.Put("GER" + S + "UNIT000.TXT", "TPW");
+  EXPECT_THROW(Open(), std::runtime_error);
+  PutGame(Table(2));
+  LineList lines{""};
+  AddTaggedLine(lines, "300:Gun:0:-:0:-:0:-", 0, 0);
+  dir_.Put("GER" + S + "WC000.DAT", BuildTextContainer(lines, true, kKey));
+  EXPECT_THROW(Open(), std::out_of_range);
+  try {
+    OpenUnitDocument(dir_.Path("missing.dat"), 0, kKey);
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(dir_.Path("missing.dat")), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
+  PutGame(Table(3));
+  const auto before = Files();
+  UnitDocument doc = Open().document;
+  doc.Units[0].Energy = 99;
+
+  // More records than name ids can number.
+  UnitDocument big = doc;
+  for (std::size_t i = 3; i < 65; ++i) big.Units.Append(Unit(i));
+  EXPECT_THROW(SaveUnitDocument(big), std::length_error);
+  EXPECT_EQ(Files(), before);
+
+  // A name the names file cannot hold.
+  UnitDocument badName = doc;
+  badName.Units[1].Weapons[2].Name = "a:b";
+  EXPECT_THROW(SaveUnitDocument(badName), std::invalid_argument);
+  EXPECT_EQ(Files(), before);
+
+  // The third file cannot be staged: the first two stay as they were too.
+  fs::remove(WeaponsFile());
+  fs::create_directory(WeaponsFile());
+  auto withDirectory = Files();
+  try {
+    SaveUnitDocument(doc);
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(WeaponsFile()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Files(), withDirectory);
+  for (const auto& folder : {"LIB", "GER"})
+    for (const auto& e : fs::directory_iterator(dir_.Path(folder)))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
