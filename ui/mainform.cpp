@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -16,10 +17,11 @@
 
 #include "aboutform.h"
 #include "errorreport.h"
+#include "fieldspanel.h"
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
-#include "widgets/nameedit.h"
+#include "weaponsband.h"
 #include "widgets/unitscrollbar.h"
 
 namespace {
@@ -58,9 +60,13 @@ TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
     : QMainWindow(parent), FSettingsPath(std::move(settingsPath)) {
   ChooseUnitFile = [this](const std::string& initialDir) { return ChooseWithFileDialog(this, initialDir); };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  // Frame, panel, band: the order of creation is the order of the Tab key.
   CreateFrame();
-  CreatePanel();
-  CreateWeaponsBand();
+  Panel = new TFieldsPanel(Client);
+  // Its area takes in the unit selector, which must stay on top to be seen and clicked.
+  Panel->lower();
+  Band = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
+                          [this] { return UnitText(); }, Client);
   FormCreate();
 }
 
@@ -158,11 +164,8 @@ void TMainForm::FormCreate() {
   SetClientHeight(0);
   FBaseCaption = windowTitle();
   ReadSettings();
-  SetupWeaponsGrid();
+  Band->SetupWeaponsGrid();
   FDoc = UnitDocument();
-  FHaveNames = true;
-  FHaveWeaponNames = true;
-  FCurWeapon = 0;
   FLoaded = false;
 }
 
@@ -221,10 +224,8 @@ void TMainForm::LoadUnitFile(const std::string& path) {
   // panel out of the new table.
   UnitNrBar->setMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
   SetLabelText(UnitNumLabel, QString::number(FDoc.Units.Count()));
-  FHaveNames = FDoc.HaveNames();
-  EnableNames(FHaveNames);
-  FHaveWeaponNames = FDoc.HaveWeaponNames();
-  EnableWeaponNames(FHaveWeaponNames);
+  EnableNames(FDoc.HaveNames());
+  EnableWeaponNames(FDoc.HaveWeaponNames());
   FCurUnit = 0;
   if (UnitNrBar->value() == 0)
     ShowUnit(FDoc.Units[0]);  // the position does not change, so no change event shows it
@@ -234,20 +235,21 @@ void TMainForm::LoadUnitFile(const std::string& path) {
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
-  ShowUnitPanel(record);
-  ShowWeaponRows(record);
+  Panel->ShowUnitPanel(record);
+  Band->ShowWeaponRows(record);
 }
 
 std::string TMainForm::UnitText() const {
   QString text = QStringLiteral("Unit %1").arg(FCurUnit);
-  if (FHaveNames && !Name0->text().isEmpty()) text += QStringLiteral(" \"%1\"").arg(Name0->text());
+  const QString name = Panel->ShownName();
+  if (!name.isEmpty()) text += QStringLiteral(" \"%1\"").arg(name);
   return text.toStdString();
 }
 
 void TMainForm::StoreCurrentUnit() {
   TMemUnit& record = FDoc.Units[FCurUnit];
   try {
-    StoreUnit(record);
+    Panel->StoreUnit(record);
   } catch (const std::out_of_range& e) {
     throw std::out_of_range(UnitText() + ", " + e.what());
   }
@@ -282,10 +284,9 @@ void TMainForm::FileSaveClick() {
 
 void TMainForm::FileExitClick() { close(); }
 
-void TMainForm::EnableNames(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{NamesLabel, Name0, Name1, Name2})
-    if (w != nullptr) w->setEnabled(enabled);
-}
+void TMainForm::EnableNames(bool enabled) { Panel->EnableNames(enabled); }
+
+void TMainForm::EnableWeaponNames(bool enabled) { Band->EnableWeaponNames(enabled); }
 
 void TMainForm::FileOptionsClick() {
   if (OptionsForm == nullptr) OptionsForm = new TOptionsForm(this);

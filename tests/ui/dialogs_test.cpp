@@ -18,17 +18,30 @@ namespace {
 
 class DialogsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(); }
+
+  // A new window, as start-up makes it, on the settings file in `dir`.
+  void Start() {
     form = MakeMainForm(dir);
     form->AboutForm = new TAboutForm(form.get());
     form->OptionsForm = new TOptionsForm(form.get());
     ASSERT_TRUE(Activate(*form));
   }
+  // A new window on the settings an earlier run left.
+  void StartWith(const std::string& gameDirectory, int languageVersion) {
+    WriteSettingsFile(dir, gameDirectory, languageVersion);
+    Start();
+  }
 
   TMainForm& f() { return *form; }
   TOptionsForm& options() { return *f().OptionsForm; }
-  std::string& gameDir() { return MainFormProbe::GameDir(f()); }
-  int& version() { return MainFormProbe::Version(f()); }
+  // The game directory, as the folder the next open starts in shows it.
+  std::string gameDir() {
+    const std::string start = NextOpenDirectory();
+    EXPECT_TRUE(start.ends_with("LIB")) << start;
+    return start.substr(0, start.size() - 3);
+  }
+  int version() { return OfferedVersion(f()); }
 
   // Runs `steps` once `dialog` is shown and active, inside its own event loop.
   void WhenShown(QDialog& dialog, std::function<void()> steps) {
@@ -43,15 +56,7 @@ class DialogsTest : public ::testing::Test {
   }
 
   // The directory that the next open dialog starts in.
-  std::string NextOpenDirectory() {
-    std::string initial;
-    f().ChooseUnitFile = [&](const std::string& d) {
-      initial = d;
-      return std::optional<std::string>();
-    };
-    f().FileOpen->trigger();
-    return initial;
-  }
+  std::string NextOpenDirectory() { return ::NextOpenDirectory(f()); }
 
   TempDir dir;
   std::unique_ptr<TMainForm> form;
@@ -86,8 +91,7 @@ TEST_F(DialogsTest, OptionsFormHasItsControlsInPlace) {
 
 // Opened on the version choice; Down picks English, Tab goes on to the directory, Enter confirms.
 TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
-  gameDir() = "/old/place/";
-  version() = 0;
+  StartWith("/old/place/", 0);
   std::vector<QWidget*> focusOrder;
   WhenShown(options(), [&] {
     TOptionsForm& o = options();
@@ -140,8 +144,7 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
       {"Abbrechen", [](TOptionsForm& o) { QTest::mouseClick(o.CancelButton, Qt::LeftButton); }},
       {"title bar", [](TOptionsForm& o) { o.close(); }},
   };
-  gameDir() = "/keep/";
-  version() = 1;
+  StartWith("/keep/", 1);
   for (const auto& [name, cancel] : ways) {
     SCOPED_TRACE(name);
     QString shownDir;
@@ -179,6 +182,7 @@ TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
 }
 
 TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
+  StartWith("/stay/", 0);
   TAboutForm& a = *f().AboutForm;
   EXPECT_EQ(a.windowTitle(), "About Unit Editor");
   EXPECT_EQ(a.minimumSize(), QSize(273, 154));
@@ -199,7 +203,6 @@ TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
   EXPECT_TRUE(ok->isDefault());
   EXPECT_TRUE(a.findChildren<QPushButton*>().size() == 1);
 
-  gameDir() = "/stay/";
   bool openAfterEsc = false;
   WhenShown(a, [&] {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -247,8 +250,7 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
   for (const Case c : {Case{"CancelButton", false}, Case{"OkButton", true}, Case{"DirectoryEdit", true},
                        Case{"EnglishButton", true}}) {
     SCOPED_TRACE(c.focus);
-    gameDir() = "/old/";
-    version() = 0;
+    StartWith("/old/", 0);
     WhenShown(options(), [&] {
       TOptionsForm& o = options();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from German to English
@@ -273,9 +275,7 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
 TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   const std::string latin1Dir = "/games/l\xE4tin/";
   WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
-  form = MakeMainForm(dir);
-  form->OptionsForm = new TOptionsForm(form.get());
-  ASSERT_TRUE(Activate(*form));
+  Start();
   ASSERT_EQ(gameDir(), latin1Dir);
 
   WhenShown(options(), [&] { QTest::keyClick(options().DirectoryEdit, Qt::Key_Return); });
@@ -298,7 +298,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
 
 // A directory longer than its edit shows its start.
 TEST_F(DialogsTest, OptionsShowsTheStartOfALongDirectory) {
-  gameDir() = "/a/very/long/path/to/the/game/folder/that/does/not/fit/";
+  StartWith("/a/very/long/path/to/the/game/folder/that/does/not/fit/", 0);
   int cursor = -1;
   WhenShown(options(), [&] {
     cursor = options().DirectoryEdit->cursorPosition();

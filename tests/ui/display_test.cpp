@@ -89,7 +89,7 @@ class DisplayTest : public ::testing::Test {
  protected:
   void Open(std::vector<TMemUnit> units) {
     OpenDocument(*form, WriteDocument(dir.file("LIB"), units).unitFile);
-    ASSERT_TRUE(MainFormProbe::Loaded(*form));
+    ASSERT_EQ(form->Document().Units.Count(), units.size());
     ASSERT_TRUE(Activate(*form));
     // No edit may draw its cursor into the pictures.
     form->UnitNrBar->setFocus(Qt::MouseFocusReason);
@@ -214,7 +214,8 @@ TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
   units[1].Names = {"MAMMUT-W\xDCSTENWAL", "M\xD6WENSCHWARM MKW", "WOWM"};
   units[1].Weapons[0].Name = "Flugabwehrgeschuetz 20";
   Open(units);
-  const std::vector<NameEdit*> edits{form->Name0, form->Name1, form->Name2, form->WpnName};
+  const std::vector<NameEdit*> edits{&Child<NameEdit>(*form, "Name0"), &Child<NameEdit>(*form, "Name1"),
+                                     &Child<NameEdit>(*form, "Name2"), &Child<NameEdit>(*form, "WpnName")};
   auto expectUnitShown = [&](const TMemUnit& unit) {
     for (std::size_t k = 0; k < edits.size(); ++k) {
       EXPECT_EQ(edits[k]->ansiText(), k < 3 ? unit.Names[k] : unit.Weapons[0].Name);
@@ -234,11 +235,11 @@ TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
   QApplication::processEvents();
   expectUnitShown(units[1]);
 
-  form->Name2->setAnsiText("FL\xDCGEL");
-  ExpectStartShown(form->Name2);
+  edits[2]->setAnsiText("FL\xDCGEL");
+  ExpectStartShown(edits[2]);
 
   // Typing works from wherever the user puts the cursor.
-  NameEdit* name = form->Name0;
+  NameEdit* name = edits[0];
   name->setFocus(Qt::TabFocusReason);
   QTest::keyClick(name, Qt::Key_End);
   QTest::keyClick(name, Qt::Key_Backspace);

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 
 #include "gametext/namesfiles.h"
+#include "settings/settings.h"
 #include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
@@ -50,9 +52,14 @@ class MainFormTest : public ::testing::Test {
   }
 
   TMainForm& f() { return *form; }
-  UnitTable& units() { return MainFormProbe::Units(*form); }
-  int curUnit() { return MainFormProbe::CurUnit(*form); }
-  bool loaded() { return MainFormProbe::Loaded(*form); }
+  const UnitTable& units() { return f().Document().Units; }
+  // The unit on screen, as the selector numbers it.
+  int curUnit() { return f().UnitNrLabel->text().toInt(); }
+  // A document is open: it names its unit file and Save is offered.
+  bool loaded() { return !f().Document().UnitFileName.empty() && f().FileSave->isEnabled(); }
+  NameEdit* Name(int k) { return &Child<NameEdit>(f(), ("Name" + std::to_string(k)).c_str()); }
+  SpinEdit* Energy() { return &Child<SpinEdit>(f(), "Energy"); }
+  QComboBox* Marker() { return &Child<QComboBox>(f(), "Byte4F"); }
   // The menu bar's height as the window's layout gives it.
   int menuHeight() { return f().menuBar()->height(); }
 
@@ -90,10 +97,10 @@ class MainFormTest : public ::testing::Test {
   };
   Snapshot Snap() {
     return {units(),
-            MainFormProbe::UnitFileName(f()),
-            MainFormProbe::NamesFileName(f()),
-            MainFormProbe::WeaponNamesFileName(f()),
-            MainFormProbe::Scrambled(f()),
+            f().Document().UnitFileName,
+            f().Document().NamesFileName,
+            f().Document().WeaponNamesFileName,
+            f().Document().Scrambled,
             loaded(),
             f().FileSave->isEnabled(),
             curUnit(),
@@ -103,7 +110,7 @@ class MainFormTest : public ::testing::Test {
             f().windowTitle(),
             f().UnitNumLabel->text(),
             f().UnitNrLabel->text(),
-            f().Name0->text()};
+            Name(0)->text()};
   }
 
   TempDir dir;
@@ -119,7 +126,7 @@ TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
   EXPECT_TRUE(messages.messages.empty());
-  EXPECT_TRUE(f().Name0->isEnabled());
+  EXPECT_TRUE(Name(0)->isEnabled());
 }
 
 TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
@@ -172,6 +179,32 @@ TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
   EXPECT_EQ(f().UnitNrBar->pageStep(), 5);
 }
 
+// The panel and the band are widgets of their own on the client area: no control may be cut off
+// at their edges, and the selector, which lies within the panel's area, stays above it.
+TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
+  Open(Write("a", 3).unitFile);
+  QWidget* client = f().Client;
+  int placed = 0;
+  for (QWidget* w : client->findChildren<QWidget*>()) {
+    QWidget* parent = w->parentWidget();
+    if (parent != client && parent->parentWidget() != client && !qobject_cast<QGroupBox*>(parent)) continue;
+    ++placed;
+    EXPECT_TRUE(parent->rect().contains(w->geometry())) << w->objectName().toStdString() << " on "
+                                                        << parent->objectName().toStdString();
+  }
+  EXPECT_GE(placed, 150);
+  // The widget a click at that point of the client area goes to.
+  auto hit = [client](QPoint at) {
+    const QWidget* w = client->childAt(at);
+    return w != nullptr ? w->objectName() : QString();
+  };
+  for (const char* name : {"UnitNumLabel", "UnitsLabel", "UnitNumberLabel", "UnitNrLabel", "UnitNrBar"})
+    EXPECT_EQ(hit(Child<QWidget>(f(), name).geometry().center()), name);
+  UnitScrollBar* bar = f().UnitNrBar;
+  for (QStyle::SubControl part : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarAddPage})
+    EXPECT_EQ(hit(bar->mapTo(client, BarPart(bar, part).center())), "UnitNrBar") << part;
+}
+
 TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   DocumentFiles doc = Write("a", 30);
   std::string initialDir;
@@ -179,9 +212,9 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
     initialDir = d;
     return std::optional<std::string>(doc.unitFile);
   };
-  f().Energy->setFocus();  // the shortcut works from inside a spin edit
-  Key(f().Energy, Qt::Key_F3);
-  EXPECT_EQ(initialDir, MainFormProbe::GameDir(f()) + "LIB");
+  Energy()->setFocus();  // the shortcut works from inside a spin edit
+  Key(Energy(), Qt::Key_F3);
+  EXPECT_EQ(initialDir, DefaultGameDir() + "LIB");
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(f().height(), menuHeight() + 493);
   EXPECT_EQ(f().width(), 792);
@@ -194,16 +227,18 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   EXPECT_TRUE(loaded());
   EXPECT_EQ(curUnit(), 0);
   EXPECT_EQ(units(), ToTable(DocUnits(30)));
-  EXPECT_EQ(f().Name0->ansiText(), "Walker 0");
-  EXPECT_EQ(MainFormProbe::NamesFileName(f()), doc.namesFile);
-  EXPECT_EQ(MainFormProbe::WeaponNamesFileName(f()), doc.weaponsFile);
-  EXPECT_TRUE(MainFormProbe::Scrambled(f()));
+  EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
+  EXPECT_EQ(f().Document().NamesFileName, doc.namesFile);
+  EXPECT_EQ(f().Document().WeaponNamesFileName, doc.weaponsFile);
+  EXPECT_TRUE(f().Document().Scrambled);
 }
 
 // The real open dialog: its filters, its start in the game's LIB folder, existing files only.
 TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   DocumentFiles doc = Write("game/LIB", 3);
-  MainFormProbe::GameDir(f()) = dir.file("game/");
+  WriteSettingsFile(dir, dir.file("game/"), 0);
+  form = MakeMainForm(dir);
+  ASSERT_TRUE(Activate(f()));
   QStringList filters;
   QString directory;
   QFileDialog::FileMode mode{};
@@ -225,7 +260,7 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   EXPECT_EQ(filters, QStringList({"Quorvel 2/3 Unit File (unit*.dat)", "All Files (*)"}));
   EXPECT_EQ(directory, QString::fromStdString(dir.file("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
-  EXPECT_EQ(MainFormProbe::UnitFileName(f()), doc.unitFile);
+  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
   EXPECT_TRUE(loaded());
 }
 
@@ -239,7 +274,7 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
   DocumentFiles doc = Write("a", 30);
   Open(doc.unitFile);
   GoTo(4);
-  TypeName(f().Name0, "Unsaved");
+  TypeName(Name(0), "Unsaved");
   const Snapshot before = Snap();
   f().ChooseUnitFile = [](const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
@@ -254,13 +289,13 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   const std::string aBytes = ReadBytes(a.unitFile), aNames = ReadBytes(a.namesFile);
   Open(a.unitFile);
   GoTo(17);
-  TypeName(f().Name0, "Unsaved");
+  TypeName(Name(0), "Unsaved");
   Open(bFile);
   EXPECT_EQ(f().UnitNrLabel->text(), "0");
   EXPECT_EQ(f().UnitNrBar->value(), 0);
   EXPECT_EQ(f().UnitNrBar->maximum(), 9);
   EXPECT_EQ(curUnit(), 0);
-  EXPECT_EQ(f().Name0->ansiText(), "Walker 100");
+  EXPECT_EQ(Name(0)->ansiText(), "Walker 100");
   EXPECT_EQ(units(), ToTable(DocUnits(10, 100)));
   EXPECT_EQ(ReadBytes(a.unitFile), aBytes);
   EXPECT_EQ(ReadBytes(a.namesFile), aNames);
@@ -269,16 +304,16 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
 TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
   DocumentFiles a = Write("a", 5);
   Open(a.unitFile);
-  TypeName(f().Name0, "Unsaved");
+  TypeName(Name(0), "Unsaved");
   WriteDocument(dir.file("b"), DocUnits(3, 50));
   Open(dir.file("b") + "/unit0.dat");
-  EXPECT_EQ(f().Name0->ansiText(), "Walker 50");
+  EXPECT_EQ(Name(0)->ansiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 
   // The same file again drops every unsaved edit.
-  TypeName(f().Name0, "Dropped");
+  TypeName(Name(0), "Dropped");
   Open(dir.file("b") + "/unit0.dat");
-  EXPECT_EQ(f().Name0->ansiText(), "Walker 50");
+  EXPECT_EQ(Name(0)->ansiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 }
 
@@ -304,12 +339,12 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   EXPECT_EQ(messages.messages[1].kind, MessageKind::Warning);
   EXPECT_EQ(messages.messages[1].title, "Warning");
   EXPECT_EQ(messages.messages[1].text, kWeaponsWarning);
-  for (QWidget* w : std::initializer_list<QWidget*>{f().NamesLabel, f().Name0, f().Name1, f().Name2})
+  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), "NamesLabel"), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  for (NameEdit* e : {f().Name0, f().Name1, f().Name2}) EXPECT_TRUE(e->text().isEmpty());
+  for (NameEdit* e : {Name(0), Name(1), Name(2)}) EXPECT_TRUE(e->text().isEmpty());
   EXPECT_TRUE(loaded());
-  EXPECT_TRUE(MainFormProbe::NamesFileName(f()).empty());
-  EXPECT_TRUE(MainFormProbe::WeaponNamesFileName(f()).empty());
+  EXPECT_TRUE(f().Document().NamesFileName.empty());
+  EXPECT_TRUE(f().Document().WeaponNamesFileName.empty());
 
   // A save writes the unit file only; the companions are not created.
   Save();
@@ -319,16 +354,16 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   // A later open with both companions enables the names again.
   DocumentFiles b = Write("b", 2);
   Open(b.unitFile);
-  EXPECT_TRUE(f().Name0->isEnabled());
-  EXPECT_TRUE(f().NamesLabel->isEnabled());
+  EXPECT_TRUE(Name(0)->isEnabled());
+  EXPECT_TRUE(Child<QLabel>(f(), "NamesLabel").isEnabled());
 }
 
 TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) {
   DocumentFiles doc = Write("a", 8, {.scrambled = false});
   Open(doc.unitFile);
   GoTo(5);
-  TypeName(f().Name0, "Renamed Five");
-  TypeName(f().Name2, "R5");
+  TypeName(Name(0), "Renamed Five");
+  TypeName(Name(2), "R5");
   const QString caption = f().windowTitle();
   Save();
   EXPECT_TRUE(messages.messages.empty());
@@ -345,29 +380,29 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   EXPECT_EQ(f().UnitNrBar->value(), 5);
   EXPECT_EQ(f().UnitNrLabel->text(), "5");
   EXPECT_EQ(f().windowTitle(), caption);
-  EXPECT_EQ(f().Name0->ansiText(), "Renamed Five");
+  EXPECT_EQ(Name(0)->ansiText(), "Renamed Five");
   EXPECT_EQ(units(), table);
 
   // Reopened, the change is there.
   Open(doc.unitFile);
   GoTo(5);
-  EXPECT_EQ(f().Name0->ansiText(), "Renamed Five");
-  EXPECT_EQ(f().Name2->ansiText(), "R5");
+  EXPECT_EQ(Name(0)->ansiText(), "Renamed Five");
+  EXPECT_EQ(Name(2)->ansiText(), "R5");
 }
 
 TEST_F(MainFormTest, LeavingAUnitCommitsItsEdits) {
   DocumentFiles doc = Write("a", 8);
   Open(doc.unitFile);
   GoTo(5);
-  TypeName(f().Name1, "Kept");
+  TypeName(Name(1), "Kept");
   f().UnitNrBar->setFocus();
   Key(f().UnitNrBar, Qt::Key_Right);
   EXPECT_EQ(curUnit(), 6);
   EXPECT_EQ(units()[5].Names[1], "Kept");
-  EXPECT_EQ(f().Name1->ansiText(), "Walker Mk6");
+  EXPECT_EQ(Name(1)->ansiText(), "Walker Mk6");
   Key(f().UnitNrBar, Qt::Key_Left);
   EXPECT_EQ(curUnit(), 5);
-  EXPECT_EQ(f().Name1->ansiText(), "Kept");
+  EXPECT_EQ(Name(1)->ansiText(), "Kept");
 }
 
 TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
@@ -386,7 +421,7 @@ TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
     EXPECT_EQ(bar->value(), s.expected) << s.key;
     EXPECT_EQ(curUnit(), s.expected);
     EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
-    EXPECT_EQ(f().Name0->ansiText(), "Walker " + std::to_string(s.expected));
+    EXPECT_EQ(Name(0)->ansiText(), "Walker " + std::to_string(s.expected));
   }
 
   // Right arrow button, then the trough right of the thumb.
@@ -469,7 +504,7 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TypeName(f().Name0, "Pending edit");
+    TypeName(Name(0), "Pending edit");
     const Snapshot before = Snap();
     messages.messages.clear();
     Open(c.make(dir.file("bad" + std::to_string(n++))));
@@ -478,6 +513,11 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
     EXPECT_EQ(messages.messages.back().title, "Unit Editor");
     EXPECT_EQ(Snap(), before);
   }
+
+  // Leaving the unit still stores it: the document on screen is still the one being edited.
+  GoTo(8);
+  EXPECT_EQ(units()[7].Names[0], "Pending edit");
+  GoTo(7);
 
   // The pending edit goes into the first document's own files.
   messages.messages.clear();
@@ -506,7 +546,7 @@ TEST_F(MainFormTest, AFailedSaveChangesNoFile) {
   DocumentFiles doc = Write("a", 6);
   Open(doc.unitFile);
   GoTo(2);
-  TypeName(f().Name0, "Not written");
+  TypeName(Name(0), "Not written");
   const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
   // The last target cannot be replaced.
   std::filesystem::remove(doc.weaponsFile);
@@ -551,10 +591,10 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
   EXPECT_EQ(messages.errors(), 0);
   EXPECT_NE(messages.messages[0].text.indexOf(QString::fromStdString(doc.namesFile)), -1);
   EXPECT_NE(messages.messages[1].text.indexOf(QString::fromStdString(doc.weaponsFile)), -1);
-  EXPECT_FALSE(f().Name0->isEnabled());
-  EXPECT_TRUE(f().Name0->text().isEmpty());
-  EXPECT_TRUE(MainFormProbe::NamesFileName(f()).empty());
-  EXPECT_TRUE(MainFormProbe::WeaponNamesFileName(f()).empty());
+  EXPECT_FALSE(Name(0)->isEnabled());
+  EXPECT_TRUE(Name(0)->text().isEmpty());
+  EXPECT_TRUE(f().Document().NamesFileName.empty());
+  EXPECT_TRUE(f().Document().WeaponNamesFileName.empty());
   for (std::size_t i = 0; i < units().Count(); ++i)
     for (const TWeapon& w : units()[i].Weapons) {
       EXPECT_EQ(w.Pic, 0);
@@ -568,10 +608,9 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
 TEST_F(MainFormTest, ExitClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
   DocumentFiles doc = Write("a", 3);
   Open(doc.unitFile);
-  TypeName(f().Name0, "Never saved");
+  TypeName(Name(0), "Never saved");
   const std::string unitBytes = ReadBytes(doc.unitFile);
-  MainFormProbe::GameDir(f()) = "/games/qv/";
-  MainFormProbe::Version(f()) = 1;
+  ChooseOptions(f(), "/games/qv/", 1);
   f().FileExit->trigger();
   EXPECT_FALSE(f().isVisible());
   EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
@@ -600,15 +639,26 @@ TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
 TEST_F(MainFormTest, SettingsAreReadAtCreation) {
   WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
   auto other = MakeMainForm(dir);
-  EXPECT_EQ(MainFormProbe::GameDir(*other), "/data/qv/");
-  EXPECT_EQ(MainFormProbe::Version(*other), 1);
-  EXPECT_EQ(MainFormProbe::Key(*other), kDefaultScrambleKey);
+  EXPECT_EQ(NextOpenDirectory(*other), "/data/qv/LIB");
+  EXPECT_EQ(OfferedVersion(*other), 1);
+  // The key shows in the names files it reads.
+  const DocumentFiles plain = Write("plain", 2);
+  OpenDocument(*other, plain.unitFile);
+  EXPECT_EQ(other->Document().Key, kDefaultScrambleKey);
+  EXPECT_EQ(Child<NameEdit>(*other, "Name0").ansiText(), "Walker 0");
 
   WriteBytes(dir.file("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
   auto keyed = MakeMainForm(dir);
   ScrambleKey expected;
   ASSERT_TRUE(ParseScrambleKey("ABCDEFGHIJKLMN", expected));
-  EXPECT_EQ(MainFormProbe::Key(*keyed), expected);
+  const DocumentFiles doc = Write("keyed", 2);
+  const UnitTable table = ToTable(DocUnits(2));
+  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, expected));
+  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, expected));
+  OpenDocument(*keyed, doc.unitFile);
+  EXPECT_EQ(keyed->Document().Key, expected);
+  EXPECT_EQ(Child<NameEdit>(*keyed, "Name0").ansiText(), "Walker 0");
+  EXPECT_TRUE(messages.messages.empty());
 }
 
 // The default error report and the warning, as real boxes.
@@ -737,10 +787,10 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     SCOPED_TRACE(way.name);
     Open(doc.unitFile);
     if (way.typed) {
-      f().Byte4F->setCurrentIndex(0);
-      f().Energy->setFocus();
-      QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(f().Energy, "300");
+      Marker()->setCurrentIndex(0);
+      Energy()->setFocus();
+      QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Energy(), "300");
     }
     messages.messages.clear();
     way.leave(f());
@@ -748,17 +798,17 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     EXPECT_EQ(f().UnitNrBar->value(), 0);
     EXPECT_EQ(f().UnitNrLabel->text(), "0");
     EXPECT_EQ(curUnit(), 0);
-    EXPECT_EQ(f().Name0->ansiText(), "Walker 0");
+    EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
     EXPECT_FALSE(f().UnitNrBar->isSliderDown());
 
     // Put right, the same way moves on from unit 0.
     if (way.typed) {
-      QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(f().Energy, "30");
+      QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(Energy(), "30");
     } else {
-      f().Byte4F->setFocus();
-      QTest::keyClick(f().Byte4F, Qt::Key_Down);
-      ASSERT_EQ(f().Byte4F->currentIndex(), 0);
+      Marker()->setFocus();
+      QTest::keyClick(Marker(), Qt::Key_Down);
+      ASSERT_EQ(Marker()->currentIndex(), 0);
     }
     way.leave(f());
     EXPECT_EQ(messages.errors(), 1);
@@ -769,7 +819,7 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     EXPECT_GT(at, 0);
     EXPECT_EQ(f().UnitNrLabel->text(), QString::number(at));
     EXPECT_EQ(curUnit(), at);
-    EXPECT_EQ(f().Name0->ansiText(), "Walker " + std::to_string(at));
+    EXPECT_EQ(Name(0)->ansiText(), "Walker " + std::to_string(at));
     EXPECT_EQ(units()[0].SpecialMarker, 0);
     EXPECT_EQ(units()[0].Energy, way.typed ? 30 : sample[0].Energy);
   }
@@ -790,8 +840,8 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   ASSERT_TRUE(Activate(f()));
   ASSERT_TRUE(loaded());
 
-  TypeName(f().Name0, "Renamed");
-  QTest::keyClick(f().Name0, Qt::Key_PageDown, Qt::ControlModifier);
+  TypeName(Name(0), "Renamed");
+  QTest::keyClick(Name(0), Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(curUnit(), 1);
   EXPECT_EQ(units()[0].Names[0], "Renamed");
   struct Step {
@@ -813,13 +863,13 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
     EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
   }
   f().UnitNrBar->setValue(29);
-  QTest::keyClick(f().Energy, Qt::Key_PageDown, Qt::ControlModifier);
+  QTest::keyClick(Energy(), Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(curUnit(), 29);
 
-  f().Energy->setFocus();
-  QTest::keyClick(f().Energy, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(f().Energy, "77");
-  QTest::keyClick(f().Energy, Qt::Key_S, Qt::ControlModifier);
+  Energy()->setFocus();
+  QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Energy(), "77");
+  QTest::keyClick(Energy(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[29].Energy, 77);
   EXPECT_EQ(messages.errors(), 0);
 }

@@ -10,9 +10,11 @@
 #include <QStyleOption>
 #include <functional>
 
+#include "fieldspanel.h"
 #include "gametext/namesfiles.h"
 #include "uitest_util.h"
 #include "unitdata/unitfile.h"
+#include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -118,11 +120,27 @@ UnitTable TableOf(const std::vector<TMemUnit>& units) {
   return table;
 }
 
+SpinEdit* Spin(const QObject& root, const QString& name) { return &Child<SpinEdit>(root, name); }
+NameEdit* Edit(const QObject& root, const QString& name) { return &Child<NameEdit>(root, name); }
+QComboBox* List(const QObject& root, const QString& name) { return &Child<QComboBox>(root, name); }
+QCheckBox* Box(const QObject& root, const QString& name) { return &Child<QCheckBox>(root, name); }
+
 class PanelTest : public ::testing::Test {
  protected:
   TMainForm& f() { return *form_; }
-  UnitTable& units() { return MainFormProbe::Units(f()); }
-  int current() { return MainFormProbe::CurUnit(f()); }
+  const UnitTable& units() { return f().Document().Units; }
+  // The unit on screen, as the selector numbers it.
+  int current() { return f().UnitNrLabel->text().toInt(); }
+
+  // The panel on its own, as a window of its own, showing `record`; names shown or not.
+  TFieldsPanel& Alone(const TMemUnit& record, bool names = true) {
+    panel_ = std::make_unique<TFieldsPanel>();
+    panel_->EnableNames(names);
+    panel_->ShowUnitPanel(record);
+    panel_->show();
+    EXPECT_TRUE(::Activate(*panel_));
+    return *panel_;
+  }
 
   // Writes the unit file (and the names files) and opens it through File > Open.
   void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
@@ -193,6 +211,7 @@ class PanelTest : public ::testing::Test {
   TempDir dir_;
   MessageRecorder recorder_;
   std::unique_ptr<TMainForm> form_ = MakeMainForm(dir_);
+  std::unique_ptr<TFieldsPanel> panel_;
   std::string path_;
 };
 
@@ -223,30 +242,30 @@ TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
 TEST_F(PanelTest, ShownValuesFollowTheRecord) {
   Open(SampleUnits());
   Go(3);  // PatternUnit
-  EXPECT_EQ(f().CompositHi->text(), "3");
-  EXPECT_EQ(f().CompositLo->text(), "5");
-  EXPECT_EQ(f().View->text(), "10");
-  EXPECT_TRUE(f().Bit4D_1->isChecked());
-  EXPECT_TRUE(f().Bit4D_2->isChecked());
-  EXPECT_EQ(f().Move->text(), "31");
-  EXPECT_TRUE(f().Bit18_1->isChecked());
-  EXPECT_FALSE(f().Bit18_2->isChecked());
-  EXPECT_EQ(f().CargoType->currentText(), "Light Veh.");
+  EXPECT_EQ(Spin(f(), "CompositHi")->text(), "3");
+  EXPECT_EQ(Spin(f(), "CompositLo")->text(), "5");
+  EXPECT_EQ(Spin(f(), "View")->text(), "10");
+  EXPECT_TRUE(Box(f(), "Bit4D_1")->isChecked());
+  EXPECT_TRUE(Box(f(), "Bit4D_2")->isChecked());
+  EXPECT_EQ(Spin(f(), "Move")->text(), "31");
+  EXPECT_TRUE(Box(f(), "Bit18_1")->isChecked());
+  EXPECT_FALSE(Box(f(), "Bit18_2")->isChecked());
+  EXPECT_EQ(List(f(), "CargoType")->currentText(), "Light Veh.");
   EXPECT_TRUE(f().findChild<QCheckBox*>("Bit5B_3")->isChecked());  // Factory, byte 0x4B
-  EXPECT_EQ(f().Byte4F->currentText(), "any unit");
-  EXPECT_EQ(f().Byte4C->text(), "127");  // 128 shown clamped
-  EXPECT_EQ(f().Armor->text(), "40000");
-  EXPECT_EQ(f().Name1->text(), "Walker Mk II");
+  EXPECT_EQ(List(f(), "Byte4F")->currentText(), "any unit");
+  EXPECT_EQ(Spin(f(), "Byte4C")->text(), "127");  // 128 shown clamped
+  EXPECT_EQ(Spin(f(), "Armor")->text(), "40000");
+  EXPECT_EQ(Edit(f(), "Name1")->text(), "Walker Mk II");
 
   Go(2);  // PartlyShownUnit
-  EXPECT_EQ(f().CargoType->currentIndex(), -1);
-  EXPECT_EQ(f().CompositHi->text(), "10");
-  EXPECT_EQ(f().CompositLo->text(), "10");
-  EXPECT_EQ(f().Byte4C->text(), "127");
-  EXPECT_EQ(f().View->text(), "0");
-  EXPECT_EQ(f().Byte4F->currentText(), "aldinium");
+  EXPECT_EQ(List(f(), "CargoType")->currentIndex(), -1);
+  EXPECT_EQ(Spin(f(), "CompositHi")->text(), "10");
+  EXPECT_EQ(Spin(f(), "CompositLo")->text(), "10");
+  EXPECT_EQ(Spin(f(), "Byte4C")->text(), "127");
+  EXPECT_EQ(Spin(f(), "View")->text(), "0");
+  EXPECT_EQ(List(f(), "Byte4F")->currentText(), "aldinium");
   Go(0);
-  EXPECT_EQ(f().CargoType->currentIndex(), -1);
+  EXPECT_EQ(List(f(), "CargoType")->currentIndex(), -1);
 }
 
 // One user action on one unit, and the record as it must be afterwards.
@@ -257,11 +276,9 @@ struct EditCase {
   std::function<void(TMemUnit&)> change;
 };
 
-SpinEdit* Spin(TMainForm& f, const char* name) { return f.findChild<SpinEdit*>(name); }
-
 TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
   auto type = [](const char* control, const char* text) {
-    return [=](TMainForm& f) { Type(f.findChild<QWidget*>(control), text); };
+    return [=](TMainForm& f) { Type(&Child<QWidget>(f, control), text); };
   };
   const std::vector<EditCase> cases = {
       {"Energy typed", 3, type("Energy", "77"), [](TMemUnit& u) { u.Energy = 77; }},
@@ -269,15 +286,15 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
       {"TankSize emptied", 3, type("TankSize", ""), [](TMemUnit& u) { u.TankSize = 0; }},
       {"Consumption stepped up", 3,
        [](TMainForm& f) {
-         f.Consumption->setFocus(Qt::TabFocusReason);
-         QTest::keyClick(f.Consumption, Qt::Key_Up);
+         Spin(f, "Consumption")->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(Spin(f, "Consumption"), Qt::Key_Up);
        },
        [](TMemUnit& u) { u.Consumption = 10; }},
       {"Material, Mass, CargoSize typed", 3,
        [](TMainForm& f) {
-         Type(f.Material, "1");
-         Type(f.Mass, "2");
-         Type(f.CargoSize, "3");
+         Type(Spin(f, "Material"), "1");
+         Type(Spin(f, "Mass"), "2");
+         Type(Spin(f, "CargoSize"), "3");
        },
        [](TMemUnit& u) {
          u.Material = 1;
@@ -300,8 +317,8 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        [](TMemUnit& u) { u.Composition = 0x040B; }},
       {"CompositLo typed 12 and left: clamped", 3,
        [](TMainForm& f) {
-         Type(f.CompositLo, "12");
-         f.Energy->setFocus(Qt::TabFocusReason);
+         Type(Spin(f, "CompositLo"), "12");
+         Spin(f, "Energy")->setFocus(Qt::TabFocusReason);
        },
        [](TMemUnit& u) { u.Composition = 0x030A; }},
       {"Jamming typed over a stored 200", 2, type("Byte4C", "50"), [](TMemUnit& u) { u.Jamming = 50; }},
@@ -309,21 +326,22 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        [](TMemUnit& u) { u.Jamming = 200; }},
       {"Jamming stepped down from its clamped 127", 4,
        [](TMainForm& f) {
-         f.Byte4C->setFocus(Qt::TabFocusReason);
-         QTest::keyClick(f.Byte4C, Qt::Key_Down);
+         Spin(f, "Byte4C")->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(Spin(f, "Byte4C"), Qt::Key_Down);
        },
        [](TMemUnit& u) { u.Jamming = 126; }},
-      {"CargoType picked over several classes", 4, [](TMainForm& f) { Pick(f.CargoType, 6); },
+      {"CargoType picked over several classes", 4, [](TMainForm& f) { Pick(List(f, "CargoType"), 6); },
        [](TMemUnit& u) { u.CargoType = 0x40; }},
-      {"CargoType picked over none", 0, [](TMainForm& f) { Pick(f.CargoType, 0); },
+      {"CargoType picked over none", 0, [](TMainForm& f) { Pick(List(f, "CargoType"), 0); },
        [](TMemUnit& u) { u.CargoType = 0x01; }},
-      {"Byte4F picked", 3, [](TMainForm& f) { Pick(f.Byte4F, 2); }, [](TMemUnit& u) { u.SpecialMarker = 2; }},
+      {"Byte4F picked", 3, [](TMainForm& f) { Pick(List(f, "Byte4F"), 2); },
+       [](TMemUnit& u) { u.SpecialMarker = 2; }},
       {"View typed, hidden bits kept", 2, type("View", "3"), [](TMemUnit& u) { u.ViewByte = 0x81 | 3 << 3; }},
       {"Move typed, hidden bit kept", 2, type("Move", "12"), [](TMemUnit& u) { u.MoveByte = 0x01 | 12 << 3; }},
       {"View and Move typed into the full bytes", 1,
        [](TMainForm& f) {
-         Type(f.View, "0");
-         Type(f.Move, "0");
+         Type(Spin(f, "View"), "0");
+         Type(Spin(f, "Move"), "0");
        },
        [](TMemUnit& u) {
          u.ViewByte = 0x87;
@@ -331,7 +349,7 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"the four bit boxes clicked", 3,
        [](TMainForm& f) {
-         for (QCheckBox* b : {f.Bit18_1, f.Bit18_2, f.Bit4D_1, f.Bit4D_2}) Click(b);
+         for (QCheckBox* b : {Box(f, "Bit18_1"), Box(f, "Bit18_2"), Box(f, "Bit4D_1"), Box(f, "Bit4D_2")}) Click(b);
        },
        [](TMemUnit& u) {
          u.MoveByte ^= 0x06;
@@ -339,9 +357,9 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"names typed", 3,
        [](TMainForm& f) {
-         Type(f.Name0, QString::fromUtf8("Späher"));
-         Type(f.Name1, "");
-         Type(f.Name2, "X1");
+         Type(Edit(f, "Name0"), QString::fromUtf8("Späher"));
+         Type(Edit(f, "Name1"), "");
+         Type(Edit(f, "Name2"), "X1");
        },
        [](TMemUnit& u) { u.Names = {"Sp\xE4her", "", "X1"}; }},
   };
@@ -372,22 +390,19 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
 }
 
 TEST_F(PanelTest, EachFlagBoxEditsItsOwnBit) {
-  Open(SampleUnits());
-  Go(3);
-  const TMemUnit shown = units()[3];
+  const TMemUnit shown = SampleUnits()[3];
+  TFieldsPanel& panel = Alone(shown);
   const std::array<std::uint8_t, 9> bytes = {shown.SpecialFlags[0], shown.SpecialFlags[1], shown.SpecialFlags[2],
                                              shown.SpecialFlags[3], shown.TerrainFlags[0], shown.TerrainFlags[1],
                                              shown.TerrainFlags[2], shown.Shops,           shown.EnterFlags};
   const char* offsets[] = {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"};
   for (int row = 0; row < 9; ++row) {
     for (int n = 0; n < 8; ++n) {
-      auto* box = f().findChild<QCheckBox*>(QStringLiteral("Bit%1_%2").arg(offsets[row]).arg(n));
-      ASSERT_NE(box, nullptr);
-      ASSERT_EQ(box, f().FlagBoxes[row][n]);
+      QCheckBox* box = Box(panel, QStringLiteral("Bit%1_%2").arg(offsets[row]).arg(n));
       EXPECT_EQ(box->isChecked(), ((bytes[row] >> n) & 1) != 0) << offsets[row] << "-" << n;
       Click(box);
       TMemUnit stored = shown;
-      MainFormProbe::StoreUnit(f(), stored);
+      panel.StoreUnit(stored);
       std::array<std::uint8_t, 9> want = bytes;
       want[row] ^= static_cast<std::uint8_t>(1 << n);
       const std::array<std::uint8_t, 9> got = {stored.SpecialFlags[0], stored.SpecialFlags[1], stored.SpecialFlags[2],
@@ -404,10 +419,10 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   Open(sample);
   Go(3);
   const std::string before = ReadBytes(path_);
-  Type(f().Armor, "999");      // stored before Energy
-  Type(f().Material, "5");     // after Energy: not stored
-  Type(f().Name0, QString::fromUtf8("W\u00e4lzer"));
-  Type(f().Energy, "300");
+  Type(Spin(f(), "Armor"), "999");   // stored before Energy
+  Type(Spin(f(), "Material"), "5");  // after Energy: not stored
+  Type(Edit(f(), "Name0"), QString::fromUtf8("W\u00e4lzer"));
+  Type(Spin(f(), "Energy"), "300");
   PressSave();
   ASSERT_EQ(recorder_.errors(), 1);
   EXPECT_EQ(recorder_.messages.back().text,
@@ -416,7 +431,7 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
   EXPECT_EQ(units()[3].Material, sample[3].Material);
-  EXPECT_EQ(f().Energy->text(), "300");  // the error box took the focus only for a while
+  EXPECT_EQ(Spin(f(), "Energy")->text(), "300");  // the error box took the focus only for a while
 
   // Leaving fails alike and keeps the unit on screen.
   recorder_.messages.clear();
@@ -447,18 +462,17 @@ TEST_F(PanelTest, RangeErrorCases) {
       {"Byte55", "-1", true, true, "unknown 55: -1 is out of range. Type a number from 0 to 255."},
       {"Byte4C", "256", true, true, "Jamming: 256 is out of range. Type a number from 0 to 127."},
   };
-  Open(SampleUnits());
-  Go(3);
-  const TMemUnit shown = units()[3];
+  const TMemUnit shown = SampleUnits()[3];
+  TFieldsPanel& panel = Alone(shown);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " " + c.typed);
-    MainFormProbe::ShowUnit(f(), shown);
-    Type(f().Armor, "999");
-    Type(f().Byte0C, "99");
-    Type(f().findChild<QWidget*>(c.control), c.typed);
+    panel.ShowUnitPanel(shown);
+    Type(Spin(panel, "Armor"), "999");
+    Type(Spin(panel, "Byte0C"), "99");
+    Type(&Child<QWidget>(panel, c.control), c.typed);
     TMemUnit stored = shown;
     try {
-      MainFormProbe::StoreUnit(f(), stored);
+      panel.StoreUnit(stored);
       ADD_FAILURE() << "no range error";
     } catch (const std::out_of_range& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -470,13 +484,14 @@ TEST_F(PanelTest, RangeErrorCases) {
     EXPECT_EQ(stored.Composition, shown.Composition);
   }
   // 32 typed into Move and F2: the save ends with the range error, no file written.
-  MainFormProbe::ShowUnit(f(), shown);
+  Open(SampleUnits());
+  Go(3);
   const std::string before = ReadBytes(path_);
-  Type(f().Move, "32");
+  Type(Spin(f(), "Move"), "32");
   PressSave();
   EXPECT_TRUE(RangeErrorReported());
   EXPECT_EQ(ReadBytes(path_), before);
-  EXPECT_EQ(f().Move->text(), "32");
+  EXPECT_EQ(Spin(f(), "Move")->text(), "32");
 }
 
 TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
@@ -484,7 +499,7 @@ TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
   sample[1].SpecialMarker = 3;
   Open(sample);
   Go(1);
-  EXPECT_EQ(f().Byte4F->currentIndex(), -1);
+  EXPECT_EQ(List(f(), "Byte4F")->currentIndex(), -1);
   const std::string before = ReadBytes(path_);
 
   Go(2);
@@ -499,7 +514,7 @@ TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
   EXPECT_EQ(ReadBytes(path_), before);
 
   recorder_.messages.clear();
-  Pick(f().Byte4F, 0);
+  Pick(List(f(), "Byte4F"), 0);
   PressSave();
   EXPECT_EQ(recorder_.errors(), 0);
   TMemUnit expected = sample[1];
@@ -510,55 +525,57 @@ TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
 
 TEST_F(PanelTest, NameTypingLimitsAndLongNamesKeptWhole) {
   Open(SampleUnits());
-  Type(f().Name0, "ABCDEFGHIJKLMNOPQRST");
-  Type(f().Name1, "abcdefghijklmnopqrst");
-  Type(f().Name2, "WXYZ12");
-  EXPECT_EQ(f().Name0->text(), "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(f().Name1->text(), "abcdefghijklmnop");
-  EXPECT_EQ(f().Name2->text(), "WXYZ");
+  Type(Edit(f(), "Name0"), "ABCDEFGHIJKLMNOPQRST");
+  Type(Edit(f(), "Name1"), "abcdefghijklmnopqrst");
+  Type(Edit(f(), "Name2"), "WXYZ12");
+  EXPECT_EQ(Edit(f(), "Name0")->text(), "ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(Edit(f(), "Name1")->text(), "abcdefghijklmnop");
+  EXPECT_EQ(Edit(f(), "Name2")->text(), "WXYZ");
 
   TMemUnit u = units()[0];
   u.Names = {"Twenty characters 01", "Twenty characters 02", "Short name"};
-  MainFormProbe::ShowUnit(f(), u);
-  EXPECT_EQ(f().Name0->text(), "Twenty characters 01");
-  EXPECT_EQ(f().Name2->text(), "Short name");
+  TFieldsPanel& panel = Alone(u);
+  EXPECT_EQ(Edit(panel, "Name0")->text(), "Twenty characters 01");
+  EXPECT_EQ(Edit(panel, "Name2")->text(), "Short name");
   TMemUnit stored = units()[0];
-  MainFormProbe::StoreUnit(f(), stored);
+  panel.StoreUnit(stored);
   EXPECT_EQ(stored.Names, u.Names);
 }
 
 TEST_F(PanelTest, NamesHoldingEveryHighByteComeBackUnchanged) {
-  Open(SampleUnits());
-  TMemUnit u = units()[0];
+  TMemUnit u = SampleUnits()[0];
   std::string high;
   for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
   u.Names = {high.substr(0, 64), high.substr(64), "\x81\x8D\x8F\x90\x9D"};
-  MainFormProbe::ShowUnit(f(), u);
-  EXPECT_EQ(f().Name1->text()[0xE4 - 0xC0], QChar(u'ä'));
-  EXPECT_EQ(f().Name0->text()[0], QChar(u'€'));
-  TMemUnit stored = units()[0];
-  MainFormProbe::StoreUnit(f(), stored);
+  TFieldsPanel& panel = Alone(u);
+  EXPECT_EQ(Edit(panel, "Name1")->text()[0xE4 - 0xC0], QChar(u'ä'));
+  EXPECT_EQ(Edit(panel, "Name0")->text()[0], QChar(u'€'));
+  TMemUnit stored = SampleUnits()[0];
+  panel.StoreUnit(stored);
   EXPECT_EQ(stored.Names, u.Names);
 
   // Typing after such a name still works, and keeps what was there.
-  f().Name2->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(f().Name2, Qt::Key_Home);
-  QTest::keyClick(f().Name2, Qt::Key_Delete);
-  MainFormProbe::StoreUnit(f(), stored);
+  NameEdit* name2 = Edit(panel, "Name2");
+  name2->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(name2, Qt::Key_Home);
+  QTest::keyClick(name2, Qt::Key_Delete);
+  panel.StoreUnit(stored);
   EXPECT_EQ(stored.Names[2], "\x8D\x8F\x90\x9D");
 }
 
 TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames) {
   Open(SampleUnits(), /*withNames=*/false);
   EXPECT_GE(recorder_.warnings(), 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{f().NamesLabel, f().Name0, f().Name1, f().Name2})
+  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), "NamesLabel"), Edit(f(), "Name0"),
+                                                    Edit(f(), "Name1"), Edit(f(), "Name2")})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  for (NameEdit* e : {f().Name0, f().Name1, f().Name2}) EXPECT_TRUE(e->text().isEmpty());
+  for (NameEdit* e : {Edit(f(), "Name0"), Edit(f(), "Name1"), Edit(f(), "Name2")}) EXPECT_TRUE(e->text().isEmpty());
   TMemUnit u = units()[1];
   u.Names = {"a", "b", "c"};
-  MainFormProbe::ShowUnit(f(), u);  // names not available: not shown
-  EXPECT_TRUE(f().Name0->text().isEmpty());
-  MainFormProbe::StoreUnit(f(), u);
+  TFieldsPanel& panel = Alone(u, /*names=*/false);  // names not available: not shown
+  EXPECT_TRUE(Edit(panel, "Name0")->text().isEmpty());
+  EXPECT_TRUE(panel.ShownName().isEmpty());
+  panel.StoreUnit(u);
   EXPECT_EQ(u.Names, (std::array<std::string, 3>{}));
 }
 
@@ -566,12 +583,11 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
   Open(SampleUnits());
   QWidget* client = f().Client;
   int panelSpinEdits = 0;
-  for (SpinEdit* s : client->findChildren<SpinEdit*>(Qt::FindDirectChildrenOnly))
-    panelSpinEdits += !s->objectName().startsWith("Wpn");
+  for (SpinEdit* s : client->findChildren<SpinEdit*>()) panelSpinEdits += !s->objectName().startsWith("Wpn");
   EXPECT_EQ(panelSpinEdits, 21);
   EXPECT_EQ(f().findChildren<QGroupBox*>().size(), 4);
-  for (const auto& row : f().FlagBoxes)
-    for (QCheckBox* b : row) ASSERT_NE(b, nullptr);
+  for (const char* offset : {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"})
+    for (int n = 0; n < 8; ++n) Box(f(), QStringLiteral("Bit%1_%2").arg(offset).arg(n));
 
   // Check box captions: the text after the box must fit the control.
   for (QCheckBox* b : client->findChildren<QCheckBox*>()) {
@@ -594,7 +610,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
     EXPECT_LE(label.right(), g->width()) << g->objectName().toStdString();
   }
   // The widest number of every spin edit, and every list entry, fits its field.
-  for (SpinEdit* s : client->findChildren<SpinEdit*>(Qt::FindDirectChildrenOnly)) {
+  for (SpinEdit* s : client->findChildren<SpinEdit*>()) {
     if (s->objectName().startsWith("Wpn")) continue;  // the weapon row has its own test
     QStyleOptionSpinBox opt;
     opt.initFrom(s);
@@ -604,7 +620,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
     const int textWidth = s->fontMetrics().horizontalAdvance(QString::number(s->maximum()));
     EXPECT_LE(textWidth + 4, field.width()) << s->objectName().toStdString();  // 2-pixel line edit margins
   }
-  for (QComboBox* list : {f().CargoType, f().Byte4F}) {
+  for (QComboBox* list : {List(f(), "CargoType"), List(f(), "Byte4F")}) {
     QStyleOptionComboBox opt;
     opt.initFrom(list);
     opt.editable = false;
@@ -613,13 +629,24 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
       EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), field.width())
           << list->objectName().toStdString() << " " << list->itemText(i).toStdString();
   }
-  // Labels on the client do not run into the panel's controls.
-  const QList<QLabel*> labels = client->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-  for (QLabel* label : labels) {
-    const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
-    for (QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+  // Labels on the client do not run into the panel's controls. Placed on the client are its own
+  // widgets and those of the panel and the band.
+  auto isRoom = [](const QWidget* w) {
+    return qobject_cast<const TFieldsPanel*>(w) != nullptr || qobject_cast<const TWeaponsBand*>(w) != nullptr;
+  };
+  std::vector<QWidget*> placed;
+  for (QWidget* w : client->findChildren<QWidget*>()) {
+    const QWidget* parent = w->parentWidget();
+    if ((parent == client && !isRoom(w)) || isRoom(parent)) placed.push_back(w);
+  }
+  for (QWidget* w : placed) {
+    auto* label = qobject_cast<QLabel*>(w);
+    if (label == nullptr) continue;
+    const QRect text(OnClient(f(), *label).topLeft(),
+                     QSize(label->fontMetrics().horizontalAdvance(label->text()), label->height()));
+    for (QWidget* other : placed) {
       if (other == label || !other->isVisible()) continue;
-      EXPECT_FALSE(text.intersects(other->geometry()))
+      EXPECT_FALSE(text.intersects(OnClient(f(), *other)))
           << label->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
     }
   }

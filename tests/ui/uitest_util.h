@@ -1,9 +1,10 @@
 #pragma once
-// Shared helpers for the widget tests: state access, recorded message boxes, temporary files,
-// and opening a document through the real File > Open command.
+// Shared helpers for the widget tests: controls by name, recorded message boxes, temporary files,
+// settings files, and opening a document through the real File > Open command.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,31 +21,27 @@
 #include "testutil.h"
 #include "gametext/namesfiles.h"
 #include "mainform.h"
+#include "optionsform.h"
 #include "unitdata/unitrecord.h"
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// Reads and drives the window's private state and operations.
-class MainFormProbe {
- public:
-  static UnitTable& Units(TMainForm& f) { return f.FDoc.Units; }
-  static int& CurUnit(TMainForm& f) { return f.FCurUnit; }
-  static int& CurWeapon(TMainForm& f) { return f.FCurWeapon; }
-  static bool& Loaded(TMainForm& f) { return f.FLoaded; }
-  static bool& HaveNames(TMainForm& f) { return f.FHaveNames; }
-  static bool& HaveWeaponNames(TMainForm& f) { return f.FHaveWeaponNames; }
-  static bool& Scrambled(TMainForm& f) { return f.FDoc.Scrambled; }
-  static std::string& GameDir(TMainForm& f) { return f.FGameDir; }
-  static int& Version(TMainForm& f) { return f.FVersion; }
-  static ScrambleKey& Key(TMainForm& f) { return f.FScrambleKey; }
-  static std::string& UnitFileName(TMainForm& f) { return f.FDoc.UnitFileName; }
-  static std::string& NamesFileName(TMainForm& f) { return f.FDoc.NamesFileName; }
-  static std::string& WeaponNamesFileName(TMainForm& f) { return f.FDoc.WeaponNamesFileName; }
-  static void ShowUnit(TMainForm& f, const TMemUnit& r) { f.ShowUnit(r); }
-  static void StoreUnit(TMainForm& f, TMemUnit& r) { f.StoreUnit(r); }
-  static void ShowWeapon(TMainForm& f) { f.ShowWeapon(); }
-};
+// The control named `name` (its objectName) anywhere under `root`. A missing control ends the
+// test with an error that names it.
+template <class T>
+T& Child(const QObject& root, const QString& name) {
+  T* child = root.findChild<T*>(name);
+  if (child == nullptr)
+    throw std::runtime_error(std::string("no ") + T::staticMetaObject.className() + " named \"" + name.toStdString() +
+                             "\" under \"" + root.objectName().toStdString() + "\"");
+  return *child;
+}
+
+// Where a control stands on the window's client area, whichever widget it is placed on.
+inline QRect OnClient(const TMainForm& form, const QWidget& w) {
+  return {w.mapTo(form.Client, QPoint(0, 0)), w.size()};
+}
 
 struct RecordedMessage {
   MessageKind kind;
@@ -97,6 +95,12 @@ inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
   return bytes;
 }
 
+// unitedit.ini in `dir` as an earlier run leaves it; the next window made there reads it.
+inline void WriteSettingsFile(const TempDir& dir, const std::string& gameDir, int version) {
+  WriteBytes(dir.file("unitedit.ini"),
+             "[General]\r\nQuorvelDir=" + gameDir + "\r\nQuorvelVersion=" + std::to_string(version) + "\r\n");
+}
+
 // A main window whose settings file lives in `dir` (none there: the defaults apply).
 inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
   auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
@@ -109,6 +113,45 @@ inline void OpenDocument(TMainForm& form, const std::string& path) {
   form.ChooseUnitFile = [path](const std::string&) { return std::optional<std::string>(path); };
   form.FileOpen->trigger();
   QApplication::processEvents();
+}
+
+// The folder the next File > Open starts in (the game directory + "LIB"); the open is cancelled.
+inline std::string NextOpenDirectory(TMainForm& form) {
+  std::string initial;
+  const auto chooseUnitFile = form.ChooseUnitFile;
+  form.ChooseUnitFile = [&initial](const std::string& d) {
+    initial = d;
+    return std::optional<std::string>();
+  };
+  form.FileOpen->trigger();
+  form.ChooseUnitFile = chooseUnitFile;
+  return initial;
+}
+
+// The language version File > Options offers (0 German, 1 English); the dialog is cancelled.
+inline int OfferedVersion(TMainForm& form) {
+  int offered = -1;
+  const auto runModal = form.RunModal;
+  form.RunModal = [&offered](QDialog& dialog) {
+    offered = static_cast<TOptionsForm&>(dialog).versionIndex();
+    return false;
+  };
+  form.FileOptions->trigger();
+  form.RunModal = runModal;
+  return offered;
+}
+
+// File > Options confirmed with the directory and the version given, as the user types and picks them.
+inline void ChooseOptions(TMainForm& form, const QString& directory, int version) {
+  const auto runModal = form.RunModal;
+  form.RunModal = [&](QDialog& dialog) {
+    auto& options = static_cast<TOptionsForm&>(dialog);
+    options.DirectoryEdit->setText(directory);
+    options.setVersionIndex(version);
+    return true;
+  };
+  form.FileOptions->trigger();
+  form.RunModal = runModal;
 }
 
 // Message boxes that really open (no recorder installed): each one is recorded and closed with

@@ -1,4 +1,5 @@
-// The weapons grid and the weapon editor row, driven by key and mouse events.
+// The weapons grid and the weapon editor row, driven by key and mouse events: the band on its own
+// over a table of records, and the band in the window.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -6,12 +7,14 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QTableWidget>
 #include <functional>
 
 #include "gametext/namesfiles.h"
 #include "uitest_util.h"
 #include "unitdata/unitfile.h"
+#include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -60,28 +63,49 @@ TMemUnit SampleUnit(std::uint16_t powerBase = 100) {
   return u;
 }
 
+template <class T>
+T* C(const QObject& root, const QString& name) {
+  return &Child<T>(root, name);
+}
+
+// The band on its own, editing a table of records as the window has it edit the unit on screen.
+// Tests through the window set `root` to the window.
 class WeaponsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    band = std::make_unique<TWeaponsBand>([this]() -> TMemUnit& { return unit(shown); },
+                                          [this] { return "Unit " + std::to_string(shown); });
+    band->SetupWeaponsGrid();
+    band->show();
+    root = band.get();
+    ASSERT_TRUE(Activate(*band));
+  }
+
+  // A window, with no document yet, in place of the band.
+  void UseWindow() {
     form = MakeMainForm(dir);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    root = form.get();
+    ASSERT_TRUE(Activate(*form));
   }
 
-  TMainForm& f() { return *form; }
-  UnitTable& units() { return MainFormProbe::Units(*form); }
-  TMemUnit& unit(int i) { return units().At(static_cast<std::size_t>(i)); }
-  int curWeapon() { return MainFormProbe::CurWeapon(*form); }
-  TWeapon& current() { return unit(MainFormProbe::CurUnit(*form)).Weapons[curWeapon()]; }
+  template <class T>
+  T* c(const QString& name) {
+    return C<T>(*root, name);
+  }
+  QTableWidget* grid() { return c<QTableWidget>("WeaponsGrid"); }
+  TMemUnit& unit(int i) { return table.At(static_cast<std::size_t>(i)); }
+  // The weapon the editor row edits: the grid's current row.
+  int curWeapon() { return grid()->currentRow() - 1; }
+  TWeapon& current() { return unit(shown).Weapons[curWeapon()]; }
 
-  void Append(TMemUnit u) { units().Append(std::move(u)); }
-  // As the window shows a unit: the current index first, then the controls.
+  void Append(TMemUnit u) { table.Append(std::move(u)); }
+  // As the window shows a unit: the current index first, then the rows.
   void Show(int i) {
-    MainFormProbe::CurUnit(*form) = i;
-    MainFormProbe::ShowUnit(*form, unit(i));
+    shown = i;
+    band->ShowWeaponRows(unit(i));
   }
 
-  QString cell(int r, int c) { return f().WeaponsGrid->item(r, c)->text(); }
+  QString cell(int r, int c) { return grid()->item(r, c)->text(); }
   Grid cells() {
     Grid g(5, std::vector<QString>(13));
     for (int r = 0; r < 5; ++r)
@@ -89,17 +113,21 @@ class WeaponsTest : public ::testing::Test {
     return g;
   }
   int selectedRow() {
-    const auto rows = f().WeaponsGrid->selectionModel()->selectedRows();
+    const auto rows = grid()->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows[0].row() : -1;
   }
   void clickCell(int r, int c, Qt::KeyboardModifiers mods = {}) {
-    QTableWidget* g = f().WeaponsGrid;
+    QTableWidget* g = grid();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualItemRect(g->item(r, c)).center());
   }
 
   TempDir dir;
   MessageRecorder messages;
+  UnitTable table;
+  int shown = 0;  // the record the band edits
+  std::unique_ptr<TWeaponsBand> band;
   std::unique_ptr<TMainForm> form;
+  QWidget* root = nullptr;
 };
 
 TEST(WeaponsTargetMaskText, OnePiecePerBitInBitOrder) {
@@ -114,10 +142,9 @@ TEST(WeaponsTargetMaskText, OnePiecePerBitInBitOrder) {
 }
 
 TEST_F(WeaponsTest, GridAtCreation) {
-  QTableWidget* g = f().WeaponsGrid;
-  EXPECT_EQ(g->parentWidget(), f().Client);
-  EXPECT_EQ(g->objectName(), "WeaponsGrid");
-  EXPECT_EQ(g->geometry(), QRect(8, 368, 777, 88));
+  UseWindow();
+  QTableWidget* g = grid();
+  EXPECT_EQ(OnClient(*form, *g), QRect(8, 368, 777, 88));
   ASSERT_EQ(g->rowCount(), 5);
   ASSERT_EQ(g->columnCount(), 13);
   const int widths[] = {12, 67, 43, 37, 37, 43, 155, 75, 75, 51, 15, 55, 96};
@@ -141,6 +168,7 @@ TEST_F(WeaponsTest, GridAtCreation) {
 }
 
 TEST_F(WeaponsTest, EditorRowControls) {
+  UseWindow();
   struct Place {
     const char* name;
     int x, width, height;
@@ -153,11 +181,9 @@ TEST_F(WeaponsTest, EditorRowControls) {
       {"WpnPic", 634, 53, 21},    {"WpnName", 690, 95, 21},
   };
   for (const Place& p : places) {
-    auto* w = f().Client->findChild<QWidget*>(p.name, Qt::FindDirectChildrenOnly);
-    ASSERT_NE(w, nullptr) << p.name;
-    EXPECT_EQ(w->geometry(), QRect(p.x, 464, p.width, p.height)) << p.name;
+    EXPECT_EQ(OnClient(*form, *c<QWidget>(p.name)), QRect(p.x, 464, p.width, p.height)) << p.name;
   }
-  for (QCheckBox* box : f().WpnTrg) EXPECT_TRUE(box->text().isEmpty());
+  for (int b = 0; b < 7; ++b) EXPECT_TRUE(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->text().isEmpty());
 
   struct List {
     QComboBox* list;
@@ -165,19 +191,22 @@ TEST_F(WeaponsTest, EditorRowControls) {
     QStringList items;
   };
   const List lists[] = {
-      {f().WpnSpecial, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
-      {f().WpnSpecType, 10, {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto",
-                             "Bomb", "Depth Charge", "Light Gun", "Heavy Gun"}},
-      {f().WpnGenType, 8, {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge",
-                           "Torpeto"}},
-      {f().WpnRange, 4, {"[none]", "Interm.", "Short", "Long"}},
-      {f().WpnPic, 15, {"[none]",  "9mm",     "12mm",    "20mm",       "22mm",      "24mm",    "30mm",
-                        "35mm",    "40mm",    "50mm",    "80mm",       "90mm",      "100mm",   "105mm",
-                        "110mm",   "120mm",   "135mm",   "200mm",      "220mm",     "Fuel",    "Ammo",
-                        "Build",   "Repair",  "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.", "Bazooka",
-                        "Mine",    "Torpedo", "SRM",     "MRM",        "SS Miss",   "SA Miss", "AA Miss",
-                        "AS Miss"}},
+      {c<QComboBox>("WpnSpecial"), 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
+      {c<QComboBox>("WpnSpecType"), 10,
+       {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb", "Depth Charge",
+        "Light Gun", "Heavy Gun"}},
+      {c<QComboBox>("WpnGenType"), 8,
+       {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
+      {c<QComboBox>("WpnRange"), 4, {"[none]", "Interm.", "Short", "Long"}},
+      {c<QComboBox>("WpnPic"), 15,
+       {"[none]",  "9mm",     "12mm",    "20mm",       "22mm",      "24mm",    "30mm",
+        "35mm",    "40mm",    "50mm",    "80mm",       "90mm",      "100mm",   "105mm",
+        "110mm",   "120mm",   "135mm",   "200mm",      "220mm",     "Fuel",    "Ammo",
+        "Build",   "Repair",  "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.", "Bazooka",
+        "Mine",    "Torpedo", "SRM",     "MRM",        "SS Miss",   "SA Miss", "AA Miss",
+        "AS Miss"}},
   };
+
   for (const List& l : lists) {
     QStringList items;
     for (int i = 0; i < l.list->count(); ++i) items << l.list->itemText(i);
@@ -185,8 +214,8 @@ TEST_F(WeaponsTest, EditorRowControls) {
     EXPECT_EQ(l.list->maxVisibleItems(), l.shown);
     EXPECT_FALSE(l.list->isEditable());
   }
-  for (SpinEdit* s : {f().WpnPower, f().WpnAmmo}) EXPECT_EQ(s->maximum(), 65535);
-  for (SpinEdit* s : {f().WpnMin, f().WpnMax}) EXPECT_EQ(s->maximum(), 255);
+  for (SpinEdit* s : {c<SpinEdit>("WpnPower"), c<SpinEdit>("WpnAmmo")}) EXPECT_EQ(s->maximum(), 65535);
+  for (SpinEdit* s : {c<SpinEdit>("WpnMin"), c<SpinEdit>("WpnMax")}) EXPECT_EQ(s->maximum(), 255);
 }
 
 TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
@@ -207,21 +236,22 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
 
   const TMemUnit before = unit(0);
   for (int w = 3; w >= 0; --w) {
-    MainFormProbe::CurWeapon(f()) = w;
-    MainFormProbe::ShowWeapon(f());
+    clickCell(w + 1, 1);
+    ASSERT_EQ(curWeapon(), w);
     const TWeapon& x = before.Weapons[w];
-    EXPECT_EQ(f().WpnSpecial->currentIndex(), x.SpecialUse);
-    EXPECT_EQ(f().WpnPower->value(), x.Power);
-    EXPECT_EQ(f().WpnMin->value(), x.Min);
-    EXPECT_EQ(f().WpnMax->value(), x.Max);
-    EXPECT_EQ(f().WpnAmmo->value(), x.Ammo);
-    for (int b = 0; b < 7; ++b) EXPECT_EQ(f().WpnTrg[b]->isChecked(), ((x.Targets >> b) & 1u) != 0) << b;
-    EXPECT_EQ(f().WpnSpecType->currentIndex(), x.SpecialType);
-    EXPECT_EQ(f().WpnGenType->currentIndex(), x.GeneralType);
-    EXPECT_EQ(f().WpnRange->currentIndex(), x.Range);
-    EXPECT_EQ(f().WpnPic->currentIndex(), x.Pic);
-    EXPECT_EQ(f().WpnName->ansiText(), x.Name);
-    EXPECT_EQ(f().WpnUnkn->isChecked(), x.UnknownFlag != 0);
+    EXPECT_EQ(c<QComboBox>("WpnSpecial")->currentIndex(), x.SpecialUse);
+    EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), x.Power);
+    EXPECT_EQ(c<SpinEdit>("WpnMin")->value(), x.Min);
+    EXPECT_EQ(c<SpinEdit>("WpnMax")->value(), x.Max);
+    EXPECT_EQ(c<SpinEdit>("WpnAmmo")->value(), x.Ammo);
+    for (int b = 0; b < 7; ++b)
+      EXPECT_EQ(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->isChecked(), ((x.Targets >> b) & 1u) != 0) << b;
+    EXPECT_EQ(c<QComboBox>("WpnSpecType")->currentIndex(), x.SpecialType);
+    EXPECT_EQ(c<QComboBox>("WpnGenType")->currentIndex(), x.GeneralType);
+    EXPECT_EQ(c<QComboBox>("WpnRange")->currentIndex(), x.Range);
+    EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), x.Pic);
+    EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), x.Name);
+    EXPECT_EQ(c<QCheckBox>("WpnUnkn")->isChecked(), x.UnknownFlag != 0);
   }
   EXPECT_EQ(unit(0), before);
   EXPECT_EQ(cells(), g);
@@ -229,11 +259,23 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
 }
 
 TEST_F(WeaponsTest, NoUnitOnScreenStopsWithTheIndexError) {
-  EXPECT_THROW(MainFormProbe::ShowWeapon(f()), std::out_of_range);
+  UseWindow();
+  std::string indexError;
+  try {
+    UnitTable().At(0);
+  } catch (const std::out_of_range& e) {
+    indexError = e.what();
+  }
+  ASSERT_FALSE(indexError.empty());
+  // Another weapon picked with no document: the editor row has no weapon to show.
+  clickCell(3, 1);
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_EQ(messages.messages[0].text.toStdString(), indexError);
   // A handler reached with no document: reported, nothing else happens.
-  QTest::keyClicks(f().WpnMin, "5");
-  EXPECT_EQ(messages.errors(), 1);
-  EXPECT_EQ(units().Count(), 0u);
+  QTest::keyClicks(c<SpinEdit>("WpnMin"), "5");
+  EXPECT_EQ(messages.errors(), 2);
+  EXPECT_EQ(messages.messages[1].text.toStdString(), indexError);
+  EXPECT_EQ(form->Document().Units.Count(), 0u);
 }
 
 struct TypingCase {
@@ -258,14 +300,13 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
   };
   for (const TypingCase& tc : cases) {
     SCOPED_TRACE(tc.name);
-    units().Clear();
+    table.Clear();
     Append(SampleUnit());
     Append(SampleUnit());
     Show(1);
     clickCell(3, 2);  // weapon 2: every field differs from what is typed
     ASSERT_EQ(curWeapon(), 2);
-    auto* spin = f().Client->findChild<SpinEdit*>(tc.name);
-    ASSERT_NE(spin, nullptr);
+    auto* spin = c<SpinEdit>(tc.name);
     const int column = tc.column;
     const TMemUnit other = unit(0);
     const int errorsBefore = messages.errors();
@@ -281,7 +322,7 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
     }
     EXPECT_EQ(spin->text(), tc.textBeforeFocusOut);
 
-    f().WeaponsGrid->setFocus(Qt::MouseFocusReason);
+    grid()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(spin->text(), QString::number(tc.afterFocusOut));
     EXPECT_EQ(tc.field(current()), tc.afterFocusOut);
     EXPECT_EQ(cell(3, column), QString::number(tc.afterFocusOut));
@@ -298,49 +339,53 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
 // One user action in the editor row: exactly one field of the current weapon and one cell change.
 struct EditCase {
   const char* what;
-  std::function<void(TMainForm&)> act;
+  std::function<void(QWidget& band)> act;
   std::function<void(TWeapon&)> expect;
   int column;
   QString text;
 };
 
 TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
-  auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
-  auto down = [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Down); };
+  // A click on, or a key into, the band's control of that name.
+  auto click = [](const QString& name) {
+    return [name](QWidget& band) {
+      QWidget* w = C<QWidget>(band, name);
+      QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    };
+  };
+  auto key = [](const QString& name, Qt::Key k) {
+    return [name, k](QWidget& band) { QTest::keyClick(C<QWidget>(band, name), k); };
+  };
+  auto down = [key](const QString& name) { return key(name, Qt::Key_Down); };
   std::vector<EditCase> cases;
   // Weapon 2 has Targets 127 plus a bit the editor does not show; the boxes clear bits 0, 1, ... in turn.
   for (int b = 0; b < 7; ++b) {
     const std::uint32_t after = 0x200u | (127u & ~((2u << b) - 1));
-    cases.push_back({"target box", [b, click](TMainForm& f) { click(f.WpnTrg[b]); },
-                     [after](TWeapon& w) { w.Targets = after; }, 6, QString::fromStdString(TargetMaskText(after, 7))});
+    cases.push_back({"target box", click(QStringLiteral("WpnTrg%1").arg(b)), [after](TWeapon& w) { w.Targets = after; },
+                     6, QString::fromStdString(TargetMaskText(after, 7))});
   }
-  cases.push_back({"target box again", [click](TMainForm& f) { click(f.WpnTrg[4]); },
-                   [](TWeapon& w) { w.Targets = 0x210u; }, 6, QString::fromStdString(TargetMaskText(0x10, 7))});
-  cases.push_back({"?", [click](TMainForm& f) { click(f.WpnUnkn); }, [](TWeapon& w) { w.UnknownFlag = 1; }, 10, " X"});
-  cases.push_back({"?", [](TMainForm& f) { QTest::keyClick(f.WpnUnkn, Qt::Key_Space); },
-                   [](TWeapon& w) { w.UnknownFlag = 0; }, 10, " ||"});
-  cases.push_back({"special use", [down](TMainForm& f) { down(f.WpnSpecial); }, [](TWeapon& w) { w.SpecialUse = 4; },
-                   1, "Material"});  // already the last item: picked again
-  cases.push_back({"special use", [](TMainForm& f) { QTest::keyClick(f.WpnSpecial, Qt::Key_Home); },
-                   [](TWeapon& w) { w.SpecialUse = 0; }, 1, "Weapon"});
-  cases.push_back({"special type", [down](TMainForm& f) { down(f.WpnSpecType); },
-                   [](TWeapon& w) { w.SpecialType = 2; }, 7, "Surf.-Air M."});
-  cases.push_back({"general type", [](TMainForm& f) { QTest::keyClick(f.WpnGenType, Qt::Key_End); },
-                   [](TWeapon& w) { w.GeneralType = 7; }, 8, "Torpeto"});
-  cases.push_back({"range", [down](TMainForm& f) { down(f.WpnRange); }, [](TWeapon& w) { w.Range = 2; }, 9, "Short"});
-  cases.push_back({"pic", [](TMainForm& f) { QTest::keyClick(f.WpnPic, Qt::Key_Up); }, [](TWeapon& w) { w.Pic = 34; },
-                   11, "AA Miss"});
-  cases.push_back({"name", [](TMainForm& f) {
-                     QTest::keyClick(f.WpnName, Qt::Key_End);
-                     QTest::keyClicks(f.WpnName, " 2");
+  cases.push_back({"target box again", click("WpnTrg4"), [](TWeapon& w) { w.Targets = 0x210u; }, 6,
+                   QString::fromStdString(TargetMaskText(0x10, 7))});
+  cases.push_back({"?", click("WpnUnkn"), [](TWeapon& w) { w.UnknownFlag = 1; }, 10, " X"});
+  cases.push_back({"?", key("WpnUnkn", Qt::Key_Space), [](TWeapon& w) { w.UnknownFlag = 0; }, 10, " ||"});
+  cases.push_back({"special use", down("WpnSpecial"), [](TWeapon& w) { w.SpecialUse = 4; }, 1,
+                   "Material"});  // already the last item: picked again
+  cases.push_back({"special use", key("WpnSpecial", Qt::Key_Home), [](TWeapon& w) { w.SpecialUse = 0; }, 1, "Weapon"});
+  cases.push_back({"special type", down("WpnSpecType"), [](TWeapon& w) { w.SpecialType = 2; }, 7, "Surf.-Air M."});
+  cases.push_back({"general type", key("WpnGenType", Qt::Key_End), [](TWeapon& w) { w.GeneralType = 7; }, 8,
+                   "Torpeto"});
+  cases.push_back({"range", down("WpnRange"), [](TWeapon& w) { w.Range = 2; }, 9, "Short"});
+  cases.push_back({"pic", key("WpnPic", Qt::Key_Up), [](TWeapon& w) { w.Pic = 34; }, 11, "AA Miss"});
+  cases.push_back({"name",
+                   [](QWidget& band) {
+                     QTest::keyClick(C<NameEdit>(band, "WpnName"), Qt::Key_End);
+                     QTest::keyClicks(C<NameEdit>(band, "WpnName"), " 2");
                    },
                    [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, "AS Missile 2"});
-  cases.push_back({"name", [](TMainForm& f) { QTest::keyClick(f.WpnName, Qt::Key_Backspace); },
-                   [](TWeapon& w) { w.Name = "AS Missile "; }, 12, "AS Missile "});
-  cases.push_back({"power", [](TMainForm& f) { QTest::keyClick(f.WpnPower, Qt::Key_Up); },
-                   [](TWeapon& w) { w.Power = 101; }, 2, "101"});
-  cases.push_back({"min", [](TMainForm& f) { QTest::keyClick(f.WpnMin, Qt::Key_Down); },
-                   [](TWeapon& w) { w.Min = 0; }, 3, "0"});
+  cases.push_back({"name", key("WpnName", Qt::Key_Backspace), [](TWeapon& w) { w.Name = "AS Missile "; }, 12,
+                   "AS Missile "});
+  cases.push_back({"power", key("WpnPower", Qt::Key_Up), [](TWeapon& w) { w.Power = 101; }, 2, "101"});
+  cases.push_back({"min", key("WpnMin", Qt::Key_Down), [](TWeapon& w) { w.Min = 0; }, 3, "0"});
 
   TMemUnit u = SampleUnit();
   u.Weapons[2].Targets |= 0x200u;
@@ -357,7 +402,7 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
     expectedCells[3][ec.column] = ec.text;
     const TMemUnit other = unit(0);
 
-    ec.act(f());
+    ec.act(*band);
     EXPECT_EQ(unit(1), expected);
     EXPECT_EQ(cells(), expectedCells);
     EXPECT_EQ(unit(0), other);
@@ -368,26 +413,26 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
 TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
   Append(SampleUnit());
   Show(0);
-  QTableWidget* g = f().WeaponsGrid;
+  QTableWidget* g = grid();
   const Grid shown = cells();
   const TMemUnit before = unit(0);
 
   clickCell(3, 7);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(f().WpnPower->value(), 100);
-  EXPECT_EQ(f().WpnName->ansiText(), "AS Missile");
+  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 100);
+  EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), "AS Missile");
 
   // Another cell of the same row, a Ctrl+click, and the fixed cells change nothing.
-  f().WpnPower->setValue(7);  // an editor value that a new ShowWeapon would overwrite
+  c<SpinEdit>("WpnPower")->setValue(7);  // an editor value that a new ShowWeapon would overwrite
   for (auto [r, c, mods] : {std::tuple{3, 12, Qt::NoModifier}, {3, 2, Qt::ControlModifier}, {0, 4, Qt::NoModifier},
                             {1, 0, Qt::NoModifier}, {4, 0, Qt::NoModifier}}) {
     clickCell(r, c, mods);
     EXPECT_EQ(curWeapon(), 2) << r << "," << c;
     EXPECT_EQ(selectedRow(), 3) << r << "," << c;
   }
-  EXPECT_EQ(f().WpnPower->value(), 7);
-  f().WpnPower->setValue(100);
+  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 7);
+  c<SpinEdit>("WpnPower")->setValue(100);
 
   g->setFocus(Qt::MouseFocusReason);
   const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
@@ -397,8 +442,8 @@ TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
     QTest::keyClick(g, key);
     EXPECT_EQ(curWeapon(), weapon) << key;
     EXPECT_EQ(selectedRow(), weapon + 1) << key;
-    EXPECT_EQ(f().WpnMin->value(), before.Weapons[weapon].Min) << key;
-    EXPECT_EQ(f().WpnSpecial->currentIndex(), before.Weapons[weapon].SpecialUse) << key;
+    EXPECT_EQ(c<SpinEdit>("WpnMin")->value(), before.Weapons[weapon].Min) << key;
+    EXPECT_EQ(c<QComboBox>("WpnSpecial")->currentIndex(), before.Weapons[weapon].SpecialUse) << key;
   }
   QTest::keyClick(g, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_EQ(selectedRow(), 1);
@@ -413,9 +458,9 @@ TEST_F(WeaponsTest, SelectedRowIsHighlightedWithoutFocus) {
   Append(SampleUnit());
   Show(0);
   clickCell(2, 1);
-  f().WpnName->setFocus(Qt::TabFocusReason);
-  ASSERT_FALSE(f().WeaponsGrid->hasFocus());
-  QTableWidget* g = f().WeaponsGrid;
+  c<NameEdit>("WpnName")->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(grid()->hasFocus());
+  QTableWidget* g = grid();
   const QImage image = g->viewport()->grab().toImage();
   const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
   const QColor base = g->palette().color(QPalette::Active, QPalette::Base);
@@ -434,7 +479,7 @@ TEST_F(WeaponsTest, SelectedRowIsHighlightedWithoutFocus) {
 TEST_F(WeaponsTest, NoInPlaceEditing) {
   Append(SampleUnit());
   Show(0);
-  QTableWidget* g = f().WeaponsGrid;
+  QTableWidget* g = grid();
   const Grid shown = cells();
   const QRect rect = g->visualItemRect(g->item(2, 12));
   QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
@@ -457,10 +502,10 @@ TEST_F(WeaponsTest, SameSlotAcrossUnits) {
   Show(1);
   EXPECT_EQ(curWeapon(), 3);
   EXPECT_EQ(selectedRow(), 4);
-  EXPECT_EQ(f().WpnPower->value(), 301);
+  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 301);
   EXPECT_EQ(cell(4, 2), "301");
   // Edits now go to the unit on screen.
-  QTest::keyClick(f().WpnPower, Qt::Key_Up);
+  QTest::keyClick(c<SpinEdit>("WpnPower"), Qt::Key_Up);
   EXPECT_EQ(unit(1).Weapons[3].Power, 302);
   EXPECT_EQ(unit(0), a);
 }
@@ -473,16 +518,16 @@ TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
   Show(0);
   EXPECT_EQ(cell(2, 11), "");
   clickCell(2, 4);
-  EXPECT_EQ(f().WpnPic->currentIndex(), -1);
+  EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), -1);
   clickCell(1, 4);
   clickCell(2, 4);
   Show(1);
   Show(0);
-  EXPECT_EQ(f().WpnPic->currentIndex(), -1);
+  EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), -1);
   EXPECT_EQ(unit(0), a);
   EXPECT_EQ(messages.errors(), 0);
   // Until the user picks an item.
-  QTest::keyClick(f().WpnPic, Qt::Key_Down);
+  QTest::keyClick(c<QComboBox>("WpnPic"), Qt::Key_Down);
   EXPECT_EQ(unit(0).Weapons[1].Pic, 0);
   EXPECT_EQ(cell(2, 11), "[none]");
 }
@@ -494,22 +539,22 @@ TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
   Append(u);
   Show(0);
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name));
-  QTest::keyClick(f().WpnName, Qt::Key_End);
-  QTest::keyClicks(f().WpnName, "1:2");
+  QTest::keyClick(c<NameEdit>("WpnName"), Qt::Key_End);
+  QTest::keyClicks(c<NameEdit>("WpnName"), "1:2");
   EXPECT_EQ(unit(0).Weapons[0].Name, u.Weapons[0].Name + "12");
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name + "12"));
 
   QApplication::clipboard()->setText("X:Y");
-  f().WpnName->paste();
+  c<NameEdit>("WpnName")->paste();
   EXPECT_EQ(unit(0).Weapons[0].Name.find(':'), std::string::npos);
-  EXPECT_FALSE(f().WpnName->text().contains(':'));
+  EXPECT_FALSE(c<NameEdit>("WpnName")->text().contains(':'));
 
   // A program-set name is kept whole; typing stops at 16 characters.
   clickCell(2, 1);
-  EXPECT_EQ(f().WpnName->ansiText(), u.Weapons[1].Name);
+  EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), u.Weapons[1].Name);
   EXPECT_EQ(unit(0).Weapons[1].Name, u.Weapons[1].Name);
-  f().WpnName->clear();
-  QTest::keyClicks(f().WpnName, "abcdefghijklmnopqrs");
+  c<NameEdit>("WpnName")->clear();
+  QTest::keyClicks(c<NameEdit>("WpnName"), "abcdefghijklmnopqrs");
   EXPECT_EQ(unit(0).Weapons[1].Name, "abcdefghijklmnop");
   EXPECT_EQ(cell(2, 12), "abcdefghijklmnop");
 }
@@ -518,23 +563,29 @@ TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
 
 class WeaponsDocumentTest : public WeaponsTest {
  protected:
+  void SetUp() override { UseWindow(); }
+
+  TMainForm& f() { return *form; }
+  // The unit on screen, as the selector numbers it.
+  int shownUnit() { return f().UnitNrLabel->text().toInt(); }
+
   // A unit file with the unit-names and (optionally) the weapon-names file beside it.
   std::string WriteDocument(const std::string& sub, const std::vector<TMemUnit>& records, bool weaponNames) {
     std::filesystem::create_directories(dir.file(sub));
-    UnitTable table;
+    UnitTable written;
     for (std::size_t i = 0; i < records.size(); ++i) {
       TMemUnit r = records[i];
       r.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
                    static_cast<std::uint16_t>(i + 128)};
       r.Names = {"Unit " + std::to_string(i), "Long " + std::to_string(i), "U" + std::to_string(i)};
-      table.Append(r);
+      written.Append(r);
     }
     std::vector<TMemUnit> withIds;
-    for (std::size_t i = 0; i < table.Count(); ++i) withIds.push_back(table.At(i));
+    for (std::size_t i = 0; i < written.Count(); ++i) withIds.push_back(written.At(i));
     const std::string path = dir.file(sub + "/unit1.dat");
     WriteBytes(path, UnitFileBytes(withIds));
-    WriteBytes(dir.file(sub + "/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-    if (weaponNames) WriteBytes(dir.file(sub + "/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    WriteBytes(dir.file(sub + "/UNIT000.TXT"), BuildUnitNamesFile(written, true, kDefaultScrambleKey));
+    if (weaponNames) WriteBytes(dir.file(sub + "/WC000.DAT"), BuildWeaponNamesFile(written, kDefaultScrambleKey));
     return path;
   }
 
@@ -564,13 +615,13 @@ TEST_F(WeaponsDocumentTest, SameSlotAcrossUnitsAndOpens) {
   f().UnitNrBar->setValue(1);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(f().WpnPower->value(), 200);
+  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 200);
 
   OpenDocument(f(), second);
-  EXPECT_EQ(MainFormProbe::CurUnit(f()), 0);
+  EXPECT_EQ(shownUnit(), 0);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(f().WpnPower->value(), 300);
+  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 300);
   EXPECT_EQ(cell(3, 2), "300");
   EXPECT_EQ(messages.messages.size(), 0u);
 }
@@ -585,12 +636,12 @@ TEST_F(WeaponsDocumentTest, WithoutWeaponNames) {
     EXPECT_EQ(cell(r, 12), "") << r;
     EXPECT_EQ(cell(r, 10), r == 1 ? " X" : " ||") << r;
   }
-  EXPECT_FALSE(f().WpnPic->isEnabled());
-  EXPECT_FALSE(f().WpnName->isEnabled());
+  EXPECT_FALSE(c<QComboBox>("WpnPic")->isEnabled());
+  EXPECT_FALSE(c<NameEdit>("WpnName")->isEnabled());
   for (int r : {1, 3, 4, 2}) {
     clickCell(r, 1);
-    EXPECT_EQ(f().WpnPic->currentText(), "[none]");
-    EXPECT_EQ(f().WpnName->text(), "");
+    EXPECT_EQ(c<QComboBox>("WpnPic")->currentText(), "[none]");
+    EXPECT_EQ(c<NameEdit>("WpnName")->text(), "");
   }
   EXPECT_EQ(cell(2, 11), "");
 }
@@ -605,34 +656,34 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
   UnitTable expected = ReadBack(path);
 
   // Unit 0, weapon 0: a number, a target, a list and the name.
-  QTest::keyClick(f().WpnAmmo, Qt::Key_Up);
+  QTest::keyClick(c<SpinEdit>("WpnAmmo"), Qt::Key_Up);
   expected.At(0).Weapons[0].Ammo = 13;
-  QTest::mouseClick(f().WpnTrg[3], Qt::LeftButton, {}, f().WpnTrg[3]->rect().center());
+  QTest::mouseClick(c<QCheckBox>("WpnTrg3"), Qt::LeftButton, {}, c<QCheckBox>("WpnTrg3")->rect().center());
   expected.At(0).Weapons[0].Targets = 5 | 8;
-  QTest::keyClick(f().WpnPic, Qt::Key_Up);
+  QTest::keyClick(c<QComboBox>("WpnPic"), Qt::Key_Up);
   expected.At(0).Weapons[0].Pic = 5;
-  f().WpnName->selectAll();
-  QTest::keyClicks(f().WpnName, "Gatling:Gun");
+  c<NameEdit>("WpnName")->selectAll();
+  QTest::keyClicks(c<NameEdit>("WpnName"), "Gatling:Gun");
   expected.At(0).Weapons[0].Name = "GatlingGun";
 
   // Weapon 1 keeps its picture beyond the list and its name bytes through selection.
   clickCell(2, 1);
   clickCell(4, 1);
-  QTest::keyClick(f().WpnGenType, Qt::Key_Down);
+  QTest::keyClick(c<QComboBox>("WpnGenType"), Qt::Key_Down);
   expected.At(0).Weapons[3].GeneralType = 2;
-  QTest::keyClick(f().WpnUnkn, Qt::Key_Space);
+  QTest::keyClick(c<QCheckBox>("WpnUnkn"), Qt::Key_Space);
   expected.At(0).Weapons[3].UnknownFlag = 1;
 
   // Unit 1, weapon 3: typed numbers, the name emptied.
   f().UnitNrBar->setValue(1);
-  ASSERT_EQ(MainFormProbe::CurUnit(f()), 1);
-  f().WpnMin->setFocus(Qt::TabFocusReason);
-  f().WpnMin->selectAll();
-  QTest::keyClicks(f().WpnMin, "300");
+  ASSERT_EQ(shownUnit(), 1);
+  c<SpinEdit>("WpnMin")->setFocus(Qt::TabFocusReason);
+  c<SpinEdit>("WpnMin")->selectAll();
+  QTest::keyClicks(c<SpinEdit>("WpnMin"), "300");
   expected.At(1).Weapons[3].Min = 255;
-  f().WpnName->clear();
+  c<NameEdit>("WpnName")->clear();
   expected.At(1).Weapons[3].Name = "";
-  QTest::keyClick(f().WpnRange, Qt::Key_Home);
+  QTest::keyClick(c<QComboBox>("WpnRange"), Qt::Key_Home);
   expected.At(1).Weapons[3].Range = 0;
 
   Activate();
@@ -645,6 +696,22 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
     for (int w = 0; w < 4; ++w) EXPECT_EQ(saved.At(i).Weapons[w], expected.At(i).Weapons[w]) << i << "/" << w;
   EXPECT_EQ(saved.At(0).Weapons[1].Pic, 40);
   EXPECT_EQ(saved.At(0).Weapons[1].Name, "Fl\x81gel \x84");
+}
+
+// The band's range error names the unit as the window does, with its name.
+TEST_F(WeaponsDocumentTest, ARangeErrorNamesTheUnitOnScreen) {
+  OpenDocument(f(), WriteDocument("a", {SampleUnit(100), SampleUnit(200)}, true));
+  ASSERT_EQ(messages.messages.size(), 0u);
+  f().UnitNrBar->setValue(1);
+  clickCell(3, 1);
+  auto* ammo = c<SpinEdit>("WpnAmmo");
+  ammo->setFocus(Qt::TabFocusReason);
+  ammo->selectAll();
+  QTest::keyClicks(ammo, "65536");
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_EQ(messages.messages[0].text,
+            "Unit 1 \"Unit 1\", weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535.");
+  EXPECT_EQ(f().Document().Units[1].Weapons[2].Ammo, 6553);
 }
 
 }  // namespace

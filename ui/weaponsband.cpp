@@ -1,5 +1,5 @@
-// The weapons band: a read-only grid of the four weapons and the editor row under it.
-// Every editor change goes straight into the current weapon and rewrites its one cell.
+#include "weaponsband.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "errorreport.h"
 #include "fielderror.h"
-#include "mainform.h"
 #include "placement.h"
 #include "unitdata/rangecheck.h"
 #include "unitdata/unitrecord.h"
@@ -69,8 +69,12 @@ constexpr GridColumn kColumns[kGridColumns] = {
 
 constexpr int kEditorY = 464;
 
+// The tables give client coordinates; a control placed on the band is shifted by its corner.
+constexpr QPoint kOrigin = TWeaponsBand::kArea.topLeft();
+QRect OnBand(int x, int y, int width, int height) { return QRect(x - kOrigin.x(), y - kOrigin.y(), width, height); }
+
 struct ListSetup {
-  QComboBox* TMainForm::*member;
+  QComboBox* TWeaponsBand::*member;
   const char* name;
   int x;
   int width;
@@ -79,7 +83,7 @@ struct ListSetup {
 };
 
 struct SpinSetup {
-  SpinEdit* TMainForm::*member;
+  SpinEdit* TWeaponsBand::*member;
   const char* name;
   int x;
   int width;
@@ -93,27 +97,6 @@ const char* const kPicItems[] = {
     "50mm",   "80mm",  "90mm",  "100mm", "105mm",  "110mm",      "120mm",     "135mm",   "200mm",
     "220mm",  "Fuel",  "Ammo",  "Build", "Repair", "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.",
     "Bazooka", "Mine", "Torpedo", "SRM", "MRM",    "SS Miss",    "SA Miss",   "AA Miss", "AS Miss",
-};
-
-const std::vector<ListSetup>& Lists() {
-  static const std::vector<ListSetup> lists = {
-      {&TMainForm::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
-      {&TMainForm::WpnSpecType, "WpnSpecType", 414, 73, 10,
-       {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
-        "Depth Charge", "Light Gun", "Heavy Gun"}},
-      {&TMainForm::WpnGenType, "WpnGenType", 490, 73, 8,
-       {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
-      {&TMainForm::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}},
-      {&TMainForm::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}},
-  };
-  return lists;
-}
-
-constexpr SpinSetup kSpins[] = {
-    {&TMainForm::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power"},
-    {&TMainForm::WpnMin, "WpnMin", 138, 35, 255, 3, "Min"},
-    {&TMainForm::WpnMax, "WpnMax", 176, 35, 255, 3, "Max"},
-    {&TMainForm::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo"},
 };
 
 constexpr int kTargetX[kTargetCount] = {260, 282, 304, 326, 348, 370, 392};
@@ -219,17 +202,45 @@ class FlagGuard {
 
 }  // namespace
 
+// The tables that name the band's own controls.
+struct TWeaponsBand::Layout {
+  static const std::vector<ListSetup>& Lists() {
+    static const std::vector<ListSetup> lists = {
+        {&TWeaponsBand::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
+        {&TWeaponsBand::WpnSpecType, "WpnSpecType", 414, 73, 10,
+         {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
+          "Depth Charge", "Light Gun", "Heavy Gun"}},
+        {&TWeaponsBand::WpnGenType, "WpnGenType", 490, 73, 8,
+         {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
+        {&TWeaponsBand::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}},
+        {&TWeaponsBand::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}},
+    };
+    return lists;
+  }
+
+  static constexpr SpinSetup kSpins[] = {
+      {&TWeaponsBand::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power"},
+      {&TWeaponsBand::WpnMin, "WpnMin", 138, 35, 255, 3, "Min"},
+      {&TWeaponsBand::WpnMax, "WpnMax", 176, 35, 255, 3, "Max"},
+      {&TWeaponsBand::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo"},
+  };
+};
+
 std::string TargetMaskText(std::uint32_t mask, std::uint8_t count) {
   std::string text;
   for (unsigned i = 0; i < count; ++i) text += (i < 32 && (mask >> i) & 1u) ? "  X   " : "  ||    ";
   return text;
 }
 
-void TMainForm::CreateWeaponsBand() {
-  auto* grid = new WeaponsGridView(kGridRows, kGridColumns, Client);
+TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText, QWidget* parent)
+    : QWidget(parent), FCurrentRecord(std::move(currentRecord)), FUnitText(std::move(unitText)) {
+  setObjectName(QStringLiteral("WeaponsBand"));
+  setGeometry(kArea);
+
+  auto* grid = new WeaponsGridView(kGridRows, kGridColumns, this);
   WeaponsGrid = grid;
   grid->setObjectName(QStringLiteral("WeaponsGrid"));
-  grid->setGeometry(8, 368, 777, 88);
+  grid->setGeometry(OnBand(8, 368, 777, 88));
   grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   grid->horizontalHeader()->hide();
   grid->verticalHeader()->hide();
@@ -259,18 +270,14 @@ void TMainForm::CreateWeaponsBand() {
     }
   }
   grid->setCurrentCell(1, 1);
-  connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
-    Guarded([&] {
-      bool canSelect = true;
-      WeaponsGridSelectCell(column, row, canSelect);
-    });
-  });
+  connect(grid, &QTableWidget::currentCellChanged, this,
+          [this](int row, int column, int, int) { Guarded([&] { WeaponsGridSelectCell(column, row); }); });
 
-  for (const ListSetup& s : Lists()) {
-    auto* list = new QComboBox(Client);
+  for (const ListSetup& s : Layout::Lists()) {
+    auto* list = new QComboBox(this);
     this->*s.member = list;
     list->setObjectName(QString::fromLatin1(s.name));
-    list->setGeometry(s.x, kEditorY, s.width, 21);
+    list->setGeometry(OnBand(s.x, kEditorY, s.width, 21));
     for (const char* item : s.items) list->addItem(QString::fromLatin1(item));
     list->setMaxVisibleItems(s.shown);
     FitPopupToItems(list);
@@ -281,11 +288,11 @@ void TMainForm::CreateWeaponsBand() {
   connect(WpnRange, &QComboBox::activated, this, [this] { Guarded([&] { WpnRangeChange(); }); });
   connect(WpnPic, &QComboBox::activated, this, [this] { Guarded([&] { WpnPicChange(); }); });
 
-  for (const SpinSetup& s : kSpins) {
-    auto* spin = new SpinEdit(Client);
+  for (const SpinSetup& s : Layout::kSpins) {
+    auto* spin = new SpinEdit(this);
     this->*s.member = spin;
     spin->setObjectName(QString::fromLatin1(s.name));
-    spin->setGeometry(s.x, kEditorY, s.width, 22);
+    spin->setGeometry(OnBand(s.x, kEditorY, s.width, 22));
     spin->setRange(0, s.maximum);
     spin->setMaxTypedLength(s.typed);
     spin->setAccessibleName(QString::fromLatin1(s.field));
@@ -296,27 +303,27 @@ void TMainForm::CreateWeaponsBand() {
   connect(WpnAmmo, &SpinEdit::changed, this, [this] { Guarded([&] { WpnAmmoChange(); }); });
 
   for (int bit = 0; bit < kTargetCount; ++bit) {
-    auto* box = new QCheckBox(Client);
+    auto* box = new QCheckBox(this);
     WpnTrg[bit] = box;
     box->setObjectName(QStringLiteral("WpnTrg%1").arg(bit));
-    box->setGeometry(kTargetX[bit], kEditorY, 14, 14);
+    box->setGeometry(OnBand(kTargetX[bit], kEditorY, 14, 14));
     connect(box, &QCheckBox::toggled, this, [this, bit] { Guarded([&] { WpnTrgClick(bit); }); });
   }
-  WpnUnkn = new QCheckBox(Client);
+  WpnUnkn = new QCheckBox(this);
   WpnUnkn->setObjectName(QStringLiteral("WpnUnkn"));
-  WpnUnkn->setGeometry(618, kEditorY, 14, 14);
+  WpnUnkn->setGeometry(OnBand(618, kEditorY, 14, 14));
   connect(WpnUnkn, &QCheckBox::toggled, this, [this] { Guarded([&] { WpnUnknClick(); }); });
 
-  WpnName = new NameEdit(Client);
+  WpnName = new NameEdit(this);
   WpnName->setObjectName(QStringLiteral("WpnName"));
-  WpnName->setGeometry(690, kEditorY, 95, 21);
+  WpnName->setGeometry(OnBand(690, kEditorY, 95, 21));
   WpnName->setTypingLimit(16);
   // The weapon-names file separates its fields with ':' and has no escape for it.
   WpnName->setRefusedCharacters(QStringLiteral(":"));
   connect(WpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
 }
 
-void TMainForm::SetupWeaponsGrid() {
+void TWeaponsBand::SetupWeaponsGrid() {
   for (int c = 0; c < kGridColumns; ++c) {
     WeaponsGrid->setColumnWidth(c, kColumns[c].width);
     WeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
@@ -324,9 +331,9 @@ void TMainForm::SetupWeaponsGrid() {
   for (int r = 1; r < kGridRows; ++r) WeaponsGrid->item(r, 0)->setText(QString::number(r));
 }
 
-TWeapon& TMainForm::CurrentWeapon() { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)).Weapons.at(FCurWeapon); }
+TWeapon& TWeaponsBand::CurrentWeapon() { return FCurrentRecord().Weapons.at(FCurWeapon); }
 
-QString TMainForm::WeaponCellText(int column, const TWeapon& w) const {
+QString TWeaponsBand::WeaponCellText(int column, const TWeapon& w) const {
   switch (column) {
     case ColSpecial: return ItemText(WpnSpecial, w.SpecialUse);
     case ColPower: return QString::number(w.Power);
@@ -344,34 +351,36 @@ QString TMainForm::WeaponCellText(int column, const TWeapon& w) const {
   }
 }
 
-void TMainForm::SetWeaponCell(int row, int column, const QString& text) { WeaponsGrid->item(row, column)->setText(text); }
+void TWeaponsBand::SetWeaponCell(int row, int column, const QString& text) {
+  WeaponsGrid->item(row, column)->setText(text);
+}
 
 template <class Store>
-void TMainForm::EditWeapon(int column, Store store) {
+void TWeaponsBand::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
   TWeapon& w = CurrentWeapon();
   try {
     store(w);
   } catch (const std::out_of_range& e) {
-    throw std::out_of_range(UnitText() + ", weapon " + std::to_string(FCurWeapon + 1) + ", " + e.what());
+    throw std::out_of_range(FUnitText() + ", weapon " + std::to_string(FCurWeapon + 1) + ", " + e.what());
   }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
 }
 
-void TMainForm::ShowWeaponRows(const TMemUnit& record) {
+void TWeaponsBand::ShowWeaponRows(const TMemUnit& record) {
   for (int i = 0; i < 4; ++i) {
     const int r = i + 1;
     const TWeapon& w = record.Weapons[i];
     for (int c = ColSpecial; c <= ColRange; ++c) SetWeaponCell(r, c, WeaponCellText(c, w));
-    SetWeaponCell(r, ColPic, FHaveWeaponNames ? WeaponCellText(ColPic, w) : QString());
-    SetWeaponCell(r, ColName, FHaveWeaponNames ? WeaponCellText(ColName, w) : QString());
+    SetWeaponCell(r, ColPic, FWeaponNamesShown ? WeaponCellText(ColPic, w) : QString());
+    SetWeaponCell(r, ColName, FWeaponNamesShown ? WeaponCellText(ColName, w) : QString());
     SetWeaponCell(r, ColUnkn, WeaponCellText(ColUnkn, w));
   }
   ShowWeapon();
 }
 
-void TMainForm::ShowWeapon() {
+void TWeaponsBand::ShowWeapon() {
   const TWeapon w = CurrentWeapon();
   FlagGuard filling(FFillingWeapon);
   WpnSpecial->setCurrentIndex(w.SpecialUse);
@@ -389,64 +398,64 @@ void TMainForm::ShowWeapon() {
   WpnUnkn->setChecked(w.UnknownFlag != 0);
 }
 
-void TMainForm::EnableWeaponNames(bool enabled) {
+void TWeaponsBand::EnableWeaponNames(bool enabled) {
+  FWeaponNamesShown = enabled;
   WpnPic->setEnabled(enabled);
   WpnName->setEnabled(enabled);
 }
 
-void TMainForm::WeaponsGridSelectCell(int /*column*/, int row, bool& canSelect) {
-  canSelect = true;
+void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
   if (row < 1 || row > 4 || row - 1 == FCurWeapon) return;
   FCurWeapon = row - 1;
   ShowWeapon();
 }
 
-void TMainForm::WpnSpecialChange() {
+void TWeaponsBand::WpnSpecialChange() {
   EditWeapon(ColSpecial, [&](TWeapon& w) { w.SpecialUse = CheckedByte(WpnSpecial->currentIndex()); });
 }
 
-void TMainForm::WpnPowerChange() {
+void TWeaponsBand::WpnPowerChange() {
   EditWeapon(ColPower, [&](TWeapon& w) { w.Power = CheckedInput(*WpnPower, MinInt(WpnPower->value(), 65535), 65535); });
 }
 
-void TMainForm::WpnMinChange() {
+void TWeaponsBand::WpnMinChange() {
   EditWeapon(ColMin, [&](TWeapon& w) { w.Min = CheckedInput(*WpnMin, MinInt(WpnMin->value(), 255), 255); });
 }
 
-void TMainForm::WpnMaxChange() {
+void TWeaponsBand::WpnMaxChange() {
   EditWeapon(ColMax, [&](TWeapon& w) { w.Max = CheckedInput(*WpnMax, MinInt(WpnMax->value(), 255), 255); });
 }
 
-void TMainForm::WpnAmmoChange() {
+void TWeaponsBand::WpnAmmoChange() {
   // Not capped: a number above 65535 is refused rather than stored as 65535.
   EditWeapon(ColAmmo, [&](TWeapon& w) { w.Ammo = CheckedInput(*WpnAmmo, 65535); });
 }
 
-void TMainForm::WpnTrgClick(int bit) {
+void TWeaponsBand::WpnTrgClick(int bit) {
   EditWeapon(ColTargets,
              [&](TWeapon& w) { SetBit(w.Targets, static_cast<std::uint8_t>(bit), WpnTrg.at(bit)->isChecked()); });
 }
 
-void TMainForm::WpnSpecTypeChange() {
+void TWeaponsBand::WpnSpecTypeChange() {
   EditWeapon(ColSpecType, [&](TWeapon& w) { w.SpecialType = CheckedByte(WpnSpecType->currentIndex()); });
 }
 
-void TMainForm::WpnGenTypeChange() {
+void TWeaponsBand::WpnGenTypeChange() {
   EditWeapon(ColGenType, [&](TWeapon& w) { w.GeneralType = CheckedByte(WpnGenType->currentIndex()); });
 }
 
-void TMainForm::WpnRangeChange() {
+void TWeaponsBand::WpnRangeChange() {
   EditWeapon(ColRange, [&](TWeapon& w) { w.Range = CheckedByte(WpnRange->currentIndex()); });
 }
 
-void TMainForm::WpnUnknClick() {
+void TWeaponsBand::WpnUnknClick() {
   EditWeapon(ColUnkn, [&](TWeapon& w) { w.UnknownFlag = WpnUnkn->isChecked() ? 1 : 0; });
 }
 
-void TMainForm::WpnPicChange() {
+void TWeaponsBand::WpnPicChange() {
   EditWeapon(ColPic, [&](TWeapon& w) { w.Pic = CheckedByte(WpnPic->currentIndex()); });
 }
 
-void TMainForm::WpnNameChange() {
+void TWeaponsBand::WpnNameChange() {
   EditWeapon(ColName, [&](TWeapon& w) { w.Name = WpnName->ansiText(); });
 }

@@ -1,0 +1,95 @@
+#pragma once
+// The weapons band: a read-only grid of the unit's four weapons and the editor row under it.
+// Every editor change goes straight into the current weapon of the current record and rewrites
+// that weapon's one cell.
+//
+// The controls are the band's own. Each objectName is the control's name ("WeaponsGrid",
+// "WpnMin", "WpnTrg3", ...), by which tests reach them.
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct TMemUnit;
+struct TWeapon;
+class QCheckBox;
+class QComboBox;
+class QTableWidget;
+class NameEdit;
+class SpinEdit;
+
+class TWeaponsBand : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The band's place on the window's client area. The controls' places are written in client
+  // coordinates and shifted by its top left corner, so each stays where the layout puts it.
+  static constexpr QRect kArea{8, 368, 777, 118};
+
+  // The record being edited, asked for at each edit and each showing, so that the band never
+  // holds on to a record that a newly opened document replaced. Throws when there is none.
+  using RecordSource = std::function<TMemUnit&()>;
+  // How messages name that record: "Unit 5 "Walker 5"".
+  using UnitDescription = std::function<std::string()>;
+
+  TWeaponsBand(RecordSource currentRecord, UnitDescription unitText, QWidget* parent = nullptr);
+
+  // Column widths and the captions of the header row and column.
+  void SetupWeaponsGrid();
+  // Fills the four weapon rows from the record, then the editor row from the current weapon,
+  // which stays the same slot from unit to unit.
+  void ShowWeaponRows(const TMemUnit& record);
+  // Picture and name are shown and edited only while the document has its weapon-names file.
+  void EnableWeaponNames(bool enabled);
+
+ private:
+  struct Layout;  // the tables of controls, in weaponsband.cpp
+
+  void ShowWeapon();
+  void WeaponsGridSelectCell(int column, int row);
+  void WpnSpecialChange();
+  void WpnPowerChange();
+  void WpnMinChange();
+  void WpnMaxChange();
+  void WpnAmmoChange();
+  void WpnTrgClick(int bit);  // WpnTrg0Click .. WpnTrg6Click
+  void WpnSpecTypeChange();
+  void WpnGenTypeChange();
+  void WpnRangeChange();
+  void WpnUnknClick();
+  void WpnPicChange();
+  void WpnNameChange();
+
+  TWeapon& CurrentWeapon();  // weapon FCurWeapon of the current record
+  QString WeaponCellText(int column, const TWeapon& w) const;
+  void SetWeaponCell(int row, int column, const QString& text);
+  // One editor change: store into the current weapon, then rewrite that field's cell.
+  template <class Store>
+  void EditWeapon(int column, Store store);
+
+  QTableWidget* WeaponsGrid = nullptr;
+  QComboBox* WpnSpecial = nullptr;
+  SpinEdit* WpnPower = nullptr;
+  SpinEdit* WpnMin = nullptr;
+  SpinEdit* WpnMax = nullptr;
+  SpinEdit* WpnAmmo = nullptr;
+  std::array<QCheckBox*, 7> WpnTrg{};  // objectNames "WpnTrg0".."WpnTrg6"
+  QComboBox* WpnSpecType = nullptr;
+  QComboBox* WpnGenType = nullptr;
+  QComboBox* WpnRange = nullptr;
+  QCheckBox* WpnUnkn = nullptr;
+  QComboBox* WpnPic = nullptr;
+  NameEdit* WpnName = nullptr;
+
+  RecordSource FCurrentRecord;
+  UnitDescription FUnitText;
+  int FCurWeapon = 0;
+  bool FWeaponNamesShown = true;
+  bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing
+};
+
+// Text of the target mask: per bit "  X   " when set, "  ||    " when clear.
+std::string TargetMaskText(std::uint32_t mask, std::uint8_t count);
