@@ -1,5 +1,6 @@
 #include "settings/inifile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -14,8 +15,9 @@
 // Syntax, as the usual profile functions read it:
 // - "[name]" opens a section; "name=value" is a key; the first "=" splits them.
 // - A line whose first non-blank character is ";" is a comment; other lines are ignored.
-// - Blanks around names and values are trimmed on read; nothing else is (no quotes removed,
-//   no escapes): the value is the bytes between the blanks.
+// - CR LF, LF and lone CR end lines.
+// - Blanks around names and values are trimmed on read, then one pair of matching double or
+//   single quotes around the value is dropped; there are no escapes.
 // - Names compare without regard to ASCII case; the first matching section and the first
 //   matching key in it count.
 // - A write rewrites one line as "name=value" (the name spelled as in the file) or inserts
@@ -46,18 +48,25 @@ struct Entry {
   std::string_view value;
 };
 
+// CR LF, lone LF and lone CR all end a line, as the profile functions take them.
 std::vector<Line> SplitLines(const std::string& text) {
   std::vector<Line> lines;
   std::size_t pos = text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   while (pos < text.size()) {
-    const std::size_t lf = text.find('\n', pos);
-    std::size_t end = lf == std::string::npos ? text.size() : lf;
-    const std::size_t next = lf == std::string::npos ? text.size() : lf + 1;
-    if (end > pos && text[end - 1] == '\r') --end;
+    const std::size_t end = std::min(text.find_first_of("\r\n", pos), text.size());
+    std::size_t next = end;
+    if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
     lines.push_back({pos, end, next});
     pos = next;
   }
   return lines;
+}
+
+// One pair of matching quotes around a value is not part of it.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
 }
 
 Entry Classify(std::string_view line) {
@@ -116,12 +125,6 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path) {
   return text;
 }
 
-// What completes an unterminated last line ending at `at`: a lone CR there only needs its LF,
-// or the CR would become part of the line's value once a line follows.
-std::string LineEndToComplete(const std::string& text, std::size_t at) {
-  return at > 0 && text[at - 1] == '\r' ? "\n" : "\r\n";
-}
-
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -151,7 +154,7 @@ std::string IniReadString(const std::string& path, std::string_view section, std
   if (!text) return def;
   const Location loc = Find(*text, SplitLines(*text), section, key);
   if (!loc.keyFound) return def;
-  return std::string(loc.entry.value.substr(0, kMaxValueLength));
+  return std::string(Unquote(loc.entry.value).substr(0, kMaxValueLength));
 }
 
 std::optional<long> ParseIniInteger(std::string_view text) {
@@ -207,11 +210,11 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
     text.replace(l.begin, l.end - l.begin, std::string(loc.entry.name) + "=" + std::string(value));
   } else if (loc.sectionFound) {
     const Line& l = lines[loc.line];
-    const bool terminated = l.next > l.end && text[l.next - 1] == '\n';
-    text.insert(l.next, (terminated ? "" : LineEndToComplete(text, l.next)) + std::string(key) + "=" +
-                            std::string(value) + (terminated ? "\r\n" : ""));
+    const bool terminated = l.next > l.end;
+    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + std::string(value) +
+                            (terminated ? "\r\n" : ""));
   } else {
-    if (!text.empty() && text.back() != '\n') text += LineEndToComplete(text, text.size());
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
     text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n";
   }
   WriteFileAtomic(path, text);

@@ -36,7 +36,11 @@ const std::string kSample =
     "Empty=\r\n"
     "Blank=   \r\n"
     "Eq=a=b;c\r\n"
-    "Quoted=\"x y\"\r\n"
+    "Quoted=  \" x y \"  \r\n"
+    "Single='D:\\GAMES\\QV3\\'\r\n"
+    "Mixed=\"x'\r\n"
+    "Lone=\"\r\n"
+    "Inner=a \"b\"\r\n"
     ";Hidden=1\r\n"
     "[General]\r\n"
     "Later=duplicate section\r\n";
@@ -55,7 +59,12 @@ TEST_F(IniFile, ReadsValuesVerbatimWithCaseInsensitiveNames) {
       {"General", "Empty", ""},   // present but empty: not the default
       {"General", "Blank", ""},
       {"General", "Eq", "a=b;c"},
-      {"General", "Quoted", "\"x y\""},
+      // One pair of matching quotes around the value goes, as the profile functions drop it.
+      {"General", "Quoted", " x y "},
+      {"General", "Single", "D:\\GAMES\\QV3\\"},
+      {"General", "Mixed", "\"x'"},
+      {"General", "Lone", "\""},
+      {"General", "Inner", "a \"b\""},
       {"General", "Hidden", "DEF"},   // commented out
       {"General", "Later", "DEF"},    // only the first section of a name counts
       {"General", "Missing", "DEF"},
@@ -137,13 +146,24 @@ TEST_F(IniFile, WriteAddsKeyAtEndOfItsSection) {
   IniWriteString(path_, "Next", "C", "3");  // last line without a line end
   EXPECT_EQ(Slurp(path_), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2\r\nC=3");
 
-  // A last line ending in a lone CR gets its LF, so the CR does not join the value.
+  // A lone CR ends a line like LF does: it stays, and nothing joins the value.
   Spit(path_, "[General]\r\nQuorvelDir=x\r");
   IniWriteString(path_, "General", "QuorvelDir", "y");
   IniWriteString(path_, "General", "QuorvelVersion", "0");
   IniWriteString(path_, "Other", "K", "v");
-  EXPECT_EQ(Slurp(path_), "[General]\r\nQuorvelDir=y\r\nQuorvelVersion=0\r\n[Other]\r\nK=v\r\n");
+  EXPECT_EQ(Slurp(path_), "[General]\r\nQuorvelDir=y\rQuorvelVersion=0\r\n[Other]\r\nK=v\r\n");
   EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), "y");
+}
+
+// Files saved with lone CR line ends: every key is found, and a write replaces it in place
+// rather than appending the section again.
+TEST_F(IniFile, LoneCarriageReturnsEndLines) {
+  Spit(path_, "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion='1'\r");
+  EXPECT_EQ(IniReadString(path_, "General", "QuorvelDir", ""), "/games/qv3/");
+  EXPECT_EQ(IniReadInteger(path_, "General", "QuorvelVersion", 0), 1);
+  IniWriteString(path_, "General", "QuorvelVersion", "0");
+  IniWriteString(path_, "General", "ScrambleKey", "K");
+  EXPECT_EQ(Slurp(path_), "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion=0\rScrambleKey=K\r\n");
 }
 
 TEST_F(IniFile, WriteAddsKeyToEmptySectionAndAppendsSection) {

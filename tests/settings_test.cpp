@@ -84,6 +84,7 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
   const Case cases[] = {
       {"1", 1},  {"0x1", 1}, {"0X1", 1}, {"$1", 1}, {" 1", 1}, {"+1", 1}, {"0", 0},
       {"2", 0},  {"-1", 0},  {"1a", 0},  {"0x", 0}, {"", 0},   {"0x100000001", 0},
+      {"\"1\"", 1}, {"'1'", 1}, {"\"1'", 0},
   };
   for (const Case& c : cases) {
     Spit(path_, General("/g/", c.text));
@@ -91,6 +92,11 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
   }
   Spit(path_, "[General]\r\nQuorvelDir=/g/\r\n");
   EXPECT_EQ(ReadSettings(path_).Version, 0);
+}
+
+TEST_F(SettingsFile, QuotedDirectoryReadsWithoutItsQuotes) {
+  Spit(path_, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
+  EXPECT_EQ(ReadSettings(path_).GameDir, "D:\\GAMES\\QV3\\" + std::string(kPathSeparator == '/' ? "/" : ""));
 }
 
 TEST_F(SettingsFile, ScrambleKeyOnlyWhenFourteenCapitals) {
