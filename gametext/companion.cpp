@@ -56,8 +56,12 @@ std::string FindCompanionFile(const std::string& unitFile, const std::string& fi
   // Only a directory spelt exactly "LIB" leads to the language directory beside it.
   const std::string lib = std::string("LIB") + kPathSeparator;
   if (dir.size() < lib.size() || dir.compare(dir.size() - lib.size(), lib.size(), lib) != 0) return {};
-  const std::string base = dir.substr(0, dir.size() - lib.size());
-  const std::string language = FindEntry(base, version == 0 ? "GER" : "ENG", EntryKind::Directory);
+  // The language directory takes the place of "LIB" in the last folder's name ("MYLIB" beside
+  // "MYGER"); that whole name is matched without regard to case in the folder above.
+  const std::string stem = dir.substr(0, dir.size() - lib.size());
+  const std::string parent = DirectoryPart(stem);
+  const std::string languageName = stem.substr(parent.size()) + (version == 0 ? "GER" : "ENG");
+  const std::string language = FindEntry(parent, languageName, EntryKind::Directory);
   if (language.empty()) return {};
-  return FindFileNoCase(base + language + kPathSeparator + fileName);
+  return FindFileNoCase(parent + language + kPathSeparator + fileName);
 }

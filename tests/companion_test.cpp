@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "testutil.h"
@@ -48,6 +49,29 @@ TEST_F(Companion, OnlyLibSpeltInCapitalsLeadsToTheLanguageDirectory) {
   dir_.Put("Q" + S + "Lib" + S + "UNIT000.TXT");
   EXPECT_EQ(Find("Q" + S + "Lib" + S + "UNIT.DAT", 0), Path("Q" + S + "Lib" + S + "UNIT000.TXT"));
   EXPECT_EQ(Find("Q" + S + "MYLIB" + S + "UNIT.DAT", 0), Path("Q" + S + "MYGER" + S + "UNIT000.TXT"));
+}
+
+// The whole language folder's name counts without regard to case, whatever stands before
+// "LIB"; a folder named like the prefix alone plays no part.
+TEST_F(Companion, LanguageFolderBesideAPrefixedLibInAnyCase) {
+  for (const std::string prefix : {"", "MY", "Old_"}) {
+    for (const std::string ger : {"GER", "ger", "Ger", "gER"}) {
+      ScratchDir dir;
+      std::string language = prefix + ger;
+      if (!prefix.empty()) language[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(language[0])));
+      dir.MakeDir("GAME" + S + prefix + "LIB");
+      dir.Put("GAME" + S + language + S + "UNIT000.TXT");
+      const std::string unit = dir.Root() + "GAME" + S + prefix + "LIB" + S + "UNIT.DAT";
+      EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 0), dir.Root() + "GAME" + S + language + S + "UNIT000.TXT")
+          << language;
+      if (!prefix.empty()) {
+        dir.Put("GAME" + S + prefix + S + ger + S + "UNIT000.TXT");
+        EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 0), dir.Root() + "GAME" + S + language + S + "UNIT000.TXT")
+            << "with GAME" << S << prefix << S << ger;
+      }
+      EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 1), "");
+    }
+  }
 }
 
 TEST_F(Companion, NamesAreMatchedWithoutCaseAndFoundAsSpeltOnDisk) {
