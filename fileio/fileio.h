@@ -12,15 +12,14 @@ constexpr char kPathSeparator = '/';
 #endif
 
 std::string ReadWholeFile(const std::string& path);
-// Bytes go to a temporary file beside the target, which then replaces it by one rename.
-// On failure the target is as it was and no temporary file is left.
-void WriteFileAtomic(const std::string& path, const std::string& bytes);
-// Several files: every temporary file is written in full before any target is replaced, so a
-// failure to create or write one (a full disk, a read-only file, a directory in the way)
-// changes no target. The targets are then replaced one by one, in order; if a rename fails
-// there, the targets before it are already new and those after it still old: this step is not
-// yet undone.
+// Writes files as one: when it returns, every target holds its new bytes; when it throws (naming
+// the file that failed), every target is as it was. Each new file is written in full beside its
+// target and renamed over it, the previous file kept aside until all are replaced and put back
+// if one fails. Where a target's folder takes no new file, that target is written in place, its
+// previous bytes held in memory to be written back. An existing target whose owner may not write
+// it is refused. Symbolic links are followed, permission bits kept.
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
+void WriteFileAtomic(const std::string& path, const std::string& bytes);
 // Gives the owner write permission where it lacks it; failures are ignored.
 void ResetFileAttributes(const std::string& path);
 // Names of files, sections and keys that match as on Windows: ASCII letters without regard to case.

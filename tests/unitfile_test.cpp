@@ -157,15 +157,21 @@ TEST_F(UnitFileTest, ErrorsNameThePath) {
   EXPECT_THROW(t.At(1), std::out_of_range);
 }
 
-TEST_F(UnitFileTest, FailedWriteLeavesFormerFileAndNoTemporary) {
+// A folder that takes no new file: the file is written in place; a file that may not be
+// written either stays as it was.
+TEST_F(UnitFileTest, ClosedFolderIsWrittenInPlaceAndAReadOnlyFileIsKept) {
   if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root";
   Write(File("unit.dat"), "former");
   UnitTable t;
   t.Append(TMemUnit{});
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  WriteUnitFile(File("unit.dat"), t);
+  EXPECT_EQ(Read(File("unit.dat")), EncodeUnitFile(t));
+  fs::permissions(File("unit.dat"), fs::perms::owner_read);
+  t.Append(TMemUnit{});
   EXPECT_THROW(WriteUnitFile(File("unit.dat"), t), std::runtime_error);
   fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(Read(File("unit.dat")), "former");
+  EXPECT_EQ(Read(File("unit.dat")).size(), kFileUnitSize);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The steps a save is made of, each asking the fault seam first. Errors are FileOpError with the
+// errno value; the save turns them into messages that name the user's file.
+#include <stdexcept>
+#include <string>
+
+#include "fileio/filefaults.h"
+
+struct FileOpError : std::runtime_error {
+  FileOpError(FileOp op, std::string path, int err);
+  FileOp op;
+  std::string path;  // the file the step worked on (a temporary or kept file, or the target)
+  int err;
+};
+
+// An open file descriptor, closed when it goes.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  ~OpenFile();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Fd() const { return fd_; }
+  int Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// A new file that must not exist yet; EEXIST when it does.
+OpenFile CreateNewFile(const std::string& path);
+// An existing file, opened to be read and rewritten.
+OpenFile OpenForRewrite(const std::string& path);
+// Writes all bytes from offset 0, cuts the file there and sets its permission bits (mode < 0: kept).
+void WriteAllBytes(OpenFile& file, const std::string& path, const std::string& bytes, int mode);
+void SyncFile(OpenFile& file, const std::string& path);
+void CloseFile(OpenFile& file, const std::string& path);
+// All bytes of an open file, from offset 0.
+std::string ReadPreviousBytes(OpenFile& file, const std::string& path);
+std::string ReadPreviousBytes(const std::string& path);
+void LinkFile(const std::string& existing, const std::string& newName);
+// A new file `newName` holding `bytes`, with permission bits `mode`, on disk before it returns.
+void CopyToNewFile(const std::string& newName, const std::string& bytes, int mode);
+void RenameFile(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& path);

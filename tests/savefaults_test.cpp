@@ -1,0 +1,259 @@
+// A save of three files, failed at every step in turn: the files are never a mix of old and new.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "document/unitdocument.h"
+#include "fileio/filefaults.h"
+#include "gametext/namesfiles.h"
+#include "testutil.h"
+#include "unitdata/unitfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string S(1, kPathSeparator);
+using Rule = std::function<int(FileOp, const std::string&)>;
+
+// Fails the n-th step of the file layer (counting from 1; 0 fails none) with EIO; a standing
+// rule may fail other steps every time, as a folder that takes no new file would.
+class FaultPlan {
+ public:
+  explicit FaultPlan(int failAt, Rule standing = {}) {
+    SetFileFaultHook([this, failAt, standing](FileOp op, const std::string& path) {
+      if (standing)
+        if (const int err = standing(op, path); err != 0) return err;
+      if (++steps_ != failAt) return 0;
+      failed_ = true;
+      failedOp_ = op;
+      failedPath_ = path;
+      return EIO;
+    });
+  }
+  ~FaultPlan() { SetFileFaultHook({}); }
+  FaultPlan(const FaultPlan&) = delete;
+  FaultPlan& operator=(const FaultPlan&) = delete;
+
+  bool Failed() const { return failed_; }
+  FileOp FailedOp() const { return failedOp_; }
+  const std::string& FailedPath() const { return failedPath_; }
+
+ private:
+  int steps_ = 0;
+  bool failed_ = false;
+  FileOp failedOp_ = FileOp::Create;
+  std::string failedPath_;
+};
+
+TMemUnit Unit(std::size_t i, const std::string& tag) {
+  TMemUnit u;
+  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
+  u.Names = {tag + " walker " + std::to_string(i), "W\xE4lzer " + std::to_string(i), tag.substr(0, 2)};
+  u.Armor = static_cast<std::uint16_t>(tag.size() * 100 + i);
+  u.Weapons[1] = TWeapon{.Power = 9, .Pic = 3, .Name = tag + " gun"};
+  return u;
+}
+
+UnitTable Table(const std::string& tag) {
+  UnitTable table;
+  for (std::size_t i = 0; i < 12; ++i) table.Append(Unit(i, tag));
+  return table;
+}
+
+const ScrambleKey kKey = kDefaultScrambleKey;
+
+// A game folder with all three files, an open document of it, and the files a save must give.
+class SaveFaults : public testing::Test {
+ protected:
+  struct Game {
+    ScratchDir dir;
+    UnitDocument doc;
+    std::map<std::string, std::string> before;  // target -> bytes
+    std::map<std::string, std::string> after;
+  };
+
+  static void PutGame(const Game& game) {
+    const UnitTable old = Table("old");
+    game.dir.Put("LIB" + S + "unit0.dat", EncodeUnitFile(old));
+    game.dir.Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(old, true, kKey));
+    game.dir.Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
+  }
+
+  static std::unique_ptr<Game> MakeGame() {
+    auto game = std::make_unique<Game>();
+    PutGame(*game);
+    game->doc = OpenUnitDocument(game->dir.Path("LIB" + S + "unit0.dat"), 0, kKey).document;
+    for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->before[path] = ReadFileBytes(path);
+    game->doc.Units = Table("newer");
+    for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->after[path] = bytes;
+    return game;
+  }
+
+  // Names of the files the save left beside the targets, by the kind of name.
+  static std::vector<std::string> Leftovers(const Game& game, const std::string& tag) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(game.dir.Dir()))
+      if (entry.path().filename().string().starts_with(tag)) found.push_back(entry.path().string());
+    return found;
+  }
+
+  // Which side every target is on: "old", "new", or "mixed".
+  static std::string Side(const Game& game) {
+    bool allOld = true, allNew = true;
+    for (const auto& [path, bytes] : game.before) {
+      const std::string now = ReadFileBytes(path);
+      allOld = allOld && now == bytes;
+      allNew = allNew && now == game.after.at(path);
+    }
+    return allOld ? "old" : allNew ? "new" : "mixed";
+  }
+
+  // Saves with the n-th step failed, checks the outcome; false once the save ran without a fault.
+  static bool SaveFailingAt(int n, const Rule& standing) {
+    SCOPED_TRACE("failing step " + std::to_string(n));
+    auto game = MakeGame();
+    const UnitTable units = game->doc.Units;
+    std::string error;
+    bool failed = false;
+    FileOp op{};
+    std::string failedPath;
+    {
+      FaultPlan plan(n, standing);
+      try {
+        SaveUnitDocument(game->doc);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      failed = plan.Failed();
+      op = plan.FailedOp();
+      failedPath = plan.FailedPath();
+    }
+    SCOPED_TRACE(failed ? std::string(FileOpName(op)) + " " + failedPath : "no step failed");
+    EXPECT_EQ(game->doc.Units, units);
+    EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
+    const std::string side = Side(*game);
+    if (!error.empty()) {
+      EXPECT_EQ(side, "old") << error;
+      // The error names the target whose step failed.
+      bool named = false;
+      for (const auto& [path, bytes] : game->before)
+        named = named || (error.find(path) != std::string::npos &&
+                          failedPath.find(path.substr(DirectoryPart(path).size())) != std::string::npos &&
+                          DirectoryPart(failedPath) == DirectoryPart(path));
+      EXPECT_TRUE(named) << error;
+      EXPECT_EQ(Leftovers(*game, ".~ue-aside."), std::vector<std::string>());
+    } else {
+      EXPECT_EQ(side, "new");
+      if (!Leftovers(*game, ".~ue-aside.").empty()) {
+        // Only a failed clean-up after a complete save leaves kept files; the next save removes them.
+        EXPECT_TRUE(failed && op == FileOp::Remove);
+        SaveUnitDocument(game->doc);
+        EXPECT_EQ(Leftovers(*game, ".~ue-aside."), std::vector<std::string>());
+        EXPECT_EQ(Side(*game), "new");
+      }
+    }
+    return failed;
+  }
+
+  static void Walk(const Rule& standing) {
+    int n = 1;
+    while (SaveFailingAt(n, standing) && !HasFailure()) ++n;
+    EXPECT_GT(n, 10);  // the walk went past the steps of all three files
+  }
+};
+
+bool IsNewFile(const std::string& path) { return path.find(".~ue-new.") != std::string::npos; }
+
+}  // namespace
+
+TEST_F(SaveFaults, EveryStepOfASaveByRenames) { Walk({}); }
+
+// No folder takes a new file: every target is written in place.
+TEST_F(SaveFaults, EveryStepOfASaveInPlace) {
+  Walk([](FileOp op, const std::string& path) { return op == FileOp::Create && IsNewFile(path) ? EACCES : 0; });
+}
+
+// LIB takes new files, GER does not: renames and writes in place in one save.
+TEST_F(SaveFaults, EveryStepOfASaveOverOneWritableAndOneClosedFolder) {
+  Walk([](FileOp op, const std::string& path) {
+    return op == FileOp::Create && IsNewFile(path) && path.find(S + "GER" + S) != std::string::npos ? EACCES : 0;
+  });
+}
+
+// The file system has no hard links: the previous files are kept as copies.
+TEST_F(SaveFaults, EveryStepOfASaveWithCopiesForLinks) {
+  Walk([](FileOp op, const std::string&) { return op == FileOp::Link ? EPERM : 0; });
+}
+
+// When putting back fails too, the previous file is not lost: it stays under its kept name.
+TEST_F(SaveFaults, APutBackThatFailsKeepsThePreviousFile) {
+  auto game = MakeGame();
+  const std::string unitFile = game->doc.UnitFileName;
+  int renames = 0;
+  SetFileFaultHook([&](FileOp op, const std::string&) {
+    if (op != FileOp::Rename) return 0;
+    ++renames;
+    return renames == 2 || renames == 3 ? EIO : 0;  // the second target, then putting back the first
+  });
+  std::string error;
+  try {
+    SaveUnitDocument(game->doc);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  SetFileFaultHook({});
+  EXPECT_NE(error.find("Cannot replace file " + game->doc.NamesFileName), std::string::npos) << error;
+  EXPECT_NE(error.find(unitFile + " could not be put back, its previous content is kept as "), std::string::npos)
+      << error;
+  const auto kept = Leftovers(*game, ".~ue-aside.unit0.dat.");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(kept[0]), game->before.at(unitFile));
+  EXPECT_EQ(ReadFileBytes(game->doc.NamesFileName), game->before.at(game->doc.NamesFileName));
+  EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
+}
+
+// Clean-up removes only names of its own pattern, for the file being saved.
+TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
+  auto game = MakeGame();
+  const std::string lib = game->dir.Path("LIB" + S);
+  const std::vector<std::string> own = {".~ue-aside.unit0.dat.0123456789ab", ".~ue-new.unit0.dat.00000000000f"};
+  const std::vector<std::string> users = {".~ue-aside.unit0.dat.0123456789AB", ".~ue-aside.unit0.dat.0123456789a",
+                                          ".~ue-aside.unit1.dat.0123456789ab", ".~ue-new.unit0.dat.0123456789abc",
+                                          "unit0.dat.0123456789ab",            ".~ue-aside.unit0.dat.0123456789ab.bak"};
+  for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
+  for (const auto& name : users) WriteFileBytes(lib + name, "user");
+  SaveUnitDocument(game->doc);
+  for (const auto& name : own) EXPECT_FALSE(fs::exists(lib + name)) << name;
+  for (const auto& name : users) EXPECT_EQ(ReadFileBytes(lib + name), "user") << name;
+  EXPECT_EQ(Side(*game), "new");
+}
+
+// For a user who may write the files but not create files beside them. Root may create files
+// anywhere, so this runs only for other users; the seam covers the same path for everyone.
+TEST_F(SaveFaults, FolderThatTakesNoNewFileIsWrittenInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  auto game = MakeGame();
+  const std::string ger = game->dir.Path("GER");
+  fs::permissions(ger, fs::perms::owner_read | fs::perms::owner_exec);
+  SaveUnitDocument(game->doc);
+  EXPECT_EQ(Side(*game), "new");
+  EXPECT_EQ(Leftovers(*game, ".~ue-"), std::vector<std::string>());
+
+  // A file in it that may not be written either: nothing changes, and the error names it.
+  fs::permissions(game->doc.WeaponNamesFileName, fs::perms::owner_read);
+  game->doc.Units.At(0).Armor = 1;
+  game->before = game->after;
+  for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->after[path] = bytes;
+  try {
+    SaveUnitDocument(game->doc);
+    ADD_FAILURE() << "saved over a read-only file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(game->doc.WeaponNamesFileName), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Side(*game), "old");
+}
