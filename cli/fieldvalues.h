@@ -1,0 +1,28 @@
+#pragma once
+// Field values as the command line shows and reads them: numbers in decimal, names as UTF-8.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/documentedit.h"
+#include "document/unitdocument.h"
+#include "unitdata/unitfields.h"
+
+// The fields a document holds: the record's always, names and pictures where their file was read.
+std::vector<const UnitField*> DocumentFields(const UnitDocument& document);
+
+// The number, or the name quoted.
+std::string ShownValue(const UnitField& field, const TMemUnit& unit);
+
+// Thrown for a change that cannot be read; the message names unit, field and value.
+[[noreturn]] void ThrowValueError(const UnitDocument& document, std::size_t unit, const UnitField& field,
+                                  const std::string& message);
+
+// The edit of a number as a change file writes it: optional blanks around an optional "-" and
+// decimal digits. Throws naming unit, field and text for anything else and for digits beyond
+// any field's range.
+FieldEdit NumberTextEdit(const UnitDocument& document, std::size_t unit, const UnitField& field, std::string_view text);
+
+// The edit of a name given as UTF-8 (throws naming unit and field when 1252 cannot hold it).
+FieldEdit TextEdit(const UnitDocument& document, std::size_t unit, const UnitField& field, std::string_view utf8);

@@ -1,0 +1,162 @@
+#include "document/documentcheck.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "document/documentedit.h"
+#include "gametext/codepage.h"
+#include "unitdata/unitfile.h"
+#include "unitdata/unitrecord.h"
+
+namespace {
+
+// The most the window's Composition Hi and Lo, Jamming and Special Marker controls show.
+constexpr std::uint32_t kShownCompositionByte = 10;
+constexpr std::uint32_t kShownJamming = 127;
+constexpr std::uint32_t kShownSpecialMarkers = 3;
+// The picture list: 0 (none) and the pictures 1..35.
+constexpr std::uint32_t kShownPictures = 36;
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+// For each byte of the record, the bits some field holds.
+std::array<std::uint8_t, kFileUnitSize> FieldBitsOfBytes() {
+  std::array<std::uint8_t, kFileUnitSize> mask{};
+  for (const UnitField& f : UnitFields()) {
+    if (f.home != FieldHome::Record) continue;
+    for (unsigned bit = f.firstBit; bit < static_cast<unsigned>(f.firstBit) + f.bitCount; ++bit)
+      mask[f.offset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+  }
+  return mask;
+}
+
+class Checker {
+ public:
+  Checker(const OpenedDocument& opened, std::string_view bytes) : doc_(opened.document), bytes_(bytes) {
+    for (const DocumentWarning& w : opened.warnings)
+      Add(w.path.empty() ? doc_.UnitFileName : w.path, {}, nullptr, w.Message());
+  }
+
+  std::vector<DocumentFinding> Run() {
+    const std::size_t count = doc_.Units.Count();
+    if (count > kMaxWritableUnits)
+      File("holds " + std::to_string(count) + " unit types; a save writes at most " +
+           std::to_string(kMaxWritableUnits) + " and refuses this file");
+    if (const std::size_t tail = bytes_.size() % kFileUnitSize; tail != 0)
+      File("ends in a partial record of " + std::to_string(tail) + " bytes (a record is " +
+           std::to_string(kFileUnitSize) + "), which a save drops");
+    for (std::size_t i = 0; i < count; ++i) CheckUnit(i);
+    return std::move(findings_);
+  }
+
+ private:
+  void Add(const std::string& file, std::optional<std::size_t> unit, const UnitField* field, std::string message) {
+    findings_.push_back({file, unit, field, std::move(message)});
+  }
+  void File(const std::string& message) { Add(doc_.UnitFileName, {}, nullptr, "The file " + message); }
+  void Unit(std::size_t i, const UnitField* field, const std::string& message) {
+    std::string where = UnitLabel(doc_, i);
+    if (field != nullptr) where += ", " + field->name;
+    const std::string& file = field == nullptr || field->home == FieldHome::Record ? doc_.UnitFileName
+                              : field->home == FieldHome::UnitNamesFile            ? doc_.NamesFileName
+                                                                                   : doc_.WeaponNamesFileName;
+    Add(file, i, field, where + ": " + message);
+  }
+  static const UnitField& Field(const char* name) { return *FindUnitField(name); }
+
+  void CheckUnit(std::size_t i) {
+    const TMemUnit& u = doc_.Units[i];
+    if (doc_.HaveNames()) CheckNames(i, u);
+    CheckShown(i, u);
+    if (i < bytes_.size() / kFileUnitSize) CheckSaved(i, u);
+  }
+
+  void CheckNames(std::size_t i, const TMemUnit& u) {
+    const std::array<std::uint16_t, 3> ids = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                                              static_cast<std::uint16_t>(i + 128)};
+    if (u.NameIds != ids)
+      Unit(i, &Field("NameIds[0]"),
+           "the name ids " + Ids(u.NameIds) + " are not " + Ids(ids) +
+               "; a save numbers them so and writes the names in that order");
+    for (std::size_t k = 0; k < u.Names.size(); ++k) {
+      const UnitField& f = Field(("Names[" + std::to_string(k) + "]").c_str());
+      if (u.Names[k].size() > f.textLimit)
+        Unit(i, &f,
+             QuoteText(AnsiToUtf8(u.Names[k])) + " is " + std::to_string(u.Names[k].size()) +
+                 " characters long; the window and a save keep the first " + std::to_string(f.textLimit));
+    }
+  }
+
+  static std::string Ids(const std::array<std::uint16_t, 3>& ids) {
+    return std::to_string(ids[0]) + ", " + std::to_string(ids[1]) + ", " + std::to_string(ids[2]);
+  }
+
+  void CheckShown(std::size_t i, const TMemUnit& u) {
+    const std::uint32_t hi = u.Composition >> 8, lo = u.Composition & 0xFF;
+    if (hi > kShownCompositionByte || lo > kShownCompositionByte)
+      Unit(i, &Field("Composition"),
+           std::to_string(u.Composition) + " (Hi " + std::to_string(hi) + ", Lo " + std::to_string(lo) +
+               "): the window shows each byte only up to " + std::to_string(kShownCompositionByte));
+    if (u.Jamming > kShownJamming)
+      Unit(i, &Field("Jamming"),
+           std::to_string(u.Jamming) + ": the window shows at most " + std::to_string(kShownJamming));
+    if (u.CargoType != 0 && BitToIndex(u.CargoType) < 0)
+      Unit(i, &Field("CargoType"),
+           std::to_string(u.CargoType) + " (" + Hex(u.CargoType, 2) +
+               ") has several bits set; the window's list shows one class only and no entry for this value");
+    if (u.SpecialMarker >= kShownSpecialMarkers)
+      Unit(i, &Field("SpecialMarker"),
+           std::to_string(u.SpecialMarker) +
+               ": the window's list holds 0..2 only, and the window cannot leave "
+               "the unit until one of them is picked");
+    if (!doc_.HaveWeaponNames()) return;
+    for (std::size_t w = 0; w < u.Weapons.size(); ++w) {
+      if (u.Weapons[w].Pic < kShownPictures) continue;
+      Unit(i, &Field(("W" + std::to_string(w + 1) + ".Pic").c_str()),
+           std::to_string(u.Weapons[w].Pic) + ": the window's list of pictures ends at " +
+               std::to_string(kShownPictures - 1));
+    }
+  }
+
+  // Decoding and encoding again shows what a save would write differently in the record.
+  void CheckSaved(std::size_t i, const TMemUnit& u) {
+    TFileUnit raw;
+    std::memcpy(raw.data(), bytes_.data() + i * kFileUnitSize, kFileUnitSize);
+    const TFileUnit saved = MemUnitToFileUnit(u);
+    for (const UnitField& f : UnitFields()) {
+      if (f.home != FieldHome::Record || f.member == "NameIds") continue;
+      const std::uint32_t was = RawFieldBits(f, raw);
+      if (was == RawFieldBits(f, saved)) continue;
+      Unit(i, &f,
+           "bits " + std::to_string(f.firstBit) + ".." + std::to_string(f.firstBit + f.bitCount - 1) +
+               " of the word at " + Hex(static_cast<std::uint32_t>(f.offset), 2) + " hold " + Hex(was, 1) +
+               ", several bits of a group that takes one; it reads as " + std::to_string(GetFieldNumber(f, u)) +
+               " and a save writes no bit");
+    }
+    static const auto kFieldBits = FieldBitsOfBytes();
+    for (std::size_t at = 0; at < kFileUnitSize; ++at) {
+      const std::uint8_t reserved = raw[at] & static_cast<std::uint8_t>(~kFieldBits[at]);
+      if (reserved == 0) continue;
+      Unit(i, nullptr,
+           kFieldBits[at] == 0 ? "byte " + Hex(static_cast<std::uint32_t>(at), 2) + ", which no field holds, is " +
+                                     Hex(reserved, 2) + "; a save writes 0"
+                               : "bits " + Hex(reserved, 2) + " of byte " + Hex(static_cast<std::uint32_t>(at), 2) +
+                                     ", which no field holds, are set; a save clears them");
+    }
+  }
+
+  const UnitDocument& doc_;
+  std::string_view bytes_;
+  std::vector<DocumentFinding> findings_;
+};
+
+}  // namespace
+
+std::vector<DocumentFinding> CheckDocument(const OpenedDocument& opened, std::string_view unitFileBytes) {
+  return Checker(opened, unitFileBytes).Run();
+}

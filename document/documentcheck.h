@@ -1,0 +1,22 @@
+#pragma once
+// What the window cannot show as stored, and what a save would change or refuse, in an open document.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/unitdocument.h"
+#include "unitdata/unitfields.h"
+
+struct DocumentFinding {
+  std::string file;                  // the file it is about
+  std::optional<std::size_t> unit;   // the unit type, when it is about one
+  const UnitField* field = nullptr;  // the field, when it is about one
+  std::string message;               // whole: led by the unit and field it is about
+};
+
+// `unitFileBytes` are the bytes the document was opened from: they show what decoding leaves
+// out (a partial record at the end, reserved bytes, one-hot groups with several bits).
+// File-wide findings first, then unit by unit in field order.
+std::vector<DocumentFinding> CheckDocument(const OpenedDocument& opened, std::string_view unitFileBytes);

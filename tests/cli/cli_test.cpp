@@ -1,0 +1,606 @@
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/unitdocument.h"
+#include "gametext/namesfiles.h"
+#include "testutil.h"
+#include "unitdata/unitfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKeyText = "QWERTZUIOPASDF";
+const std::string S(1, kPathSeparator);
+
+ScrambleKey Key() {
+  ScrambleKey key;
+  ParseScrambleKey(kKeyText, key);
+  return key;
+}
+
+std::uint16_t U16(std::size_t v) { return static_cast<std::uint16_t>(v); }
+std::uint8_t U8(std::size_t v) { return static_cast<std::uint8_t>(v); }
+
+// Unit i, with names, pictures and the name ids a save writes; fields of every kind set.
+TMemUnit Unit(std::size_t i) {
+  TMemUnit u;
+  u.SpecialFlags = {U8(i), 0x81, 0, 3};
+  u.TerrainFlags = {0x40, U8(i), 2};
+  u.Unknown0E = 9;
+  u.NameIds = {U16(i), U16(i + 64), U16(i + 128)};
+  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
+  u.TankSize = 600;
+  u.MoveByte = 8 * 5 + 2;
+  u.Energy = U8(i + 1);
+  u.Weapons[0] = TWeapon{.Power = 7,
+                         .Min = 1,
+                         .Max = 3,
+                         .Ammo = 20,
+                         .SpecialUse = 1,
+                         .Targets = 0x15,
+                         .SpecialType = 2,
+                         .GeneralType = 3,
+                         .Range = 1,
+                         .UnknownFlag = 1,
+                         .Pic = U8(i % 35 + 1),
+                         .Name = "Gun " + std::to_string(i)};
+  u.Weapons[2] = TWeapon{.Power = 300, .Ammo = 2, .Name = {}};
+  u.Composition = 0x0305;
+  u.Armor = U16(1000 + i);
+  u.CargoType = 4;
+  u.Jamming = 12;
+  u.SpecialMarker = 2;
+  u.Unknown55 = 0xFF;
+  return u;
+}
+
+UnitTable Table(std::size_t count) {
+  UnitTable table;
+  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
+  return table;
+}
+
+// A game folder: the unit file in LIB, its names files in GER (or ENG).
+class Game {
+ public:
+  std::string UnitFile() const { return dir_.Path("LIB" + S + "unit0.dat"); }
+  std::string NamesFile() const { return dir_.Path(language_ + S + "UNIT000.TXT"); }
+  std::string WeaponsFile() const { return dir_.Path(language_ + S + "WC000.DAT"); }
+  const ScratchDir& Dir() const { return dir_; }
+
+  // Any number of records, with the ids they hold; a companion file not wanted is removed.
+  void Put(const UnitTable& table, bool names = true, bool weapons = true, const std::string& language = "GER") {
+    language_ = language;
+    std::string bytes;
+    for (std::size_t i = 0; i < table.Count(); ++i) {
+      UnitTable one;
+      one.Append(table[i]);
+      bytes += EncodeUnitFile(one, NameIdRule::Keep);
+    }
+    dir_.Put("LIB" + S + "unit0.dat", bytes);
+    fs::remove(NamesFile());
+    fs::remove(WeaponsFile());
+    if (names) dir_.Put(language + S + "UNIT000.TXT", BuildUnitNamesFile(table, true, Key()));
+    if (weapons) dir_.Put(language + S + "WC000.DAT", BuildWeaponNamesFile(table, Key()));
+  }
+  // Changes bytes of the unit file as they stand.
+  void EditUnitBytes(const std::function<void(std::string&)>& edit) const {
+    std::string bytes = ReadFileBytes(UnitFile());
+    edit(bytes);
+    WriteFileBytes(UnitFile(), bytes);
+  }
+  UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, Key()).document.Units; }
+
+  // Every file with its bytes; its time of last change dates back an hour, so that a write shows.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+      if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+    return files;
+  }
+  std::map<std::string, std::string> FilesDatedBack() const {
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+      if (entry.is_regular_file()) fs::last_write_time(entry.path(), kOldTime);
+    return Files();
+  }
+  // True when every file still has the time FilesDatedBack gave it.
+  bool Untouched() const {
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+      if (entry.is_regular_file() && fs::last_write_time(entry.path()) != kOldTime) return false;
+    return true;
+  }
+
+ private:
+  static inline const fs::file_time_type kOldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  ScratchDir dir_;
+  std::string language_ = "GER";
+};
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class Cli : public testing::Test {
+ protected:
+  // With our key unless told otherwise; settings from the scratch folder's unitedit.ini.
+  Result Run(std::vector<std::string> args, bool withKey = true) {
+    if (withKey) args.insert(args.begin(), {"--key", kKeyText});
+    std::ostringstream out, err;
+    const int status = RunCli(args, out, err, work_.Path("unitedit.ini"));
+    return {status, out.str(), err.str()};
+  }
+  std::string Changes(const std::string& name, const std::string& content) { return work_.Put(name, content); }
+  // The dump written to a file for apply.
+  std::string DumpTo(const std::string& name, std::vector<std::string> options) {
+    options.insert(options.begin(), {"dump", game_.UnitFile()});
+    const Result r = Run(options);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    return Changes(name, r.out);
+  }
+
+  Game game_;
+  ScratchDir work_;
+};
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+// A dump applied to its own file changes nothing, so nothing is written, even where a save
+// would write other bytes (name ids out of order, a reserved byte set).
+TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> forms = {
+      {"d.json", {}},
+      {"d.csv", {"--format", "csv"}},
+      {"d.csv", {"--format", "csv", "--sep", ";", "--bom"}},
+      {"d.txt", {"--format", "csv", "--sep", "tab"}},
+  };
+  for (bool odd : {false, true}) {
+    UnitTable table = Table(5);
+    if (odd) std::swap(table[0].NameIds, table[3].NameIds);
+    game_.Put(table);
+    if (odd) game_.EditUnitBytes([](std::string& b) { b[0x51] = 0x7F; });
+    for (const auto& [name, options] : forms) {
+      SCOPED_TRACE(name + (odd ? " odd" : "") + (options.empty() ? "" : " " + options.back()));
+      const std::string dump = DumpTo(name, options);
+      const auto before = game_.FilesDatedBack();
+      std::vector<std::string> args = {"apply", game_.UnitFile(), dump};
+      if (name == "d.txt") args.insert(args.end(), {"--format", "csv"});
+      const Result r = Run(args);
+      EXPECT_EQ(r.status, kExitOk) << r.err;
+      EXPECT_EQ(r.out, "No change; nothing written.\n");
+      EXPECT_EQ(game_.Files(), before);
+      EXPECT_TRUE(game_.Untouched());
+    }
+  }
+}
+
+// Names hold every byte their files can carry; a dump taken before an edit, applied after it,
+// gives back every file byte for byte.
+TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
+  std::string unitBytes, weaponBytes;
+  for (int b = 1; b < 256; ++b) {
+    if (b == '\r' || b == '\n') continue;
+    unitBytes += static_cast<char>(b);
+    if (b != ':') weaponBytes += static_cast<char>(b);
+  }
+  // 8 units take 288 unit-name and 256 weapon-name bytes: the first ones come twice.
+  unitBytes += unitBytes;
+  weaponBytes += weaponBytes;
+  UnitTable table = Table(8);
+  for (std::size_t i = 0; i < 8; ++i) {
+    table[i].Names = {unitBytes.substr(36 * i, 16), unitBytes.substr(36 * i + 16, 16),
+                      unitBytes.substr(36 * i + 32, 4)};
+    table[i].Weapons[1].Name = weaponBytes.substr(32 * i, 32);
+  }
+  for (const std::string format : {"json", "csv"}) {
+    SCOPED_TRACE(format);
+    game_.Put(table);
+    const auto original = game_.Files();
+    const std::string dump = DumpTo("before." + format, {"--format", format});
+
+    const std::string edit = Changes("edit.json", R"([{"Unit": 0, "Armor": 1, "Names": ["x", "y", "z"]},
+                                                     {"Unit": 7, "Weapons": [null, {"Name": "w", "Pic": 0}]}])");
+    ASSERT_EQ(Run({"apply", game_.UnitFile(), edit}).status, kExitOk);
+    ASSERT_NE(game_.Files(), original);
+
+    const Result r = Run({"apply", game_.UnitFile(), dump});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(game_.Files(), original);
+    EXPECT_EQ(game_.Units(), table);
+  }
+}
+
+TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
+  game_.Put(Table(2));
+  const nlohmann::json dump = nlohmann::json::parse(Run({"dump", game_.UnitFile()}).out);
+  EXPECT_EQ(dump["unitFile"], game_.UnitFile());
+  EXPECT_EQ(dump["unitNamesFile"], (nlohmann::json{{"path", game_.NamesFile()}, {"form", "marked"}}));
+  EXPECT_EQ(dump["weaponNamesFile"]["path"], game_.WeaponsFile());
+  EXPECT_EQ(dump["warnings"], nlohmann::json::array());
+  const nlohmann::json& unit = dump["units"][1];
+  EXPECT_EQ(unit["Unit"], 1);
+  EXPECT_EQ(unit["SpecialFlags"], (nlohmann::json{1, 0x81, 0, 3}));
+  EXPECT_EQ(unit["Names"], (nlohmann::json{"Walker 1", "Walk\u00e4r 1", "W1"}));
+  EXPECT_EQ(unit["NameIds"], (nlohmann::json{1, 65, 129}));
+  EXPECT_EQ(unit["Weapons"][0], (nlohmann::json{{"Power", 7},
+                                                {"Min", 1},
+                                                {"Max", 3},
+                                                {"Ammo", 20},
+                                                {"SpecialUse", 1},
+                                                {"Targets", 0x15},
+                                                {"SpecialType", 2},
+                                                {"GeneralType", 3},
+                                                {"Range", 1},
+                                                {"UnknownFlag", 1},
+                                                {"Pic", 2},
+                                                {"Name", "Gun 1"}}));
+  EXPECT_EQ(unit["Composition"], 0x0305);
+  EXPECT_EQ(unit["Unknown55"], 0xFF);
+  EXPECT_EQ(unit.size(), 30u);  // Unit, 5 arrays, 9 single fields before the weapons, 15 after them
+
+  // Without companion files: no names, no pictures; the warnings say why.
+  Game bare;
+  bare.Put(Table(2), false, false);
+  const nlohmann::json plain = nlohmann::json::parse(Run({"dump", bare.UnitFile()}).out);
+  EXPECT_TRUE(plain["unitNamesFile"].is_null());
+  EXPECT_EQ(plain["warnings"].size(), 2u);
+  EXPECT_FALSE(plain["units"][0].contains("Names"));
+  EXPECT_FALSE(plain["units"][0]["Weapons"][0].contains("Pic"));
+  EXPECT_FALSE(plain["units"][0]["Weapons"][0].contains("Name"));
+}
+
+TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
+  UnitTable table = Table(3);
+  table[2].Names[0] = "A;B\"C";
+  game_.Put(table);
+  const Result r = Run({"dump", game_.UnitFile(), "--format", "csv", "--sep", ";", "--bom"});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].starts_with("\xEF\xBB\xBFUnit;SpecialFlags[0];SpecialFlags[1];SpecialFlags[2];"));
+  EXPECT_TRUE(Contains(lines[0], ";Names[2];TankSize;MoveByte;Consumption;Energy;Material;W1.Power;W1.Min;"));
+  EXPECT_TRUE(Contains(lines[0], ";W4.Pic;W4.Name;Mass;"));
+  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;Walker 0;Walk\u00e4r 0;W0;600;42;"));
+  EXPECT_TRUE(Contains(lines[3], ";\"A;B\"\"C\";"));
+  EXPECT_EQ(r.out.find("\xEF\xBB\xBF", 1), std::string::npos);
+  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "csv"}).out.substr(0, 5), "Unit,");
+}
+
+// Only the fields a change names are set; every other field of every unit stays as it was.
+TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
+  struct Case {
+    std::string file, content;
+    std::function<void(UnitTable&)> expected;
+  };
+  const Case cases[] = {
+      {"c.csv", "Unit;Armor;W2.Power;Names[0]\r\n1;1500;42;Neu\r\n3; 0 ;65535;\"Semi;colon\"\r\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[1].Weapons[1].Power = 42;
+         t[1].Names[0] = "Neu";
+         t[3].Armor = 0;
+         t[3].Weapons[1].Power = 65535;
+         t[3].Names[0] = "Semi;colon";
+       }},
+      {"c.json",
+       R"({"units": [{"Unit": 0, "Weapons": [null, {"Targets": 127}], "SpecialFlags": [null, 5], "MoveByte": 255,
+                      "Names": [null, "Zw\u00f6lf \u20ac"]},
+                     {"Unit": 2, "W4.Name": "Neu", "Composition": 2570, "TerrainFlags[2]": 0, "W1.SpecialType": 9}]})",
+       [](UnitTable& t) {
+         t[0].Weapons[1].Targets = 127;
+         t[0].SpecialFlags[1] = 5;
+         t[0].MoveByte = 255;
+         t[0].Names[1] = "Zw\xF6lf \x80";
+         t[2].Weapons[3].Name = "Neu";
+         t[2].Composition = 2570;
+         t[2].TerrainFlags[2] = 0;
+         t[2].Weapons[0].SpecialType = 9;
+       }},
+      // Values the window shows narrower are stored as given.
+      {"c.json", R"([{"Unit": 4, "Jamming": 255, "SpecialMarker": 7, "CargoType": 255, "W3.Pic": 255}])",
+       [](UnitTable& t) {
+         t[4].Jamming = 255;
+         t[4].SpecialMarker = 7;
+         t[4].CargoType = 255;
+         t[4].Weapons[2].Pic = 255;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    game_.Put(Table(5));
+    const Result r = Run({"apply", game_.UnitFile(), Changes(c.file, c.content)});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    UnitTable expected = Table(5);
+    c.expected(expected);
+    EXPECT_EQ(game_.Units(), expected);
+  }
+}
+
+// The first value that does not fit refuses the whole change: status 2, the message names the
+// changes file, the unit, the field and the value, and no file is written.
+TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
+  struct Case {
+    std::string file, content, message;
+    bool names = true;
+  };
+  const Case cases[] = {
+      {"c.csv", "Unit,Armor\n0,5\n2,65536\n", "Unit 2 \"Walker 2\", Armor: Value 65536 is out of range (0..65535)"},
+      {"c.csv", "Unit,MoveByte\n1,256\n", "Unit 1 \"Walker 1\", MoveByte: Value 256 is out of range (0..255)"},
+      {"c.csv", "Unit,Energy\n1,-1\n", "Energy: Value -1 is out of range (0..255)"},
+      {"c.csv", "Unit,Energy\n1,99999999999999999999\n", "Energy: Value 99999999999999999999 is out of range"},
+      {"c.csv", "Unit,Energy\n1,12a\n", "Unit 1 \"Walker 1\", Energy: \"12a\" is not a whole number"},
+      {"c.csv", "Unit,Energy\n1,\n", "Energy: \"\" is not a whole number"},
+      {"c.json", R"([{"Unit": 1, "Weapons": [{"Targets": 128}]}])", "W1.Targets: Value 128 is out of range (0..127)"},
+      {"c.json", R"([{"Unit": 1, "W2.SpecialUse": 5}])", "W2.SpecialUse: Value 5 is out of range (0..4)"},
+      {"c.json", R"([{"Unit": 1, "W2.Range": 4}])", "W2.Range: Value 4 is out of range (0..3)"},
+      {"c.json", R"([{"Unit": 1, "Armor": 1.5}])", "Armor: 1.5 is not a whole number"},
+      {"c.json", R"([{"Unit": 1, "Armor": "12"}])", "Armor: \"12\" is not a whole number"},
+      {"c.json", R"([{"Unit": 1, "Names": [null, null, "ABCDE"]}])",
+       "Unit 1 \"Walker 1\", Names[2]: \"ABCDE\": The text is 5 characters long; its file keeps 4"},
+      {"c.json", R"([{"Unit": 1, "Names": ["Seventeen letters"]}])", "Names[0]: \"Seventeen letters\": The text is 17"},
+      {"c.json", R"([{"Unit": 1, "Names": [7]}])", "Names[0]: 7 is not text"},
+      {"c.json", R"([{"Unit": 1, "Names": ["Snow\u2603"]}])", "Names[0]: \"Snow\u2603\": Character U+2603 cannot"},
+      {"c.json", R"([{"Unit": 1, "W1.Name": "a:b"}])", "W1.Name: \"a:b\": The text holds \":\""},
+      {"c.json", R"([{"Unit": 1, "Names": ["a\nb"]}])", "Names[0]: \"a\\u000ab\": The text holds a line feed"},
+      {"c.json", R"([{"Unit": 1, "NameIds": [7]}])", "NameIds[0]: 7: a save numbers the name ids itself"},
+      {"c.json", R"([{"Unit": 1, "Names": ["x"]}])", "Names[0]: \"x\": no unit-names file was read", false},
+      {"c.csv", "Unit,Armor\n5,1\n", "Unit 5, Armor: the file " + game_.UnitFile() + " holds 5 units"},
+      {"c.csv", "Unit,Armour\n1,1\n", "Line 1: the column \"Armour\" is no field of a unit type"},
+      {"c.csv", "Armor\n1\n", "Line 1: the header has no column \"Unit\""},
+      {"c.csv", "Unit,Armor\n1,1,2\n", "Line 2: 3 cells, but 2 columns in the header"},
+      {"c.csv", "Unit,Armor\nx,1\n", "Line 2: \"x\" is no unit number"},
+      {"c.json", R"([{"Unit": 1, "Armour": 1}])", "Unit 1 \"Walker 1\": \"Armour\" is no field of a unit type"},
+      {"c.json", R"([{"Armor": 1}])", "Entry 1 of \"units\" has no \"Unit\" number"},
+      {"c.json", R"([{"Unit": 1, "Armor": 1})", "The changes are not JSON"},
+      {"c.txt", "Unit,Armor\n1,1\n", "--format json or --format csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    game_.Put(Table(5), c.names);
+    const std::string changes = Changes(c.file, c.content);
+    const auto before = game_.FilesDatedBack();
+    const Result r = Run({"apply", game_.UnitFile(), changes});
+    EXPECT_EQ(r.status, kExitError);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, changes + ": ")) << r.err;
+    EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+    EXPECT_TRUE(Contains(r.err, "; nothing was written\n")) << r.err;
+    EXPECT_EQ(game_.Files(), before);
+    EXPECT_TRUE(game_.Untouched());
+  }
+}
+
+TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
+  game_.Put(Table(3));
+  const std::string changes = Changes("c.csv", "Unit,Armor,W1.Name\n1,1500,Gun 1\n2,1002,Cannon\n");
+  const auto before = game_.FilesDatedBack();
+  const std::string expected =
+      "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
+      "Unit 2 \"Walker 2\": W1.Name: \"Gun 2\" -> \"Cannon\"\n";
+  const Result dry = Run({"apply", game_.UnitFile(), changes, "--dry-run"});
+  EXPECT_EQ(dry.status, kExitOk) << dry.err;
+  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + "\nWould write " + game_.WeaponsFile() + "\n");
+  EXPECT_EQ(game_.Files(), before);
+  EXPECT_TRUE(game_.Untouched());
+
+  const Result r = Run({"apply", game_.UnitFile(), changes});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out, expected + "Wrote " + game_.UnitFile() + "\nWrote " + game_.NamesFile() + "\nWrote " +
+                       game_.WeaponsFile() + "\n");
+  EXPECT_EQ(game_.Units()[1].Armor, 1500);
+  EXPECT_EQ(game_.Units()[2].Weapons[0].Name, "Cannon");
+}
+
+TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
+  using Table5 = std::function<void(UnitTable&)>;
+  struct Case {
+    const char* what;
+    Table5 table;
+    std::function<void(Game&)> files;  // after the game is put
+    std::string finding;
+    std::size_t count = 1;  // findings in all
+  };
+  auto none = [](UnitTable&) {};
+  auto noFiles = [](Game&) {};
+  const Case cases[] = {
+      {"Composition high byte", [](UnitTable& t) { t[1].Composition = 0x0B00; }, noFiles,
+       "unit0.dat: Unit 1 \"Walker 1\", Composition: 2816 (Hi 11, Lo 0): the window shows each byte only up to 10"},
+      {"Composition low byte", [](UnitTable& t) { t[1].Composition = 0x000B; }, noFiles,
+       "Composition: 11 (Hi 0, Lo 11)"},
+      {"Jamming", [](UnitTable& t) { t[2].Jamming = 128; }, noFiles, "Unit 2 \"Walker 2\", Jamming: 128: the window"},
+      {"CargoType", [](UnitTable& t) { t[0].CargoType = 5; }, noFiles, "CargoType: 5 (0x05) has several bits set"},
+      {"SpecialMarker", [](UnitTable& t) { t[0].SpecialMarker = 3; }, noFiles, "SpecialMarker: 3: the window's list"},
+      {"picture", [](UnitTable& t) { t[1].Weapons[3].Pic = 36; }, noFiles,
+       "WC000.DAT: Unit 1 \"Walker 1\", W4.Pic: 36: the window's list of pictures ends at 35"},
+      {"long name", none,
+       [](Game& g) {
+         LineList lines{""};
+         AddTaggedLine(lines, "Seventeen letters", 0, 0);
+         g.Dir().Put("GER" + S + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
+       },
+       "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
+      {"65 records", [](UnitTable& t) { t.Append(Unit(5)); }, noFiles, "holds 65 unit types; a save writes at most 64",
+       2},  // and no names file
+      {"partial record", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b += std::string(10, 'x'); }); },
+       "unit0.dat: The file ends in a partial record of 10 bytes"},
+      {"name ids", [](UnitTable& t) { std::swap(t[0].NameIds, t[2].NameIds); }, noFiles,
+       "Unit 0 \"Walker 2\", NameIds[0]: the name ids 2, 66, 130 are not 0, 64, 128", 2},
+      {"no names file", none, [](Game& g) { fs::remove(g.NamesFile()); }, "Can't find units names file"},
+      {"unreadable weapons file", none,
+       [](Game& g) { g.Dir().Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(Table(5), kDefaultScrambleKey)); },
+       "WC000.DAT: Can't read weapons names file"},
+      {"reserved byte", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b[88 + 0x51] = 0x12; }); },
+       "Unit 1 \"Walker 1\": byte 0x51, which no field holds, is 0x12; a save writes 0"},
+      {"reserved bit", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b[0x3B] |= 0x40; }); },
+       "Unit 0 \"Walker 0\": bits 0x40 of byte 0x3B, which no field holds, are set"},
+      {"two bits in a group", none,
+       [](Game& g) { g.EditUnitBytes([](std::string& b) { b[0x35] = static_cast<char>(b[0x35] | 0x18); }); },
+       "Unit 0 \"Walker 0\", W1.SpecialType: bits 11..19 of the word at 0x34 hold 0x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game game;
+    UnitTable table = Table(5);
+    for (std::size_t i = 5; i < 64 && std::string(c.what) == "65 records"; ++i) table.Append(Unit(i));
+    c.table(table);
+    game.Put(table, table.Count() <= 64);  // a names file cannot number more
+    c.files(game);
+    const Result r = Run({"check", game.UnitFile()});
+    EXPECT_EQ(r.status, kExitFindings) << r.err;
+    EXPECT_TRUE(Contains(r.out, c.finding)) << r.out;
+    EXPECT_EQ(Lines(r.out).size(), c.count) << r.out;
+  }
+
+  game_.Put(Table(5));
+  const Result clean = Run({"check", game_.UnitFile()});
+  EXPECT_EQ(clean.status, kExitOk);
+  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(Run({"check", game_.Dir().Path("none.dat")}).status, kExitError);
+}
+
+TEST_F(Cli, DiffShowsExactlyTheChangedFields) {
+  game_.Put(Table(4));
+  UnitTable changed = Table(4);
+  changed[1].Armor = 1500;
+  changed[2].Weapons[2].Name = "Mortar";
+  changed[3].Names[0] = "Runner";
+  Game other;
+  other.Put(changed);
+
+  const Result r = Run({"diff", game_.UnitFile(), other.UnitFile()});
+  EXPECT_EQ(r.status, kExitFindings) << r.err;
+  EXPECT_EQ(r.out,
+            "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
+            "Unit 2 \"Walker 2\": W3.Name: \"\" -> \"Mortar\"\n"
+            "Unit 3 \"Walker 3\": Names[0]: \"Walker 3\" -> \"Runner\"\n");
+  EXPECT_EQ(r.err, "");
+
+  const nlohmann::json json =
+      nlohmann::json::parse(Run({"diff", game_.UnitFile(), other.UnitFile(), "--format", "json"}).out);
+  EXPECT_EQ(json["differences"], nlohmann::json::parse(R"([
+      {"unit": 1, "name": "Walker 1", "field": "Armor", "a": 1001, "b": 1500},
+      {"unit": 2, "name": "Walker 2", "field": "W3.Name", "a": "", "b": "Mortar"},
+      {"unit": 3, "name": "Walker 3", "field": "Names[0]", "a": "Walker 3", "b": "Runner"}])"));
+
+  const Result same = Run({"diff", game_.UnitFile(), game_.UnitFile()});
+  EXPECT_EQ(same.status, kExitOk);
+  EXPECT_EQ(same.out, "");
+
+  // Names only where both sides have them; a unit on one side only is listed once.
+  Game bare;
+  changed.Append(Unit(4));
+  bare.Put(changed, false);
+  const Result partly = Run({"diff", game_.UnitFile(), bare.UnitFile()});
+  EXPECT_EQ(partly.status, kExitFindings);
+  EXPECT_EQ(partly.out,
+            "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
+            "Unit 2 \"Walker 2\": W3.Name: \"\" -> \"Mortar\"\n"
+            "Unit 4: only in the second\n");
+  EXPECT_TRUE(Contains(partly.err, "unit names are not compared")) << partly.err;
+
+  const Result missing = Run({"diff", game_.UnitFile(), bare.Dir().Path("none.dat")});
+  EXPECT_EQ(missing.status, kExitError);
+  EXPECT_TRUE(Contains(missing.err, bare.Dir().Path("none.dat"))) << missing.err;
+}
+
+TEST_F(Cli, TextFormHasOneRecordFieldPerLine) {
+  game_.Put(Table(2));
+  const Result r = Run({"dump", game_.UnitFile(), "--format", "text"});
+  EXPECT_EQ(r.status, kExitOk);
+  const std::vector<std::string> lines = Lines(r.out);
+  EXPECT_EQ(lines.size(), 1u + 2 * (85 - 3 - 8));  // all but the names, pictures and weapon names
+  EXPECT_EQ(lines[0], "# 2 unit types");
+  EXPECT_EQ(lines[1], "Unit 0: SpecialFlags[0] = 0");
+  EXPECT_TRUE(Contains(r.out, "\nUnit 1: Armor = 1001\n"));
+  EXPECT_TRUE(Contains(r.out, "\nUnit 1: W1.SpecialType = 2\n"));
+  EXPECT_FALSE(Contains(r.out, "Names[0]"));
+  EXPECT_FALSE(Contains(r.out, ".Pic"));
+  EXPECT_EQ(r.err, "");
+}
+
+// git runs the filter on copies without companion files; both sides must still read alike.
+TEST_F(Cli, GitDiffShowsChangedFieldsThroughTheTextFilter) {
+  if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  const std::string repo = game_.Dir().Root();
+  const std::string git = "git -C '" + repo + "' -c user.name=Test -c user.email=test@example.org -c color.ui=false ";
+  auto sh = [](const std::string& command) { return std::system(command.c_str()); };
+  game_.Put(Table(3));
+  game_.Dir().Put(".gitattributes", "*.dat diff=unitdat\n");
+  ASSERT_EQ(sh(git + "init -q"), 0);
+  ASSERT_EQ(sh(git + "config diff.unitdat.textconv '" UE_CLI_EXE " dump --format text'"), 0);
+  ASSERT_EQ(sh(git + "add -A && " + git + "commit -q -m start"), 0);
+
+  ASSERT_EQ(Run({"apply", game_.UnitFile(), Changes("c.csv", "Unit,Armor,Names[0]\n1,1500,Neu\n")}).status, kExitOk);
+  const std::string out = work_.Path("diff.txt");
+  ASSERT_EQ(sh(git + "diff -- LIB/unit0.dat > '" + out + "'"), 0);
+  std::vector<std::string> changed;
+  for (const std::string& line : Lines(ReadFileBytes(out)))
+    if ((line[0] == '-' || line[0] == '+') && !line.starts_with("---") && !line.starts_with("+++"))
+      changed.push_back(line);
+  EXPECT_EQ(changed, (std::vector<std::string>{"-Unit 1: Armor = 1001", "+Unit 1: Armor = 1500"}));
+
+  ASSERT_EQ(sh(git + "commit -q -a -m armour"), 0);
+  ASSERT_EQ(sh(git + "log -p -1 -- LIB/unit0.dat > '" + out + "'"), 0);
+  EXPECT_TRUE(Contains(ReadFileBytes(out), "\n+Unit 1: Armor = 1500\n"));
+}
+
+TEST_F(Cli, OptionsSettingsAndErrors) {
+  const Result version = Run({"--version"}, false);
+  EXPECT_EQ(version.status, kExitOk);
+  EXPECT_EQ(version.out, "unitedit-cli " UE_VERSION "\n");
+  for (const std::string command : {"dump", "apply", "check", "diff"}) {
+    const Result help = Run({command, "--help"});
+    EXPECT_EQ(help.status, kExitOk) << command;
+    EXPECT_TRUE(Contains(help.out, command)) << help.out;
+  }
+  EXPECT_EQ(Run({}).status, kExitError);
+  EXPECT_EQ(Run({"dump"}).status, kExitError);
+  EXPECT_EQ(Run({"frobnicate"}).status, kExitError);
+  game_.Put(Table(2), true, true, "ENG");
+  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "xml"}).status, kExitError);
+  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--lang", "fra"}).status, kExitError);
+  const Result badKey = Run({"--key", "SHORT", "dump", game_.UnitFile()}, false);
+  EXPECT_EQ(badKey.status, kExitError);
+  EXPECT_TRUE(Contains(badKey.err, "--key")) << badKey.err;
+
+  auto namesRead = [&](std::vector<std::string> options, bool withKey) {
+    options.insert(options.begin(), {"dump", game_.UnitFile()});
+    const Result r = Run(options, withKey);
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    return !nlohmann::json::parse(r.out)["unitNamesFile"].is_null();
+  };
+  // German and the built-in key without settings; the options and the settings choose others.
+  EXPECT_FALSE(namesRead({}, true));
+  EXPECT_TRUE(namesRead({"--lang", "eng"}, true));
+  EXPECT_FALSE(namesRead({"--lang", "eng"}, false));
+  work_.Put("unitedit.ini", "[General]\r\nQuorvelVersion=1\r\nScrambleKey=" + kKeyText + "\r\n");
+  EXPECT_TRUE(namesRead({}, false));
+  EXPECT_FALSE(namesRead({"--lang", "ger"}, false));
+  EXPECT_FALSE(namesRead({"--key", "ABCDEFGHIJKLMN"}, false));
+
+  const Result missing = Run({"dump", game_.Dir().Path("none.dat")});
+  EXPECT_EQ(missing.status, kExitError);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_TRUE(Contains(missing.err, game_.Dir().Path("none.dat"))) << missing.err;
+}

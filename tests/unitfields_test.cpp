@@ -1,0 +1,94 @@
+#include "unitdata/unitfields.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+// The table's offsets and bits must be where the record codec puts each value.
+TEST(UnitFields, EachRecordFieldSitsWhereTheRecordKeepsIt) {
+  std::set<std::string> names;
+  std::array<std::uint8_t, kFileUnitSize> claimed{};
+  for (const UnitField& f : UnitFields()) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second);
+    EXPECT_EQ(FindUnitField(f.name), &f);
+    if (f.home != FieldHome::Record) continue;
+    for (std::uint32_t value : {1u, f.max}) {
+      TMemUnit unit;
+      SetFieldNumber(f, unit, value);
+      EXPECT_EQ(GetFieldNumber(f, unit), value);
+      TFileUnit record = MemUnitToFileUnit(unit);
+      if (f.member == "NameIds") {  // the unit-file writer puts the ids
+        record[f.offset] = static_cast<std::uint8_t>(value & 0xFF);
+        record[f.offset + 1] = static_cast<std::uint8_t>(value >> 8);
+      }
+      const std::uint32_t raw = RawFieldBits(f, record);
+      EXPECT_EQ(raw, f.coding == FieldCoding::OneHot ? 1u << (value - 1) : value);
+      // Nothing outside the field's bits.
+      TFileUnit others = record;
+      for (unsigned bit = f.firstBit; bit < f.firstBit + f.bitCount; ++bit)
+        others[f.offset + bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
+      EXPECT_EQ(others, TFileUnit{});
+    }
+    // No two fields share a bit.
+    for (unsigned bit = f.firstBit; bit < f.firstBit + f.bitCount; ++bit) {
+      const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+      EXPECT_EQ(claimed[f.offset + bit / 8] & mask, 0) << bit;
+      claimed[f.offset + bit / 8] |= mask;
+    }
+  }
+  // 4 + 3 + 4 bytes, 3 ids, 3 names, 5 fields up to the weapons, 4 weapons of 12, 15 fields after them.
+  EXPECT_EQ(UnitFields().size(), 85u);
+  EXPECT_EQ(FindUnitField("W5.Power"), nullptr);
+  EXPECT_EQ(FindUnitField("Names"), nullptr);
+}
+
+TEST(UnitFields, ValuesBeyondWhatAFieldStoresAreRefused) {
+  struct Case {
+    const char* field;
+    long long max;
+  };
+  const Case cases[] = {{"MoveByte", 255},     {"Armor", 65535},      {"NameIds[2]", 65535},   {"W1.Targets", 127},
+                        {"W2.SpecialUse", 4},  {"W3.SpecialType", 9}, {"W4.GeneralType", 7},   {"W1.Range", 3},
+                        {"W1.UnknownFlag", 1}, {"W1.Pic", 255},       {"SpecialFlags[3]", 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const UnitField& f = *FindUnitField(c.field);
+    TMemUnit unit;
+    SetFieldNumber(f, unit, c.max);
+    EXPECT_EQ(GetFieldNumber(f, unit), c.max);
+    for (long long bad : {c.max + 1, -1LL}) {
+      try {
+        SetFieldNumber(f, unit, bad);
+        ADD_FAILURE();
+      } catch (const std::out_of_range& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Value " + std::to_string(bad) + " is out of range (0.." + std::to_string(c.max) + ")");
+      }
+    }
+    EXPECT_EQ(GetFieldNumber(f, unit), c.max);
+  }
+}
+
+TEST(UnitFields, NamesTakeWhatTheirFileGivesBack) {
+  TMemUnit unit;
+  const UnitField& shortName = *FindUnitField("Names[2]");
+  const UnitField& weaponName = *FindUnitField("W2.Name");
+  SetFieldText(shortName, unit, "Abcd");
+  SetFieldText(weaponName, unit, std::string(40, 'x') + "\xE4-");
+  EXPECT_EQ(unit.Names[2], "Abcd");
+  EXPECT_EQ(unit.Weapons[1].Name, std::string(40, 'x') + "\xE4-");
+
+  EXPECT_THROW(SetFieldText(shortName, unit, "Abcde"), std::length_error);
+  EXPECT_THROW(SetFieldText(*FindUnitField("Names[0]"), unit, std::string(17, 'x')), std::length_error);
+  for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\0b", 3)}) {
+    EXPECT_THROW(SetFieldText(shortName, unit, bad), std::invalid_argument);
+    EXPECT_THROW(SetFieldText(weaponName, unit, bad), std::invalid_argument);
+  }
+  EXPECT_THROW(SetFieldText(weaponName, unit, "a:b"), std::invalid_argument);
+  EXPECT_THROW(SetFieldText(weaponName, unit, "-"), std::invalid_argument);
+  SetFieldText(shortName, unit, "a:b");
+  EXPECT_EQ(unit.Names[2], "a:b");
+  EXPECT_EQ(unit.Weapons[1].Name, std::string(40, 'x') + "\xE4-");
+}

@@ -1,0 +1,226 @@
+#include "unitdata/unitfields.h"
+
+#include <stdexcept>
+#include <type_traits>
+
+#include "unitdata/unitrecord.h"
+
+namespace {
+
+template <auto M>
+std::uint32_t GetPlain(const TMemUnit& u, std::size_t) {
+  return u.*M;
+}
+template <auto M>
+void PutPlain(TMemUnit& u, std::size_t, std::uint32_t v) {
+  u.*M = static_cast<std::remove_reference_t<decltype(u.*M)>>(v);
+}
+template <auto M>
+std::uint32_t GetElement(const TMemUnit& u, std::size_t i) {
+  return (u.*M)[i];
+}
+template <auto M>
+void PutElement(TMemUnit& u, std::size_t i, std::uint32_t v) {
+  (u.*M)[i] = static_cast<std::remove_reference_t<decltype((u.*M)[i])>>(v);
+}
+template <auto M>
+std::uint32_t GetWeapon(const TMemUnit& u, std::size_t w) {
+  return u.Weapons[w].*M;
+}
+template <auto M>
+void PutWeapon(TMemUnit& u, std::size_t w, std::uint32_t v) {
+  u.Weapons[w].*M = static_cast<std::remove_reference_t<decltype(u.Weapons[w].*M)>>(v);
+}
+const std::string& GetName(const TMemUnit& u, std::size_t k) { return u.Names[k]; }
+std::string& NameRef(TMemUnit& u, std::size_t k) { return u.Names[k]; }
+const std::string& GetWeaponName(const TMemUnit& u, std::size_t w) { return u.Weapons[w].Name; }
+std::string& WeaponNameRef(TMemUnit& u, std::size_t w) { return u.Weapons[w].Name; }
+
+constexpr std::uint32_t kByteMax = 0xFF;
+constexpr std::uint32_t kWordMax = 0xFFFF;
+constexpr std::size_t kNameLimits[3] = {16, 16, 4};
+
+// A whole byte or 16-bit word of the record.
+UnitField Whole(const char* member, std::size_t offset, std::size_t size) {
+  UnitField f;
+  f.name = f.member = member;
+  f.max = size == 1 ? kByteMax : kWordMax;
+  f.offset = offset;
+  f.size = size;
+  f.bitCount = static_cast<std::uint8_t>(8 * size);
+  return f;
+}
+
+template <auto M>
+UnitField Plain(const char* name, std::size_t offset, std::size_t size) {
+  UnitField f = Whole(name, offset, size);
+  f.getNumber = &GetPlain<M>;
+  f.putNumber = &PutPlain<M>;
+  return f;
+}
+
+template <auto M>
+UnitField Element(const char* member, int index, std::size_t offset, std::size_t size) {
+  UnitField f = Whole(member, offset, size);
+  f.name = std::string(member) + "[" + std::to_string(index) + "]";
+  f.index = index;
+  f.getNumber = &GetElement<M>;
+  f.putNumber = &PutElement<M>;
+  return f;
+}
+
+UnitField Weapon(const char* member, int w) {
+  UnitField f;
+  f.name = "W" + std::to_string(w + 1) + "." + member;
+  f.member = "Weapons";
+  f.index = w;
+  f.weaponMember = member;
+  return f;
+}
+
+template <auto M>
+UnitField WeaponNumber(const char* member, int w, std::size_t offset, std::size_t size, std::uint8_t firstBit,
+                       std::uint8_t bitCount, FieldCoding coding = FieldCoding::Number) {
+  UnitField f = Weapon(member, w);
+  f.coding = coding;
+  f.offset = offset;
+  f.size = size;
+  f.firstBit = firstBit;
+  f.bitCount = bitCount;
+  f.max = coding == FieldCoding::OneHot ? bitCount : (bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1);
+  f.getNumber = &GetWeapon<M>;
+  f.putNumber = &PutWeapon<M>;
+  return f;
+}
+
+std::vector<UnitField> MakeFields() {
+  std::vector<UnitField> fields;
+  for (int k = 0; k < 4; ++k) fields.push_back(Element<&TMemUnit::SpecialFlags>("SpecialFlags", k, 0x04 + k, 1));
+  for (int k = 0; k < 3; ++k) fields.push_back(Element<&TMemUnit::TerrainFlags>("TerrainFlags", k, 0x08 + k, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown0C>("Unknown0C", 0x0C, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown0D>("Unknown0D", 0x0D, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown0E>("Unknown0E", 0x0E, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown0F>("Unknown0F", 0x0F, 1));
+  for (int k = 0; k < 3; ++k) fields.push_back(Element<&TMemUnit::NameIds>("NameIds", k, 0x10 + 2 * k, 2));
+  for (int k = 0; k < 3; ++k) {
+    UnitField f;
+    f.name = "Names[" + std::to_string(k) + "]";
+    f.member = "Names";
+    f.index = k;
+    f.home = FieldHome::UnitNamesFile;
+    f.coding = FieldCoding::Text;
+    f.textLimit = kNameLimits[k];
+    f.getText = &GetName;
+    f.textRef = &NameRef;
+    fields.push_back(f);
+  }
+  fields.push_back(Plain<&TMemUnit::TankSize>("TankSize", 0x16, 2));
+  fields.push_back(Plain<&TMemUnit::MoveByte>("MoveByte", 0x18, 1));
+  fields.push_back(Plain<&TMemUnit::Consumption>("Consumption", 0x19, 1));
+  fields.push_back(Plain<&TMemUnit::Energy>("Energy", 0x1A, 1));
+  fields.push_back(Plain<&TMemUnit::Material>("Material", 0x1B, 1));
+  for (int w = 0; w < 4; ++w) {
+    const std::size_t bits = 0x34 + 4 * w;  // the weapon's bit word
+    fields.push_back(WeaponNumber<&TWeapon::Power>("Power", w, 0x1C + 2 * w, 2, 0, 16));
+    fields.push_back(WeaponNumber<&TWeapon::Min>("Min", w, 0x24 + w, 1, 0, 8));
+    fields.push_back(WeaponNumber<&TWeapon::Max>("Max", w, 0x28 + w, 1, 0, 8));
+    fields.push_back(WeaponNumber<&TWeapon::Ammo>("Ammo", w, 0x2C + 2 * w, 2, 0, 16));
+    fields.push_back(WeaponNumber<&TWeapon::SpecialUse>("SpecialUse", w, bits, 4, 0, 4, FieldCoding::OneHot));
+    fields.push_back(WeaponNumber<&TWeapon::Targets>("Targets", w, bits, 4, 4, 7));
+    fields.push_back(WeaponNumber<&TWeapon::SpecialType>("SpecialType", w, bits, 4, 11, 9, FieldCoding::OneHot));
+    fields.push_back(WeaponNumber<&TWeapon::GeneralType>("GeneralType", w, bits, 4, 23, 7, FieldCoding::OneHot));
+    fields.push_back(WeaponNumber<&TWeapon::Range>("Range", w, bits, 4, 20, 3, FieldCoding::OneHot));
+    fields.push_back(WeaponNumber<&TWeapon::UnknownFlag>("UnknownFlag", w, bits, 4, 31, 1));
+    UnitField pic = Weapon("Pic", w);
+    pic.home = FieldHome::WeaponNamesFile;
+    pic.max = kByteMax;
+    pic.getNumber = &GetWeapon<&TWeapon::Pic>;
+    pic.putNumber = &PutWeapon<&TWeapon::Pic>;
+    fields.push_back(pic);
+    UnitField name = Weapon("Name", w);
+    name.home = FieldHome::WeaponNamesFile;
+    name.coding = FieldCoding::Text;
+    name.getText = &GetWeaponName;
+    name.textRef = &WeaponNameRef;
+    fields.push_back(name);
+  }
+  fields.push_back(Plain<&TMemUnit::Mass>("Mass", 0x44, 1));
+  fields.push_back(Plain<&TMemUnit::CargoSize>("CargoSize", 0x45, 1));
+  fields.push_back(Plain<&TMemUnit::Composition>("Composition", 0x46, 2));
+  fields.push_back(Plain<&TMemUnit::Armor>("Armor", 0x48, 2));
+  fields.push_back(Plain<&TMemUnit::CargoType>("CargoType", 0x4A, 1));
+  fields.push_back(Plain<&TMemUnit::Shops>("Shops", 0x4B, 1));
+  fields.push_back(Plain<&TMemUnit::Jamming>("Jamming", 0x4C, 1));
+  fields.push_back(Plain<&TMemUnit::ViewByte>("ViewByte", 0x4D, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown4E>("Unknown4E", 0x4E, 1));
+  fields.push_back(Plain<&TMemUnit::SpecialMarker>("SpecialMarker", 0x4F, 1));
+  fields.push_back(Plain<&TMemUnit::EnterFlags>("EnterFlags", 0x50, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown52>("Unknown52", 0x52, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown53>("Unknown53", 0x53, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown54>("Unknown54", 0x54, 1));
+  fields.push_back(Plain<&TMemUnit::Unknown55>("Unknown55", 0x55, 1));
+  return fields;
+}
+
+std::size_t Index(const UnitField& f) { return f.index < 0 ? 0 : static_cast<std::size_t>(f.index); }
+
+[[noreturn]] void ThrowUnwritable(const std::string& what) {
+  throw std::invalid_argument("The text holds " + what + ", which its file cannot hold");
+}
+
+}  // namespace
+
+const std::vector<UnitField>& UnitFields() {
+  static const std::vector<UnitField> fields = MakeFields();
+  return fields;
+}
+
+const UnitField* FindUnitField(std::string_view name) {
+  for (const UnitField& f : UnitFields())
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record) {
+  std::uint32_t word = 0;
+  for (std::size_t k = 0; k < field.size; ++k) word |= static_cast<std::uint32_t>(record[field.offset + k]) << (8 * k);
+  return field.size == 0 ? 0 : GetBits(word, field.firstBit, field.bitCount);
+}
+
+std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit) {
+  if (field.getNumber == nullptr) throw std::logic_error(field.name + " is not a number");
+  return field.getNumber(unit, Index(field));
+}
+
+const std::string& GetFieldText(const UnitField& field, const TMemUnit& unit) {
+  if (field.getText == nullptr) throw std::logic_error(field.name + " is not a text");
+  return field.getText(unit, Index(field));
+}
+
+void SetFieldNumber(const UnitField& field, TMemUnit& unit, long long value) {
+  if (field.putNumber == nullptr) throw std::logic_error(field.name + " is not a number");
+  if (value < 0 || value > static_cast<long long>(field.max))
+    throw std::out_of_range("Value " + std::to_string(value) + " is out of range (0.." + std::to_string(field.max) +
+                            ")");
+  field.putNumber(unit, Index(field), static_cast<std::uint32_t>(value));
+}
+
+void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes) {
+  if (field.textRef == nullptr) throw std::logic_error(field.name + " is not a text");
+  if (field.textLimit != 0 && bytes.size() > field.textLimit)
+    throw std::length_error("The text is " + std::to_string(bytes.size()) + " characters long; its file keeps " +
+                            std::to_string(field.textLimit));
+  const bool weapon = field.home == FieldHome::WeaponNamesFile;
+  const std::size_t bad = bytes.find_first_of(weapon ? std::string_view("\0\r\n:", 4) : std::string_view("\0\r\n", 3));
+  if (bad != std::string::npos) {
+    switch (bytes[bad]) {
+      case '\0': ThrowUnwritable("a NUL byte");
+      case '\r': ThrowUnwritable("a carriage return");
+      case '\n': ThrowUnwritable("a line feed");
+      default: ThrowUnwritable("\":\"");
+    }
+  }
+  if (weapon && bytes == "-")
+    throw std::invalid_argument("A weapon name \"-\" would read back empty: the file writes it for no name");
+  field.textRef(unit, Index(field)) = std::move(bytes);
+}

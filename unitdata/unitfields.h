@@ -1,0 +1,63 @@
+#pragma once
+// Every field of a unit type by its name in TMemUnit and TWeapon: where it is kept, what it can
+// store, and how to read and set it. One table serves the command line, checks and tooltips.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "unitdata/unitrecord.h"
+
+enum class FieldHome {
+  Record,           // the 88-byte record of the unit file
+  UnitNamesFile,    // UNIT000.TXT
+  WeaponNamesFile,  // WC000.DAT
+};
+
+enum class FieldCoding {
+  Number,  // the value as it is (bytes little-endian; bits moved down to bit 0)
+  OneHot,  // 0 for no bit of the group, k + 1 for bit k alone
+  Text,    // code page 1252 bytes
+};
+
+struct UnitField {
+  std::string name;          // "MoveByte", "SpecialFlags[0]", "Names[2]", "W1.Power"
+  std::string member;        // the TMemUnit member: "MoveByte", "SpecialFlags", "Weapons"
+  int index = -1;            // element of an array member (the weapon 0..3 for "Weapons"); -1 for none
+  std::string weaponMember;  // the TWeapon member ("Power"); empty outside the weapons
+  FieldHome home = FieldHome::Record;
+  FieldCoding coding = FieldCoding::Number;
+  std::uint32_t max = 0;      // numbers: the largest value the field stores
+  std::size_t textLimit = 0;  // text: the characters its file keeps, 0 for no limit
+  // Record fields: `size` bytes from `offset`, read as a little-endian number of which bits
+  // firstBit..firstBit + bitCount - 1 hold the field. Companion-file fields: all 0.
+  std::size_t offset = 0;
+  std::size_t size = 0;
+  std::uint8_t firstBit = 0;
+  std::uint8_t bitCount = 0;
+
+  bool IsText() const { return coding == FieldCoding::Text; }
+
+  // Access, for the functions below; index is the element (or weapon) above.
+  std::uint32_t (*getNumber)(const TMemUnit&, std::size_t index) = nullptr;
+  void (*putNumber)(TMemUnit&, std::size_t index, std::uint32_t value) = nullptr;
+  const std::string& (*getText)(const TMemUnit&, std::size_t index) = nullptr;
+  std::string& (*textRef)(TMemUnit&, std::size_t index) = nullptr;
+};
+
+// In the order of TMemUnit, weapons flattened weapon by weapon.
+const std::vector<UnitField>& UnitFields();
+// The field of a name as UnitField::name spells it; nullptr when there is none.
+const UnitField* FindUnitField(std::string_view name);
+// The field's bits as they stand in a record of the file (record fields only), moved down to bit 0.
+std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record);
+
+std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit);
+const std::string& GetFieldText(const UnitField& field, const TMemUnit& unit);
+// Throws std::out_of_range ("Value N is out of range (0..max)") when the field cannot store it.
+void SetFieldNumber(const UnitField& field, TMemUnit& unit, long long value);
+// Throws std::length_error for a unit name longer than its limit and std::invalid_argument for
+// text its names file could not give back as written (NUL or a line break; in a weapon name
+// also ":" and the "-" that stands for no name).
+void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes);
