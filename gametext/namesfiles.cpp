@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "fileio/fileio.h"
@@ -110,10 +111,16 @@ bool PictureNumberToPic(long long number, std::uint8_t& pic) {
 }
 
 NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table) {
+  const std::string path = FindCompanionFile(unitFile, kUnitNamesFileName, version);
+  if (path.empty()) return {};
+  ResetFileAttributes(path);
+  return ReadUnitNamesBytes(ReadWholeFile(path), path, key, table);
+}
+
+NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key, UnitTable& table) {
   NamesFileInfo info;
-  info.path = FindCompanionFile(unitFile, kUnitNamesFileName, version);
-  if (info.path.empty()) return info;
-  TextContainer text = ReadTextContainer(info.path, ReadMode::MarkerTested, key);
+  info.path = path;
+  TextContainer text = ParseTextContainer(std::move(bytes), ReadMode::MarkerTested, key, path);
   info.marker = text.marker;
   DosToAnsi(text.lines);
   const TaggedTextIndex index(text.lines);
@@ -131,10 +138,17 @@ NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const 
 
 NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key,
                                   UnitTable& table) {
+  const std::string path = FindCompanionFile(unitFile, kWeaponNamesFileName, version);
+  if (path.empty()) return {};
+  ResetFileAttributes(path);
+  return ReadWeaponNamesBytes(ReadWholeFile(path), path, key, table);
+}
+
+NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key,
+                                   UnitTable& table) {
   NamesFileInfo info;
-  info.path = FindCompanionFile(unitFile, kWeaponNamesFileName, version);
-  if (info.path.empty()) return info;
-  const TextContainer text = ReadTextContainer(info.path, ReadMode::MarkerAssumed, key);
+  info.path = path;
+  const TextContainer text = ParseTextContainer(std::move(bytes), ReadMode::MarkerAssumed, key, path);
   info.marker = text.marker;
   const TaggedTextIndex index(text.lines);
   if (IsUnreadable(text.lines, index)) {

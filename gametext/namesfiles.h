@@ -28,6 +28,10 @@ NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const 
 // Fills Pic and Name of every weapon. Throws std::out_of_range for a picture number below -1 or above
 // 254, and then, as for NotFound and Unreadable, the table is as it was.
 NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table);
+// The same on the bytes of the file found at `path`, already in memory (status Read or Unreadable).
+NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key, UnitTable& table);
+NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key,
+                                   UnitTable& table);
 
 // File bytes as a save writes them. A name that the file could not give back as written (a line
 // break or NUL in what is kept of a name; also ":" in a weapon name) throws std::invalid_argument.

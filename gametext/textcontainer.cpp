@@ -44,7 +44,10 @@ LineList SplitTextLines(std::string_view text) {
 
 TextContainer ReadTextContainer(const std::string& path, ReadMode mode, const ScrambleKey& key) {
   ResetFileAttributes(path);
-  std::string bytes = ReadWholeFile(path);
+  return ParseTextContainer(ReadWholeFile(path), mode, key, path);
+}
+
+TextContainer ParseTextContainer(std::string bytes, ReadMode mode, const ScrambleKey& key, const std::string& path) {
   TextContainer result;
   std::size_t textStart = 0;
   if (mode == ReadMode::MarkerTested) {

@@ -29,6 +29,8 @@ struct TextContainer {
 LineList SplitTextLines(std::string_view text);
 // Throws std::runtime_error naming the path (missing file; fewer than 4 bytes when the marker is tested).
 TextContainer ReadTextContainer(const std::string& path, ReadMode mode, const ScrambleKey& key);
+// The same on file bytes already in memory; `path` only names the file in messages.
+TextContainer ParseTextContainer(std::string bytes, ReadMode mode, const ScrambleKey& key, const std::string& path);
 // File bytes for a line list, each line + CR LF; marked = "TPWM" + scrambled text.
 std::string BuildTextContainer(const LineList& lines, bool marked, const ScrambleKey& key);
 // Atomic write of BuildTextContainer's bytes.

@@ -90,8 +90,11 @@ struct Location {
   Entry entry;
 };
 
+// The names asked for are trimmed like the names in the file.
 Location Find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
               std::string_view key) {
+  section = Trim(section);
+  key = Trim(key);
   Location loc;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Entry e = Classify(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
@@ -196,8 +199,11 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
   if (HasLineBreak(value) || HasLineBreak(section) || HasLineBreak(key))
     throw std::invalid_argument("Cannot write \"" + path + "\": line break in the value of " +
                                 std::string(key));
-  if (Trim(key).empty() || key.find('=') != std::string_view::npos || Trim(section).empty() ||
-      section.find(']') != std::string_view::npos)
+  section = Trim(section);
+  key = Trim(key);
+  // A key that a read would take for a section or a comment could never be read back.
+  if (key.empty() || key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
+      section.empty() || section.find(']') != std::string_view::npos)
     throw std::invalid_argument("Cannot write \"" + path + "\": invalid name [" + std::string(section) +
                                 "] " + std::string(key));
 

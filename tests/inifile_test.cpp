@@ -204,4 +204,20 @@ TEST_F(IniFile, WriteRefusesLineBreaks) {
   EXPECT_EQ(Slurp(path_), "[General]\r\nK=old\r\n");
 }
 
+// Every name the writer takes reads back: names are trimmed on both sides, and a key that a
+// read would take for a section or a comment is refused.
+TEST_F(IniFile, WrittenNamesReadBack) {
+  Spit(path_, "[General]\r\nK=old\r\n");
+  IniWriteString(path_, " General ", "  K ", "new");
+  IniWriteString(path_, "Other\t", " L", "v");
+  EXPECT_EQ(Slurp(path_), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
+  EXPECT_EQ(IniReadString(path_, " general", "k  ", ""), "new");
+  EXPECT_EQ(IniReadString(path_, "Other", "L", ""), "v");
+  for (const char* key : {"[K", " [K]", ";K", "  ;", "", "  ", "a=b"})
+    EXPECT_THROW(IniWriteString(path_, "General", key, "v"), std::invalid_argument) << '"' << key << '"';
+  for (const char* section : {"", " ", "a]b"})
+    EXPECT_THROW(IniWriteString(path_, section, "K", "v"), std::invalid_argument) << '"' << section << '"';
+  EXPECT_EQ(Slurp(path_), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
+}
+
 }  // namespace
