@@ -6,17 +6,11 @@
 
 #include "document/documentedit.h"
 #include "gametext/codepage.h"
+#include "unitdata/shownlimits.h"
 #include "unitdata/unitfile.h"
 #include "unitdata/unitrecord.h"
 
 namespace {
-
-// The most the window's Composition Hi and Lo, Jamming and Special Marker controls show.
-constexpr std::uint32_t kShownCompositionByte = 10;
-constexpr std::uint32_t kShownJamming = 127;
-constexpr std::uint32_t kShownSpecialMarkers = 3;
-// The picture list: 0 (none) and the pictures 1..35.
-constexpr std::uint32_t kShownPictures = 36;
 
 std::string Hex(std::uint32_t value, int digits) {
   char text[16];

@@ -12,6 +12,7 @@
 
 #include "fielderror.h"
 #include "placement.h"
+#include "unitdata/shownlimits.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -131,8 +132,8 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringLis
 // The tables that name the panel's own controls.
 struct TFieldsPanel::Layout {
   static constexpr SpinPlace kSpinEdits[] = {
-      {&TFieldsPanel::CompositHi, "CompositHi", {88, 40, 35, 22}, 10, 2, "Hi", 72, 44, "Composition Hi"},
-      {&TFieldsPanel::CompositLo, "CompositLo", {144, 40, 35, 22}, 10, 2, "Lo", 128, 44, "Composition Lo"},
+      {&TFieldsPanel::CompositHi, "CompositHi", {88, 40, 35, 22}, kShownCompositionByte, 2, "Hi", 72, 44, "Composition Hi"},
+      {&TFieldsPanel::CompositLo, "CompositLo", {144, 40, 35, 22}, kShownCompositionByte, 2, "Lo", 128, 44, "Composition Lo"},
       {&TFieldsPanel::Energy, "Energy", {56, 64, 41, 22}, 255, 3, "Energy", 8, 68},
       {&TFieldsPanel::CargoSize, "CargoSize", {160, 64, 41, 22}, 255, 3, "Cargo Size", 104, 68},
       {&TFieldsPanel::Material, "Material", {56, 88, 41, 22}, 255, 3, "Material", 8, 92},
@@ -151,7 +152,7 @@ struct TFieldsPanel::Layout {
       {&TFieldsPanel::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228, "unknown 53"},
       {&TFieldsPanel::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252, "unknown 54"},
       {&TFieldsPanel::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276, "unknown 55"},
-      {&TFieldsPanel::Byte4C, "Byte4C", {624, 328, 41, 22}, 127, 3, "Jamming", 568, 332},
+      {&TFieldsPanel::Byte4C, "Byte4C", {624, 328, 41, 22}, kShownJamming, 3, "Jamming", 568, 332},
   };
 
   static constexpr ByteBinding kMeasureBytes[] = {
@@ -313,7 +314,7 @@ void TFieldsPanel::ShowUnitPanel(const TMemUnit& record) {
   }
 
   for (const ByteBinding& b : Layout::kUnknownBytes) (this->*b.control)->setValue(record.*b.field);
-  Byte4F->setCurrentIndex(record.SpecialMarker <= 2 ? record.SpecialMarker : -1);
+  Byte4F->setCurrentIndex(record.SpecialMarker < kShownSpecialMarkers ? record.SpecialMarker : -1);
   Byte4C->setValue(record.Jamming);
 
   FPanelTouched = {};

@@ -17,6 +17,7 @@
 #include "fielderror.h"
 #include "placement.h"
 #include "unitdata/rangecheck.h"
+#include "unitdata/shownlimits.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
@@ -98,6 +99,7 @@ const char* const kPicItems[] = {
     "220mm",  "Fuel",  "Ammo",  "Build", "Repair", "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.",
     "Bazooka", "Mine", "Torpedo", "SRM", "MRM",    "SS Miss",    "SA Miss",   "AA Miss", "AS Miss",
 };
+static_assert(std::size(kPicItems) == kShownPictures);
 
 constexpr int kTargetX[kTargetCount] = {260, 282, 304, 326, 348, 370, 392};
 
