@@ -97,12 +97,8 @@ class Commands {
         if (ForFile(path, [&] { return ReadWholeFile(path) != bytes; })) out_ << "Would write " << path << '\n';
       return kExitOk;
     }
-    try {
-      SaveUnitDocument(edited);
-    } catch (const std::exception& e) {
-      // Past the checks: a failure while the files are replaced may leave some of them new.
-      throw std::runtime_error(FileError(o_.file, e.what()).what());
-    }
+    // A save that fails leaves every file as it was.
+    ForFile(o_.file, [&] { SaveUnitDocument(edited); });
     for (const auto& file : files) out_ << "Wrote " << file.first << '\n';
     return kExitOk;
   }
