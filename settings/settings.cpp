@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include "fileio/fileio.h"
 #include "gametext/textcontainer.h"
@@ -59,9 +64,73 @@ std::string SettingsPathFor(const std::string& executablePath) {
   return DirectoryPart(executablePath) + kFileName;
 }
 
-std::string SettingsPath() { return SettingsPathFor(ExecutablePath()); }
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A base folder from an XDG variable when it is absolute, else HOME + the fallback.
+std::string UserFolder(const std::string& xdg, const std::string& home, const std::string& fallback) {
+  const std::filesystem::path base(xdg);
+  if (!xdg.empty() && base.is_absolute()) return AddTrailingSeparator(xdg) + "unitedit" + kPathSeparator;
+  return AddTrailingSeparator(home) + fallback + kPathSeparator + "unitedit" + kPathSeparator;
+}
+
+}  // namespace
+
+UserEnvironment CurrentUserEnvironment() {
+#if defined(_WIN32)
+  return {Variable("USERPROFILE"), Variable("APPDATA"), Variable("LOCALAPPDATA")};
+#else
+  return {Variable("HOME"), Variable("XDG_CONFIG_HOME"), Variable("XDG_DATA_HOME")};
+#endif
+}
+
+std::string UserConfigDir(const UserEnvironment& env) { return UserFolder(env.XdgConfigHome, env.Home, ".config"); }
+
+std::string UserDataDir(const UserEnvironment& env) {
+  return UserFolder(env.XdgDataHome, env.Home, std::string(".local") + kPathSeparator + "share");
+}
+
+bool CanCreateFilesIn(const std::string& dir) {
+#if defined(_WIN32)
+  // A probe file is the only reliable answer under Windows' access rules.
+  const std::string probe = AddTrailingSeparator(dir) + ".~ue-probe";
+  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+#else
+  return ::access((dir.empty() ? std::string(".") : dir).c_str(), W_OK | X_OK) == 0;
+#endif
+}
+
+std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env,
+                            const FolderTakesFiles& takesFiles) {
+  const std::string beside = SettingsPathFor(executablePath);
+  if (SettingsFileExists(beside) || takesFiles(DirectoryPart(executablePath))) return beside;
+  return UserConfigDir(env) + kFileName;
+}
+
+std::string SettingsPath() { return SettingsPathFor(ExecutablePath(), CurrentUserEnvironment(), CanCreateFilesIn); }
+
+bool SettingsFileExists(const std::string& iniPath) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(iniPath, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
 
 Settings ReadSettings(const std::string& iniPath) {
+  // The values below treat an unreadable file as missing; the user must hear of it instead, or
+  // the defaults would silently replace the file's values at the end of the run.
+  if (SettingsFileExists(iniPath)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(iniPath, ec))
+      throw std::runtime_error("Cannot read settings file " + iniPath + ": not a regular file");
+    ReadWholeFile(iniPath);
+  }
   Settings s;
   s.GameDir = AddTrailingSeparator(IniReadString(iniPath, kSection, kDirKey, DefaultGameDir()));
   const long version = IniReadInteger(iniPath, kSection, kVersionKey, 0);
@@ -72,6 +141,11 @@ Settings ReadSettings(const std::string& iniPath) {
 }
 
 void WriteSettings(const std::string& iniPath, const Settings& settings) {
+  if (const std::string dir = DirectoryPart(iniPath); !dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw std::runtime_error("Cannot write \"" + iniPath + "\": cannot create its folder: " + ec.message());
+  }
   IniWriteString(iniPath, kSection, kDirKey, settings.GameDir);
   IniWriteString(iniPath, kSection, kVersionKey, std::to_string(settings.Version));
 }

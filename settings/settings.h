@@ -1,5 +1,8 @@
 #pragma once
-// unitedit.ini beside the executable: [General] QuorvelDir, QuorvelVersion, optional ScrambleKey.
+// unitedit.ini: [General] QuorvelDir, QuorvelVersion, optional ScrambleKey. It lives beside the
+// executable (a portable copy) or, where that folder takes no file, in the user's configuration
+// folder.
+#include <functional>
 #include <string>
 
 struct Settings {
@@ -16,9 +19,33 @@ std::string DefaultGameDir();
 std::string ExecutablePath();
 // Directory part of the executable path + "unitedit.ini".
 std::string SettingsPathFor(const std::string& executablePath);
-// The settings file beside the running executable.
+
+// The variables that place the user's own folders; empty when unset.
+struct UserEnvironment {
+  std::string Home;           // HOME
+  std::string XdgConfigHome;  // XDG_CONFIG_HOME
+  std::string XdgDataHome;    // XDG_DATA_HOME
+};
+UserEnvironment CurrentUserEnvironment();
+// $XDG_CONFIG_HOME/unitedit/, else $HOME/.config/unitedit/ (a relative XDG value is ignored).
+std::string UserConfigDir(const UserEnvironment& env);
+// $XDG_DATA_HOME/unitedit/, else $HOME/.local/share/unitedit/.
+std::string UserDataDir(const UserEnvironment& env);
+
+// Whether a new file can be created in the folder.
+using FolderTakesFiles = std::function<bool(const std::string& dir)>;
+bool CanCreateFilesIn(const std::string& dir);
+// Beside the executable when the file is already there or the folder takes one; otherwise
+// unitedit.ini in UserConfigDir.
+std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env,
+                            const FolderTakesFiles& takesFiles);
+// The settings file of this run, by the rule above.
 std::string SettingsPath();
 
+// A missing file gives the defaults; one that is there but cannot be read throws, naming it.
 Settings ReadSettings(const std::string& iniPath);
-// Writes QuorvelDir then QuorvelVersion; never ScrambleKey. Throws naming the path.
+// Whether there is anything at the path (a first run has nothing there).
+bool SettingsFileExists(const std::string& iniPath);
+// Writes QuorvelDir then QuorvelVersion; never ScrambleKey. Creates a missing folder of the user's
+// configuration. Throws naming the path.
 void WriteSettings(const std::string& iniPath, const Settings& settings);

@@ -11,7 +11,12 @@
 #include <stdexcept>
 #include <string>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "fileio/fileio.h"
+#include "settings/samplegame.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -159,10 +164,11 @@ TEST_F(SettingsFile, WriteKeepsEverythingElseAndNeverWritesScrambleKey) {
 }
 
 TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {
-  const std::string missing = (dir_ / "gone" / "unitedit.ini").string();
+  // A missing folder is made (the user's configuration folder); one that cannot be is an error.
+  const std::string missing = scratch_.Put("gone") + "/unitedit.ini";
   try {
     WriteSettings(missing, Settings{"/g/", 1, ""});
-    FAIL() << "write into a missing directory succeeded";
+    FAIL() << "write into a folder that cannot be made succeeded";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
   }
@@ -209,6 +215,102 @@ TEST(SettingsPath, BesideTheRunningExecutableWhateverTheCurrentDirectory) {
   const std::string elsewhere = SettingsPath();
   fs::current_path(cwd);
   EXPECT_EQ(fs::path(elsewhere), exe.parent_path() / "unitedit.ini");
+}
+
+
+// Where the settings file goes, by the file beside the program and whether its folder takes one.
+TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
+  ScratchDir scratch;
+  const std::string exe = scratch.Path("bin/unitedit");
+  scratch.MakeDir("bin");
+  const std::string beside = scratch.Path("bin/unitedit.ini");
+  struct Case {
+    bool fileThere, folderTakesFiles;
+    UserEnvironment env;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, true, {"/home/ana", "", ""}, beside},  // a portable copy
+      {true, false, {"/home/ana", "", ""}, beside},  // an existing file is never moved
+      {false, false, {"/home/ana", "", ""}, "/home/ana/.config/unitedit/unitedit.ini"},
+      {false, false, {"/home/ana/", "/cfg", ""}, "/cfg/unitedit/unitedit.ini"},
+      {false, false, {"/home/ana", "cfg", ""}, "/home/ana/.config/unitedit/unitedit.ini"},  // relative: ignored
+  };
+  for (const Case& c : cases) {
+    if (c.fileThere) {
+      WriteFileBytes(beside, "[General]\r\n");
+    }
+    std::string asked;
+    const FolderTakesFiles takes = [&](const std::string& dir) {
+      asked = dir;
+      return c.folderTakesFiles;
+    };
+    EXPECT_EQ(SettingsPathFor(exe, c.env, takes), c.expected) << c.fileThere << c.folderTakesFiles;
+    if (!c.fileThere) {
+      EXPECT_EQ(asked, scratch.Path("bin/"));
+    }
+    fs::remove(beside);
+  }
+  EXPECT_EQ(UserDataDir({"/home/ana", "", ""}), "/home/ana/.local/share/unitedit/");
+  EXPECT_EQ(UserDataDir({"/home/ana", "", "/data"}), "/data/unitedit/");
+  EXPECT_TRUE(CanCreateFilesIn(scratch.Path("bin")));
+}
+
+TEST_F(SettingsFile, WriteCreatesTheUserConfigFolder) {
+  const std::string path = scratch_.Path("home/.config/unitedit/unitedit.ini");
+  WriteSettings(path, {"/games/", 1, ""});
+  EXPECT_EQ(Slurp(path), General("/games/", "1"));
+}
+
+// Defaults from an unreadable file would be written over it at the end of the run.
+TEST_F(SettingsFile, AFileThatIsThereButCannotBeReadIsAnError) {
+  fs::create_directory(path_);
+  try {
+    ReadSettings(path_);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+  }
+  fs::remove(path_);
+#if !defined(_WIN32)
+  if (::geteuid() != 0) {
+    Spit(path_, General("/g/", "1"));
+    fs::permissions(path_, fs::perms::none);
+    EXPECT_THROW(ReadSettings(path_), std::runtime_error);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+  }
+#endif
+}
+
+TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
+  ScratchDir scratch;
+  scratch.MakeDir("bin");
+  EXPECT_EQ(ShippedSampleDir(scratch.Path("bin/unitedit")), "");
+  scratch.Put("share/unitedit/sample/LIB/UNIT.DAT", std::string(88, '\1'));
+  scratch.Put("share/unitedit/sample/GER/UNIT000.TXT", "names");
+  const std::string shipped = ShippedSampleDir(scratch.Path("bin/unitedit"));
+  EXPECT_EQ(fs::path(shipped), fs::path(scratch.Path("share/unitedit/sample/")));
+
+  // Installed read-only: the copy must still take the editor's saves.
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+  fs::permissions(shipped + "LIB/UNIT.DAT", fs::perms::owner_read);
+  fs::permissions(shipped + "LIB", readOnly);
+  scratch.Put("data/unitedit/.~ue-new.sample/LIB/half", "cut short");
+  const std::string copy = CopySampleGame(shipped, scratch.Path("data/unitedit/"));
+  fs::permissions(shipped + "LIB", fs::perms::owner_all);
+  EXPECT_EQ(copy, scratch.Path("data/unitedit/sample/"));
+  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
+  EXPECT_EQ(Slurp(copy + "GER/UNIT000.TXT"), "names");
+  EXPECT_FALSE(fs::exists(scratch.Path("data/unitedit/.~ue-new.sample")));
+  EXPECT_TRUE(CanCreateFilesIn(copy + "LIB"));
+  EXPECT_NE(fs::status(copy + "LIB/UNIT.DAT").permissions() & fs::perms::owner_write, fs::perms::none);
+
+  // A copy that is there keeps the user's edits.
+  Spit(copy + "LIB/UNIT.DAT", "edited");
+  EXPECT_EQ(CopySampleGame(shipped, scratch.Path("data/unitedit/")), copy);
+  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+
+  EXPECT_THROW(CopySampleGame(shipped, scratch.Put("file") + "/"), std::runtime_error);
 }
 
 #if !defined(_WIN32)
