@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QTimer>
 #include <exception>
+#include <string>
 
 #include "aboutform.h"
 #include "errorreport.h"
 #include "look.h"
 #include "mainform.h"
 #include "optionsform.h"
+#include "settings/samplegame.h"
 #include "settings/settings.h"
 
 namespace {
@@ -28,17 +31,31 @@ class EditorApplication : public QApplication {
 
 }  // namespace
 
+// unitedit [PATH]: PATH is a unit file to open at start.
 int main(int argc, char** argv) {
+  // Qt takes its own options (-style, ...) out of argv; what is left are the raw bytes of ours,
+  // so a file name that is no valid text still opens.
   EditorApplication app(argc, argv);
+  const std::string startPath = argc > 1 ? argv[1] : "";
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   SetupApplicationLook(app);
 
   std::string settingsPath;
-  Guarded([&] { settingsPath = SettingsPathFor(ExecutablePath()); });
-  TMainForm mainForm(settingsPath);
+  std::string firstRunGameDir;
+  Guarded([&] {
+    settingsPath = SettingsPath();
+    // First run: the user's own copy of the sample game, so that the first Open finds a game.
+    if (SettingsFileExists(settingsPath)) return;
+    const std::string exe = ExecutablePath();
+    if (const std::string sample = ShippedSampleDir(exe); !sample.empty())
+      firstRunGameDir = CopySampleGame(sample, UserDataDir(CurrentUserEnvironment()));
+  });
+  TMainForm mainForm(settingsPath, firstRunGameDir);
   mainForm.AboutForm = new TAboutForm(&mainForm);
   mainForm.OptionsForm = new TOptionsForm(&mainForm);
   mainForm.show();
+  // Once the window is up, so that warnings and errors show over it.
+  if (!startPath.empty()) QTimer::singleShot(0, &mainForm, [&] { mainForm.OpenUnitFile(startPath); });
   int rc = app.exec();
   // Written here, while a failure can still be shown.
   mainForm.FormDestroy();

@@ -12,11 +12,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "aboutform.h"
 #include "errorreport.h"
+#include "fileio/fileio.h"
 #include "fieldspanel.h"
 #include "optionsform.h"
 #include "placement.h"
@@ -43,22 +46,51 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->adjustSize();
 }
 
-std::optional<std::string> ChooseWithFileDialog(QWidget* parent, const std::string& initialDir) {
+std::string Lowered(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// So that F3, Enter opens a file: the file opened last when it is in the folder, else the
+// first unit file there by name.
+std::string PreselectedUnitFile(const std::string& initialDir, const std::string& lastOpened) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!lastOpened.empty() && fs::equivalent(fs::path(lastOpened).parent_path(), fs::path(initialDir), ec))
+    return lastOpened;
+  std::string first;
+  for (auto it = fs::directory_iterator(fs::path(initialDir), ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 8 || !EqualsIgnoringAsciiCase(name.substr(0, 4), "unit") ||
+        !EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".dat") || !it->is_regular_file(ec))
+      continue;
+    if (first.empty() || Lowered(name) < Lowered(fs::path(first).filename().string())) first = it->path().string();
+  }
+  return first;
+}
+
+std::optional<std::string> ChooseWithFileDialog(QWidget* parent, const std::string& initialDir,
+                                                const std::string& preselected) {
   QFileDialog dialog(parent, QStringLiteral("Open"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   // "*" rather than "*.*": the latter hides files without a dot.
   dialog.setNameFilters({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")});
   dialog.setDirectory(PathText(initialDir));
+  if (!preselected.empty()) dialog.selectFile(PathText(preselected));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return PathBytes(dialog.selectedFiles().first());
 }
 
 }  // namespace
 
-TMainForm::TMainForm(std::string settingsPath, QWidget* parent)
-    : QMainWindow(parent), FSettingsPath(std::move(settingsPath)) {
-  ChooseUnitFile = [this](const std::string& initialDir) { return ChooseWithFileDialog(this, initialDir); };
+TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWidget* parent)
+    : QMainWindow(parent), FSettingsPath(std::move(settingsPath)), FFirstRunGameDir(std::move(firstRunGameDir)) {
+  ChooseUnitFile = [this](const std::string& initialDir, const std::string& preselected) {
+    return ChooseWithFileDialog(this, initialDir, preselected);
+  };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   // Frame, panel, band: the order of creation is the order of the Tab key.
   CreateFrame();
@@ -175,6 +207,10 @@ void TMainForm::ReadSettings() {
   FVersion = 0;
   FScrambleKey = kDefaultScrambleKey;
   Guarded([&] {
+    if (!FFirstRunGameDir.empty() && !SettingsFileExists(FSettingsPath)) {
+      FGameDir = FFirstRunGameDir;
+      return;
+    }
     Settings settings = ::ReadSettings(FSettingsPath);
     FGameDir = settings.GameDir;
     FVersion = settings.Version;
@@ -202,11 +238,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FileOpenClick() {
-  std::optional<std::string> path = ChooseUnitFile(FGameDir + "LIB");
+  const std::string initialDir = FGameDir + "LIB";
+  std::optional<std::string> path = ChooseUnitFile(initialDir, PreselectedUnitFile(initialDir, FDoc.UnitFileName));
   if (!path) return;
+  OpenChosenFile(*path);
+}
+
+void TMainForm::OpenUnitFile(const std::string& path) {
+  Guarded([&] { OpenChosenFile(path); });
+}
+
+void TMainForm::OpenChosenFile(const std::string& path) {
   SetClientHeight(kClientHeight);
   KeepOnScreen();
-  LoadUnitFile(*path);
+  LoadUnitFile(path);
   FileSave->setEnabled(true);
   setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName));
 }

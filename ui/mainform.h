@@ -32,8 +32,10 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
 
  public:
-  // settingsPath: the unitedit.ini to read now and write in FormDestroy().
-  explicit TMainForm(std::string settingsPath, QWidget* parent = nullptr);
+  // settingsPath: the unitedit.ini to read now and write in FormDestroy(). firstRunGameDir: the
+  // game directory while that file does not exist yet (the user's copy of the sample game);
+  // empty for the usual default.
+  explicit TMainForm(std::string settingsPath, std::string firstRunGameDir = {}, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // End of the run, called after the event loop returns while message boxes can still show:
@@ -47,8 +49,14 @@ class TMainForm : public QMainWindow {
   TAboutForm* AboutForm = nullptr;
   TOptionsForm* OptionsForm = nullptr;
 
-  // Seam for the open dialog: initial directory in, chosen path or nothing out.
-  std::function<std::optional<std::string>(const std::string& initialDir)> ChooseUnitFile;
+  // Opens the unit file as File > Open does once a file is chosen, warnings included; a failure
+  // is reported and leaves the window as it was. For a path given at start.
+  void OpenUnitFile(const std::string& path);
+
+  // Seam for the open dialog: initial directory and the file to preselect in it (empty for
+  // none) in, chosen path or nothing out.
+  std::function<std::optional<std::string>(const std::string& initialDir, const std::string& preselected)>
+      ChooseUnitFile;
   // Seam for showing a dialog modally; returns true for OK. Default: QDialog::exec.
   std::function<bool(QDialog& dialog)> RunModal;
 
@@ -80,6 +88,8 @@ class TMainForm : public QMainWindow {
   void FormCreate();
   void CreateFrame();  // menu, selector, rules, headings
   void FileOpenClick();
+  // The rest of an Open once the file is chosen: the window takes its full height, then the load.
+  void OpenChosenFile(const std::string& path);
   void FileSaveClick();
   void FileExitClick();
   void FileOptionsClick();
@@ -106,6 +116,7 @@ class TMainForm : public QMainWindow {
 
   // ---- State
   std::string FSettingsPath;
+  std::string FFirstRunGameDir;
   std::string FGameDir;
   int FVersion = 0;
   ScrambleKey FScrambleKey = kDefaultScrambleKey;

@@ -208,7 +208,7 @@ TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
 TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   DocumentFiles doc = Write("a", 30);
   std::string initialDir;
-  f().ChooseUnitFile = [&](const std::string& d) {
+  f().ChooseUnitFile = [&](const std::string& d, const std::string&) {
     initialDir = d;
     return std::optional<std::string>(doc.unitFile);
   };
@@ -265,7 +265,7 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
 }
 
 TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
-  f().ChooseUnitFile = [](const std::string&) { return std::optional<std::string>(); };
+  f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
   EXPECT_EQ(f().height(), menuHeight());
   EXPECT_EQ(f().windowTitle(), "Unit Editor");
@@ -276,7 +276,7 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
   GoTo(4);
   TypeName(Name(0), "Unsaved");
   const Snapshot before = Snap();
-  f().ChooseUnitFile = [](const std::string&) { return std::optional<std::string>(); };
+  f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
   EXPECT_EQ(Snap(), before);
   EXPECT_TRUE(messages.messages.empty());
@@ -829,7 +829,7 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
 TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   const DocumentFiles doc = Write("a", 30);
   int dialogs = 0;
-  f().ChooseUnitFile = [&](const std::string&) {
+  f().ChooseUnitFile = [&](const std::string&, const std::string&) {
     ++dialogs;
     return std::optional<std::string>(doc.unitFile);
   };
@@ -888,4 +888,91 @@ TEST_F(MainFormTest, TheFullWindowStaysOnTheScreenWithAClientOf792By493) {
   EXPECT_EQ(f().x(), left);  // only as far as needed
   EXPECT_EQ(f().Client->size(), QSize(792, 493));
   EXPECT_EQ(f().Client->mapTo(&f(), QPoint(0, 0)), QPoint(0, menuHeight()));
+}
+
+namespace {
+
+// The real open dialog, answered with Enter as soon as it shows; the file it offered.
+QString AnswerOpenDialogWithEnter(TMainForm& form) {
+  QString offered;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    offered = dialog->selectedFiles().value(0);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+      ADD_FAILURE() << "no file name edit";
+      dialog->reject();
+      return;
+    }
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  QTest::keyClick(&form, Qt::Key_F3);
+  return offered;
+}
+
+}  // namespace
+
+// F3, Enter opens a file: the dialog offers the first unit file of the folder by name, whatever
+// the case, then the file opened last.
+TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
+  const DocumentFiles doc = Write("game/LIB", 3);
+  WriteBytes(dir.file("game/LIB/UNIT9.DAT"), UnitFileBytes(DocUnits(2)));
+  WriteBytes(dir.file("game/LIB/aunit.dat"), UnitFileBytes(DocUnits(1)));
+  WriteBytes(dir.file("game/LIB/unit.txt"), UnitFileBytes(DocUnits(1)));
+  std::filesystem::create_directories(dir.file("game/LIB/unit.dat"));
+  WriteSettingsFile(dir, dir.file("game/"), 0);
+  form = MakeMainForm(dir);
+  ASSERT_TRUE(Activate(f()));
+
+  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(doc.unitFile));
+  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
+  ASSERT_TRUE(Activate(f()));
+
+  const auto dialog = f().ChooseUnitFile;
+  Open(dir.file("game/LIB/UNIT9.DAT"));
+  f().ChooseUnitFile = dialog;
+  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.file("game/LIB/UNIT9.DAT")));
+  EXPECT_EQ(units().Count(), 2u);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+// The first run's game directory holds until a settings file exists; it is then written to it.
+TEST(FirstRun, TheSampleCopyIsTheGameDirectoryUntilThereAreSettings) {
+  TempDir dir;
+  const std::string ini = dir.file("unitedit.ini");
+  {
+    TMainForm form(ini, dir.file("sample/"));
+    EXPECT_EQ(NextOpenDirectory(form), dir.file("sample/LIB"));
+    form.FormDestroy();
+  }
+  EXPECT_EQ(ReadSettings(ini).GameDir, dir.file("sample/"));
+  WriteSettingsFile(dir, "/games/", 0);
+  TMainForm form(ini, dir.file("sample/"));
+  EXPECT_EQ(NextOpenDirectory(form), "/games/LIB");
+}
+
+// unitedit PATH: the bytes of the path, valid text or not, open as File > Open would, warnings
+// included; a path that does not open is reported and leaves the window empty.
+TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
+  const DocumentFiles doc = Write("ga\xE9me", 4, {.names = false, .weapons = true, .scrambled = true});
+  f().OpenUnitFile(doc.unitFile);
+  EXPECT_TRUE(loaded());
+  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
+  EXPECT_EQ(units().Count(), 4u);
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.messages[0].text, kNamesWarning);
+
+  form = MakeMainForm(dir);
+  messages.messages.clear();
+  f().OpenUnitFile(dir.file("missing/unit0.dat"));
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(dir.file("missing/unit0.dat"))))
+      << messages.messages[0].text.toStdString();
+  EXPECT_FALSE(loaded());
+  EXPECT_EQ(f().windowTitle(), "Unit Editor");
 }

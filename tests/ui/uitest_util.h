@@ -110,7 +110,7 @@ inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
 
 // File > Open with the open dialog answered by `path`.
 inline void OpenDocument(TMainForm& form, const std::string& path) {
-  form.ChooseUnitFile = [path](const std::string&) { return std::optional<std::string>(path); };
+  form.ChooseUnitFile = [path](const std::string&, const std::string&) { return std::optional<std::string>(path); };
   form.FileOpen->trigger();
   QApplication::processEvents();
 }
@@ -119,7 +119,7 @@ inline void OpenDocument(TMainForm& form, const std::string& path) {
 inline std::string NextOpenDirectory(TMainForm& form) {
   std::string initial;
   const auto chooseUnitFile = form.ChooseUnitFile;
-  form.ChooseUnitFile = [&initial](const std::string& d) {
+  form.ChooseUnitFile = [&initial](const std::string& d, const std::string&) {
     initial = d;
     return std::optional<std::string>();
   };
