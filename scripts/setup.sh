@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-dejavu-core
+  dpkg-dev xvfb xdotool
 )
 
 missing=()

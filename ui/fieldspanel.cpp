@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "fielderror.h"
+#include "fieldtips.h"
 #include "placement.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitrecord.h"
@@ -63,6 +65,13 @@ constexpr LabelPlace kSharedLabels[] = {
     {"Byte4FLabel", "Special Marker", 408, 332},
 };
 
+// Where a control's value lives, for its tooltip: bits of a record field (count 0: all of it).
+struct TipPlace {
+  const char* field;  // as the record's field table names it
+  int firstBit = -1;
+  int bitCount = 0;
+};
+
 struct SpinPlace {
   SpinEdit* TFieldsPanel::*member;
   const char* name;
@@ -71,7 +80,9 @@ struct SpinPlace {
   int typed;  // most characters the user can type
   const char* caption;
   int labelX, labelY;
-  const char* field = nullptr;  // the field's name in messages when the caption alone does not say it
+  const char* field;  // the field's name in messages and tips
+  TipPlace tip;
+  const char* meaning;
 };
 
 // Spin edits that hold one whole byte of the record, in the order they are stored.
@@ -85,6 +96,7 @@ struct BitBoxPlace {
   const char* name;
   Rect place;
   const char* caption;
+  TipPlace tip;
 };
 
 struct GroupPlace {
@@ -92,15 +104,38 @@ struct GroupPlace {
   const char* name;
   const char* caption;
   Rect place;
+  const char* meaning;  // of each flag of its bytes
 };
 
 // One flag byte: eight check boxes in a column of its group, bit n at y0 + 16 n.
 struct FlagRow {
   const char* offset;  // in the object names; "5B" edits the shop byte at 0x4B
+  const char* field;   // the byte in the record's field table
   QGroupBox* TFieldsPanel::*group;
   int x, y0, width;
   std::array<const char*, 8> captions;
 };
+
+// A name and the line id in the record that finds it in the unit-names file.
+struct NamePlace {
+  NameEdit* TFieldsPanel::*member;
+  Rect place;
+  int limit;
+  const char* title;
+  const char* idField;
+};
+
+struct ListPlace {
+  QComboBox* TFieldsPanel::*member;
+  const char* name;
+  Rect place;
+  const char* title;
+  const char* field;
+  const char* range;
+  const char* meaning;
+};
+
+constexpr const char* kUnknownMeaning = "No known meaning";
 
 // The record byte behind row `row` of FlagBoxes.
 template <class Unit>
@@ -132,27 +167,27 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringLis
 // The tables that name the panel's own controls.
 struct TFieldsPanel::Layout {
   static constexpr SpinPlace kSpinEdits[] = {
-      {&TFieldsPanel::CompositHi, "CompositHi", {88, 40, 35, 22}, kShownCompositionByte, 2, "Hi", 72, 44, "Composition Hi"},
-      {&TFieldsPanel::CompositLo, "CompositLo", {144, 40, 35, 22}, kShownCompositionByte, 2, "Lo", 128, 44, "Composition Lo"},
-      {&TFieldsPanel::Energy, "Energy", {56, 64, 41, 22}, 255, 3, "Energy", 8, 68},
-      {&TFieldsPanel::CargoSize, "CargoSize", {160, 64, 41, 22}, 255, 3, "Cargo Size", 104, 68},
-      {&TFieldsPanel::Material, "Material", {56, 88, 41, 22}, 255, 3, "Material", 8, 92},
-      {&TFieldsPanel::Mass, "Mass", {160, 88, 41, 22}, 255, 3, "Mass", 104, 92},
-      {&TFieldsPanel::Armor, "Armor", {44, 112, 53, 22}, 65535, 5, "Armor", 8, 116},
-      {&TFieldsPanel::Move, "Move", {166, 112, 35, 22}, 31, 2, "Move", 104, 116},
-      {&TFieldsPanel::TankSize, "TankSize", {44, 144, 53, 22}, 65535, 5, "Tank", 8, 148},
-      {&TFieldsPanel::View, "View", {166, 152, 35, 22}, 15, 2, "View", 104, 156},
-      {&TFieldsPanel::Consumption, "Consumption", {56, 168, 41, 22}, 255, 3, "Consum.", 8, 172},
-      {&TFieldsPanel::Byte0C, "Byte0C", {744, 64, 41, 22}, 255, 3, "0C", 728, 68, "unknown 0C"},
-      {&TFieldsPanel::Byte0D, "Byte0D", {744, 88, 41, 22}, 255, 3, "0D", 728, 92, "unknown 0D"},
-      {&TFieldsPanel::Byte0E, "Byte0E", {744, 112, 41, 22}, 255, 3, "0E", 728, 116, "unknown 0E"},
-      {&TFieldsPanel::Byte0F, "Byte0F", {744, 136, 41, 22}, 255, 3, "0F", 728, 140, "unknown 0F"},
-      {&TFieldsPanel::Byte4E, "Byte4E", {744, 168, 41, 22}, 255, 3, "4E", 728, 172, "unknown 4E"},
-      {&TFieldsPanel::Byte52, "Byte52", {744, 200, 41, 22}, 255, 3, "52", 728, 204, "unknown 52"},
-      {&TFieldsPanel::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228, "unknown 53"},
-      {&TFieldsPanel::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252, "unknown 54"},
-      {&TFieldsPanel::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276, "unknown 55"},
-      {&TFieldsPanel::Byte4C, "Byte4C", {624, 328, 41, 22}, kShownJamming, 3, "Jamming", 568, 332},
+      {&TFieldsPanel::CompositHi, "CompositHi", {88, 40, 35, 22}, kShownCompositionByte, 2, "Hi", 72, 44, "Composition Hi", {"Composition", 8, 8}, "The \"Hi\" part of the composition"},
+      {&TFieldsPanel::CompositLo, "CompositLo", {144, 40, 35, 22}, kShownCompositionByte, 2, "Lo", 128, 44, "Composition Lo", {"Composition", 0, 8}, "The \"Lo\" part of the composition"},
+      {&TFieldsPanel::Energy, "Energy", {56, 64, 41, 22}, 255, 3, "Energy", 8, 68, "Energy", {"Energy"}, nullptr},
+      {&TFieldsPanel::CargoSize, "CargoSize", {160, 64, 41, 22}, 255, 3, "Cargo Size", 104, 68, "Cargo Size", {"CargoSize"}, nullptr},
+      {&TFieldsPanel::Material, "Material", {56, 88, 41, 22}, 255, 3, "Material", 8, 92, "Material", {"Material"}, nullptr},
+      {&TFieldsPanel::Mass, "Mass", {160, 88, 41, 22}, 255, 3, "Mass", 104, 92, "Mass", {"Mass"}, nullptr},
+      {&TFieldsPanel::Armor, "Armor", {44, 112, 53, 22}, 65535, 5, "Armor", 8, 116, "Armor", {"Armor"}, nullptr},
+      {&TFieldsPanel::Move, "Move", {166, 112, 35, 22}, 31, 2, "Move", 104, 116, "Move", {"MoveByte", 3, 5}, "Movement points"},
+      {&TFieldsPanel::TankSize, "TankSize", {44, 144, 53, 22}, 65535, 5, "Tank", 8, 148, "Tank", {"TankSize"}, "Fuel tank size"},
+      {&TFieldsPanel::View, "View", {166, 152, 35, 22}, 15, 2, "View", 104, 156, "View", {"ViewByte", 3, 4}, "View range"},
+      {&TFieldsPanel::Consumption, "Consumption", {56, 168, 41, 22}, 255, 3, "Consum.", 8, 172, "Consum.", {"Consumption"}, "Fuel consumption"},
+      {&TFieldsPanel::Byte0C, "Byte0C", {744, 64, 41, 22}, 255, 3, "0C", 728, 68, "unknown 0C", {"Unknown0C"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte0D, "Byte0D", {744, 88, 41, 22}, 255, 3, "0D", 728, 92, "unknown 0D", {"Unknown0D"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte0E, "Byte0E", {744, 112, 41, 22}, 255, 3, "0E", 728, 116, "unknown 0E", {"Unknown0E"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte0F, "Byte0F", {744, 136, 41, 22}, 255, 3, "0F", 728, 140, "unknown 0F", {"Unknown0F"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte4E, "Byte4E", {744, 168, 41, 22}, 255, 3, "4E", 728, 172, "unknown 4E", {"Unknown4E"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte52, "Byte52", {744, 200, 41, 22}, 255, 3, "52", 728, 204, "unknown 52", {"Unknown52"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte53, "Byte53", {744, 224, 41, 22}, 255, 3, "53", 728, 228, "unknown 53", {"Unknown53"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte54, "Byte54", {744, 248, 41, 22}, 255, 3, "54", 728, 252, "unknown 54", {"Unknown54"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte55, "Byte55", {744, 272, 41, 22}, 255, 3, "55", 728, 276, "unknown 55", {"Unknown55"}, kUnknownMeaning},
+      {&TFieldsPanel::Byte4C, "Byte4C", {624, 328, 41, 22}, kShownJamming, 3, "Jamming", 568, 332, "Jamming", {"Jamming"}, "Jamming value; a larger stored value is kept until it is changed here"},
   };
 
   static constexpr ByteBinding kMeasureBytes[] = {
@@ -171,44 +206,59 @@ struct TFieldsPanel::Layout {
   };
 
   static constexpr BitBoxPlace kBitBoxes[] = {
-      {&TFieldsPanel::Bit18_2, "Bit18_2", {112, 134, 41, 17}, "18-2"},
-      {&TFieldsPanel::Bit18_1, "Bit18_1", {160, 134, 41, 17}, "18-1"},
-      {&TFieldsPanel::Bit4D_2, "Bit4D_2", {112, 174, 41, 17}, "4D-2"},
-      {&TFieldsPanel::Bit4D_1, "Bit4D_1", {160, 174, 41, 17}, "4D-1"},
+      {&TFieldsPanel::Bit18_2, "Bit18_2", {112, 134, 41, 17}, "18-2", {"MoveByte", 2, 1}},
+      {&TFieldsPanel::Bit18_1, "Bit18_1", {160, 134, 41, 17}, "18-1", {"MoveByte", 1, 1}},
+      {&TFieldsPanel::Bit4D_2, "Bit4D_2", {112, 174, 41, 17}, "4D-2", {"ViewByte", 2, 1}},
+      {&TFieldsPanel::Bit4D_1, "Bit4D_1", {160, 174, 41, 17}, "4D-1", {"ViewByte", 1, 1}},
   };
 
   static constexpr GroupPlace kGroups[] = {
-      {&TFieldsPanel::Byte50, "Byte50", "Units can enter", {208, 36, 97, 153}},
-      {&TFieldsPanel::Byte5B, "Byte5B", "Shops", {312, 36, 89, 153}},
-      {&TFieldsPanel::Special, "Special", "Special", {408, 36, 313, 285}},
-      {&TFieldsPanel::Terrain, "Terrain", "Terrain", {8, 196, 393, 153}},
+      {&TFieldsPanel::Byte50, "Byte50", "Units can enter", {208, 36, 97, 153},
+       "A cargo class that may enter (be loaded into) this unit"},
+      {&TFieldsPanel::Byte5B, "Byte5B", "Shops", {312, 36, 89, 153}, "A shop kind"},
+      {&TFieldsPanel::Special, "Special", "Special", {408, 36, 313, 285}, "An ability flag"},
+      {&TFieldsPanel::Terrain, "Terrain", "Terrain", {8, 196, 393, 153}, "A terrain class the unit may enter"},
   };
 
   // In the order of TFieldsPanel::FlagBoxes.
   static constexpr FlagRow kFlagRows[] = {
-      {"04", &TFieldsPanel::Special, 8, 16, 145,
+      {"04", "SpecialFlags[0]", &TFieldsPanel::Special, 8, 16, 145,
        {"build roads popup", "build fort. popup", "build rail popup", "conquer shops", "cargo popup", "04-5", "04-6",
         "04-7 (only UX)"}},
-      {"05", &TFieldsPanel::Special, 160, 16, 145,
+      {"05", "SpecialFlags[1]", &TFieldsPanel::Special, 160, 16, 145,
        {"05-0", "05-1", "repair popup", "refuel popup", "no lane", "05-5", "05-6 (can fuel ammo)",
         "05-7 (only Regio)"}},
-      {"06", &TFieldsPanel::Special, 8, 152, 145,
+      {"06", "SpecialFlags[2]", &TFieldsPanel::Special, 8, 152, 145,
        {"06-0", "can't fire after move", "can move after fire", "06-3 (only aircrafts)", "can refuel aircrafts",
         "06-5 (only Mine)", "06-6 (only Planum)", "06-7"}},
-      {"07", &TFieldsPanel::Special, 160, 152, 145,
+      {"07", "SpecialFlags[3]", &TFieldsPanel::Special, 160, 152, 145,
        {"climb capable", "dive capable", "07-2 (only cargo units)", "07-3", "07-4 (only trains)", "07-5",
         "07-6 (only Aldinium)", "07-7 (only ships)"}},
-      {"08", &TFieldsPanel::Terrain, 8, 16, 121,
+      {"08", "TerrainFlags[0]", &TFieldsPanel::Terrain, 8, 16, 121,
        {"08-0", "08-1", "08-2", "rail", "rough", "ruins", "other mountains", "brown mountains"}},
-      {"09", &TFieldsPanel::Terrain, 136, 16, 121,
+      {"09", "TerrainFlags[1]", &TFieldsPanel::Terrain, 136, 16, 121,
        {"09-0", "normal flat land", "forest", "09-3", "swamp 1", "swamp 2", "09-6", "stones in water"}},
-      {"0A", &TFieldsPanel::Terrain, 264, 16, 121,
+      {"0A", "TerrainFlags[2]", &TFieldsPanel::Terrain, 264, 16, 121,
        {"shallow water", "medium water", "deep water", "0A-3", "buildings other hexs", "buildings flak hexs",
         "buildings entrance", "0A-7 (no unit)"}},
-      {"5B", &TFieldsPanel::Byte5B, 8, 16, 65,
+      {"5B", "Shops", &TFieldsPanel::Byte5B, 8, 16, 65,
        {"HQ", "Airport", "Port", "Factory", "Depot", "Town", "Academy", "Town 2"}},
-      {"50", &TFieldsPanel::Byte50, 8, 16, 73,
+      {"50", "EnterFlags", &TFieldsPanel::Byte50, 8, 16, 73,
        {"Foot", "Mines", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircrafts", "Unloadable"}},
+  };
+
+  static constexpr NamePlace kNames[] = {
+      {&TFieldsPanel::Name0, {48, 8, 129, 21}, 16, "First name", "NameIds[0]"},
+      {&TFieldsPanel::Name1, {184, 8, 129, 21}, 16, "Second name", "NameIds[1]"},
+      {&TFieldsPanel::Name2, {320, 8, 41, 21}, 4, "Short name", "NameIds[2]"},
+  };
+
+  static constexpr ListPlace kLists[] = {
+      {&TFieldsPanel::CargoType, "CargoType", {400, 8, 81, 21}, "Type", "CargoType",
+       "one bit for the chosen class: Foot bit 0 ... Unloadable bit 7",
+       "The unit's own cargo class; a unit whose \"Units can enter\" flag of that class is set can load it"},
+      {&TFieldsPanel::Byte4F, "Byte4F", {488, 328, 65, 21}, "Special Marker", "SpecialMarker",
+       "0 any unit, 1 aldinium, 2 mine", nullptr},
   };
 };
 
@@ -217,25 +267,32 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   setGeometry(kArea);
 
   NamesLabel = PanelLabel(this, QStringLiteral("NamesLabel"), QStringLiteral("Names"), 8, 12);
-  const std::array<std::pair<NameEdit* TFieldsPanel::*, Rect>, 3> nameEdits{{
-      {&TFieldsPanel::Name0, {48, 8, 129, 21}},
-      {&TFieldsPanel::Name1, {184, 8, 129, 21}},
-      {&TFieldsPanel::Name2, {320, 8, 41, 21}},
-  }};
-  const std::array<int, 3> nameLimits{16, 16, 4};
-  for (std::size_t k = 0; k < nameEdits.size(); ++k) {
+  int k = 0;
+  for (const NamePlace& n : Layout::kNames) {
     auto* edit = new NameEdit(this);
-    edit->setObjectName(QStringLiteral("Name%1").arg(k));
-    edit->setGeometry(OnPanel(nameEdits[k].second));
-    edit->setTypingLimit(nameLimits[k]);
-    this->*nameEdits[k].first = edit;
+    edit->setObjectName(QStringLiteral("Name%1").arg(k++));
+    edit->setGeometry(OnPanel(n.place));
+    edit->setTypingLimit(n.limit);
+    edit->setToolTip(FieldTip(QString::fromLatin1(n.title),
+                              QStringLiteral("the unit-names file UNIT000.TXT, its line numbered by the id at ") +
+                                  RecordPlace(RecordField(n.idField)),
+                              QStringLiteral("up to %1 characters").arg(n.limit),
+                              QStringLiteral("A save renumbers the ids")));
+    this->*n.member = edit;
   }
 
-  CargoType = PlaceList(this, "CargoType", {400, 8, 81, 21},
-                        {"Foot", "Mine", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircraft", "Unloadable"});
-  Byte4F = PlaceList(this, "Byte4F", {488, 328, 65, 21}, {"any unit", "aldinium", "mine"});
-  CargoType->setAccessibleName(QStringLiteral("Type"));
-  Byte4F->setAccessibleName(QStringLiteral("Special Marker"));
+  const QStringList listEntries[] = {
+      {"Foot", "Mine", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircraft", "Unloadable"},
+      {"any unit", "aldinium", "mine"},
+  };
+  k = 0;
+  for (const ListPlace& l : Layout::kLists) {
+    QComboBox* list = PlaceList(this, l.name, l.place, listEntries[k++]);
+    list->setAccessibleName(QString::fromLatin1(l.title));
+    list->setToolTip(FieldTip(QString::fromLatin1(l.title), RecordPlace(RecordField(l.field)),
+                              QString::fromLatin1(l.range), QString::fromLatin1(l.meaning)));
+    this->*l.member = list;
+  }
 
   for (const LabelPlace& l : kSharedLabels)
     PanelLabel(this, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), l.x, l.y);
@@ -247,7 +304,9 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     spin->setRange(0, s.maximum);
     spin->setMaxTypedLength(s.typed);
     spin->setGeometry(OnPanel(s.place));
-    spin->setAccessibleName(QString::fromLatin1(s.field != nullptr ? s.field : s.caption));
+    spin->setAccessibleName(QString::fromLatin1(s.field));
+    spin->setToolTip(FieldTip(QString::fromLatin1(s.field), RecordPlace(RecordField(s.tip.field), s.tip.firstBit, s.tip.bitCount),
+                              QStringLiteral("0..%1").arg(s.maximum), QString::fromLatin1(s.meaning)));
     PanelLabel(this, name + QStringLiteral("Label"), QString::fromLatin1(s.caption), s.labelX, s.labelY);
     this->*s.member = spin;
   }
@@ -255,13 +314,19 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   // Handed to the panel after the last box: children are deleted in the order they came, so the
   // boxes go before the style they use.
   auto* boxStyle = new CaptionedBoxStyle(QApplication::style()->name());
-  for (const BitBoxPlace& b : Layout::kBitBoxes)
+  for (const BitBoxPlace& b : Layout::kBitBoxes) {
     this->*b.member = PlaceCheckBox(this, boxStyle, QString::fromLatin1(b.name), b.caption, OnPanel(b.place));
+    (this->*b.member)->setToolTip(FieldTip(QString::fromLatin1(b.caption),
+                                           RecordPlace(RecordField(b.tip.field), b.tip.firstBit, b.tip.bitCount), {},
+                                           QStringLiteral("A flag without known meaning")));
+  }
 
   for (const GroupPlace& g : Layout::kGroups) {
     auto* group = new QGroupBox(QString::fromLatin1(g.caption), this);
     group->setObjectName(QString::fromLatin1(g.name));
     group->setGeometry(OnPanel(g.place));
+    group->setToolTip(QStringLiteral("%1: one bit per check box. %2 each").arg(QString::fromLatin1(g.caption),
+                                                                             QString::fromLatin1(g.meaning)));
     this->*g.member = group;
   }
   for (std::size_t row = 0; row < FlagBoxes.size(); ++row) {
@@ -269,7 +334,13 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     for (int n = 0; n < 8; ++n) {
       const QString name = QStringLiteral("Bit%1_%2").arg(QLatin1String(f.offset)).arg(n);
       const QRect place(f.x, f.y0 + 16 * n, f.width, 17);  // on the group
-      FlagBoxes[row][n] = PlaceCheckBox(this->*f.group, boxStyle, name, f.captions[n], place);
+      QCheckBox* box = PlaceCheckBox(this->*f.group, boxStyle, name, f.captions[n], place);
+      const GroupPlace& g = *std::find_if(std::begin(Layout::kGroups), std::end(Layout::kGroups),
+                                          [&](const GroupPlace& p) { return p.member == f.group; });
+      box->setToolTip(FieldTip(QString::fromLatin1(g.caption), RecordPlace(RecordField(f.field), n, 1), {},
+                               QString::fromLatin1(g.meaning) + QStringLiteral(": ") +
+                                   FlagMeaning(QString::fromLatin1(f.captions[n]))));
+      FlagBoxes[row][n] = box;
     }
   }
   boxStyle->setParent(this);

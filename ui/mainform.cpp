@@ -165,6 +165,8 @@ void TMainForm::CreateFrame() {
   UnitNrBar = new UnitScrollBar(Client);
   UnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
   UnitNrBar->setGeometry(696, 12, 73, 16);
+  UnitNrBar->setToolTip(QStringLiteral("Unit number: record N of the unit file, its 88 bytes from offset N × 88. "
+                                       "Ctrl+Page Down and Ctrl+Page Up step from any control"));
   connect(UnitNrBar, &QScrollBar::valueChanged, this,
           [this](int position) { Guarded([&] { UnitNrBarChange(position); }); });
 

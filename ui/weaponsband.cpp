@@ -17,7 +17,9 @@
 #include "fielderror.h"
 #include "placement.h"
 #include "unitdata/rangecheck.h"
+#include "fieldtips.h"
 #include "unitdata/shownlimits.h"
+#include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
@@ -50,23 +52,39 @@ enum WeaponColumn {
 struct GridColumn {
   int width;
   const char* header;
+  const char* member;  // the weapon's field in the record's field table
+  const char* title;   // in tooltips
 };
 
 constexpr GridColumn kColumns[kGridColumns] = {
-    {12, "#"},
-    {67, "Special Use"},
-    {43, "Power"},
-    {37, "Min"},
-    {37, "Max"},
-    {43, "Ammo"},
-    {155, "HiA LoA Gnd Sea USu Rds Bui"},  // target bits 0..6, left to right
-    {75, "Special Type"},
-    {75, "General Type"},
-    {51, "Range"},
-    {15, "?"},
-    {55, "Pic"},
-    {96, "Name"},
+    {12, "#", nullptr, "Weapon number"},
+    {67, "Special Use", "SpecialUse", "Special use"},
+    {43, "Power", "Power", "Power"},
+    {37, "Min", "Min", "Min"},
+    {37, "Max", "Max", "Max"},
+    {43, "Ammo", "Ammo", "Ammo"},
+    {155, "HiA LoA Gnd Sea USu Rds Bui", "Targets", "Targets"},  // target bits 0..6, left to right
+    {75, "Special Type", "SpecialType", "Special type"},
+    {75, "General Type", "GeneralType", "General type"},
+    {51, "Range", "Range", "Range"},
+    {15, "?", "UnknownFlag", "Unknown flag"},
+    {55, "Pic", "Pic", "Picture"},
+    {96, "Name", "Name", "Name"},
 };
+
+// The record field of a weapon's member: "W2.Power".
+const UnitField& WeaponField(int weapon, const char* member) {
+  return RecordField("W" + std::to_string(weapon + 1) + "." + member);
+}
+
+// Where one weapon's value lives.
+QString WeaponPlace(int weapon, const char* member) {
+  const UnitField& field = WeaponField(weapon, member);
+  if (field.home == FieldHome::WeaponNamesFile) return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
+  return RecordPlace(field);
+}
+
+constexpr const char* kOneHotRange = "one bit per entry but the first, which sets none";
 
 constexpr int kEditorY = 464;
 
@@ -81,6 +99,7 @@ struct ListSetup {
   int width;
   int shown;
   std::vector<const char*> items;
+  int column;  // its grid column, which names the field
 };
 
 struct SpinSetup {
@@ -91,6 +110,7 @@ struct SpinSetup {
   int maximum;
   int typed;
   const char* field;  // its grid column's header, the field's name in messages
+  int column;
 };
 
 const char* const kPicItems[] = {
@@ -208,23 +228,26 @@ class FlagGuard {
 struct TWeaponsBand::Layout {
   static const std::vector<ListSetup>& Lists() {
     static const std::vector<ListSetup> lists = {
-        {&TWeaponsBand::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
+        {&TWeaponsBand::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
+         ColSpecial},
         {&TWeaponsBand::WpnSpecType, "WpnSpecType", 414, 73, 10,
          {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
-          "Depth Charge", "Light Gun", "Heavy Gun"}},
+          "Depth Charge", "Light Gun", "Heavy Gun"},
+         ColSpecType},
         {&TWeaponsBand::WpnGenType, "WpnGenType", 490, 73, 8,
-         {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
-        {&TWeaponsBand::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}},
-        {&TWeaponsBand::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}},
+         {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"},
+         ColGenType},
+        {&TWeaponsBand::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}, ColRange},
+        {&TWeaponsBand::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}, ColPic},
     };
     return lists;
   }
 
   static constexpr SpinSetup kSpins[] = {
-      {&TWeaponsBand::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power"},
-      {&TWeaponsBand::WpnMin, "WpnMin", 138, 35, 255, 3, "Min"},
-      {&TWeaponsBand::WpnMax, "WpnMax", 176, 35, 255, 3, "Max"},
-      {&TWeaponsBand::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo"},
+      {&TWeaponsBand::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power", ColPower},
+      {&TWeaponsBand::WpnMin, "WpnMin", 138, 35, 255, 3, "Min", ColMin},
+      {&TWeaponsBand::WpnMax, "WpnMax", 176, 35, 255, 3, "Max", ColMax},
+      {&TWeaponsBand::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo", ColAmmo},
   };
 };
 
@@ -323,12 +346,17 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText,
   // The weapon-names file separates its fields with ':' and has no escape for it.
   WpnName->setRefusedCharacters(QStringLiteral(":"));
   connect(WpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
+  SetEditorTips();
 }
 
 void TWeaponsBand::SetupWeaponsGrid() {
   for (int c = 0; c < kGridColumns; ++c) {
     WeaponsGrid->setColumnWidth(c, kColumns[c].width);
     WeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
+    QString tip = QString::fromLatin1(kColumns[c].title);
+    if (kColumns[c].member != nullptr)
+      for (int w = 0; w < 4; ++w) tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].member));
+    WeaponsGrid->item(0, c)->setToolTip(tip);
   }
   for (int r = 1; r < kGridRows; ++r) WeaponsGrid->item(r, 0)->setText(QString::number(r));
 }
@@ -400,6 +428,30 @@ void TWeaponsBand::ShowWeapon() {
   WpnUnkn->setChecked(w.UnknownFlag != 0);
 }
 
+void TWeaponsBand::SetEditorTips() {
+  const int w = FCurWeapon;
+  const auto title = [w](int column) {
+    return QStringLiteral("%1 of weapon %2").arg(QString::fromLatin1(kColumns[column].title)).arg(w + 1);
+  };
+  for (const ListSetup& s : Layout::Lists()) {
+    const char* member = kColumns[s.column].member;
+    const bool oneHot = WeaponField(w, member).coding == FieldCoding::OneHot;
+    (this->*s.member)
+        ->setToolTip(FieldTip(title(s.column), WeaponPlace(w, member),
+                              oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.items.size() - 1)));
+  }
+  for (const SpinSetup& s : Layout::kSpins)
+    (this->*s.member)
+        ->setToolTip(FieldTip(title(s.column), WeaponPlace(w, s.field), QStringLiteral("0..%1").arg(s.maximum)));
+  const UnitField& targets = WeaponField(w, "Targets");
+  const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].header).split(QLatin1Char(' '));
+  for (int bit = 0; bit < kTargetCount; ++bit)
+    WpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
+                                     RecordPlace(targets, targets.firstBit + bit, 1), {}));
+  WpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
+  WpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
+}
+
 void TWeaponsBand::EnableWeaponNames(bool enabled) {
   FWeaponNamesShown = enabled;
   WpnPic->setEnabled(enabled);
@@ -409,6 +461,7 @@ void TWeaponsBand::EnableWeaponNames(bool enabled) {
 void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
   if (row < 1 || row > 4 || row - 1 == FCurWeapon) return;
   FCurWeapon = row - 1;
+  SetEditorTips();
   ShowWeapon();
 }
 

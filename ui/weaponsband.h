@@ -49,6 +49,8 @@ class TWeaponsBand : public QWidget {
   struct Layout;  // the tables of controls, in weaponsband.cpp
 
   void ShowWeapon();
+  // Tooltips of the editor row: the places of the current weapon's fields.
+  void SetEditorTips();
   void WeaponsGridSelectCell(int column, int row);
   void WpnSpecialChange();
   void WpnPowerChange();
