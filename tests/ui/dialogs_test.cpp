@@ -237,6 +237,8 @@ TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
     }
   EXPECT_GE(used.size(), 5u);
   EXPECT_FALSE(QApplication::windowIcon().isNull());
+  // The desktop's icon file is the same drawing.
+  EXPECT_EQ(QImage(QStringLiteral(UE_ICON_FILE)).convertToFormat(QImage::Format_ARGB32), icon);
 }
 
 }  // namespace
