@@ -62,9 +62,13 @@ WeaponTexts ParseWeaponLine(std::string_view rest, std::size_t unit, const std::
 // A line break or NUL inside a text would end its line (and NUL the whole file) on reading,
 // and a ":" in a weapon name would shift the fields after it: such a file would not read back
 // as it was written, so it is refused before anything is written.
-void CheckWritable(std::string_view text, std::string_view forbidden, const std::string& what) {
-  const std::size_t bad = text.find_first_of(forbidden);
-  if (bad == std::string_view::npos) return;
+// `what` makes the name of the text only when it is refused: a save checks every name.
+template <typename What>
+void CheckWritable(std::string_view text, std::string_view forbidden, const What& what) {
+  const auto it = std::find_if(text.begin(), text.end(),
+                               [forbidden](char c) { return forbidden.find(c) != std::string_view::npos; });
+  if (it == text.end()) return;
+  const std::size_t bad = static_cast<std::size_t>(it - text.begin());
   std::string shown;
   switch (text[bad]) {
     case '\0': shown = "a NUL byte"; break;
@@ -72,7 +76,7 @@ void CheckWritable(std::string_view text, std::string_view forbidden, const std:
     case '\n': shown = "a line feed"; break;
     default: shown = std::string("\"") + text[bad] + "\"";
   }
-  throw std::invalid_argument(what + " holds " + shown + ", which the file cannot hold");
+  throw std::invalid_argument(what() + " holds " + shown + ", which the file cannot hold");
 }
 
 constexpr std::string_view kLineBreaks("\0\r\n", 3);
@@ -179,8 +183,9 @@ LineList UnitNamesLines(const UnitTable& table) {
   for (std::size_t k = 0; k < kNameBlockStart.size(); ++k) {
     for (std::size_t i = 0; i < table.Count(); ++i) {
       const std::string& name = table[i].Names[k];
-      CheckWritable(std::string_view(name).substr(0, kNameLimit[k]), kLineBreaks,
-                    "Name " + std::to_string(k + 1) + " of unit type " + std::to_string(i) + " in " + kUnitNamesFileName);
+      CheckWritable(std::string_view(name).substr(0, kNameLimit[k]), kLineBreaks, [&] {
+        return "Name " + std::to_string(k + 1) + " of unit type " + std::to_string(i) + " in " + kUnitNamesFileName;
+      });
       AddTaggedLine(lines, name, static_cast<std::uint16_t>(kNameBlockStart[k] + i), kNameLimit[k]);
     }
   }
@@ -193,9 +198,10 @@ LineList WeaponNamesLines(const UnitTable& table) {
     std::string line;
     for (std::size_t w = 0; w < 4; ++w) {
       const TWeapon& weapon = table[i].Weapons[w];
-      CheckWritable(weapon.Name, kWeaponFieldBreaks,
-                    "The name of weapon " + std::to_string(w + 1) + " of unit type " + std::to_string(i) + " in " +
-                        kWeaponNamesFileName);
+      CheckWritable(weapon.Name, kWeaponFieldBreaks, [&] {
+        return "The name of weapon " + std::to_string(w + 1) + " of unit type " + std::to_string(i) + " in " +
+               kWeaponNamesFileName;
+      });
       line += std::to_string(weapon.Pic == 0 ? kNoPicture : weapon.Pic - 1);
       line += ':';
       line += weapon.Name.empty() ? std::string(kNoName) : weapon.Name;

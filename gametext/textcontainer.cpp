@@ -1,6 +1,7 @@
 #include "gametext/textcontainer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "fileio/fileio.h"
@@ -23,22 +24,44 @@ bool ParseScrambleKey(std::string_view text, ScrambleKey& key) {
 }
 
 void ScrambleStream(std::string& bytes, std::size_t start, const ScrambleKey& key) {
-  for (std::size_t i = start, k = 0; i < bytes.size(); ++i, k = (k + 1 == key.size() ? 0 : k + 1))
-    bytes[i] = static_cast<char>(static_cast<std::uint8_t>(bytes[i]) ^ key[k]);
+  if (start >= bytes.size()) return;
+  // The key laid end to end over a whole number of 16-byte words: XOR runs of fixed length
+  // become wide loads instead of a byte and a key index at a time.
+  constexpr std::size_t kRun = 8 * std::tuple_size_v<ScrambleKey>;
+  std::array<std::uint8_t, kRun> run;
+  for (std::size_t at = 0; at < kRun; at += key.size()) std::memcpy(run.data() + at, key.data(), key.size());
+  auto* p = reinterpret_cast<std::uint8_t*>(bytes.data()) + start;
+  std::size_t left = bytes.size() - start;
+  for (; left >= kRun; left -= kRun, p += kRun)
+    for (std::size_t i = 0; i < kRun; ++i) p[i] ^= run[i];
+  for (std::size_t i = 0; i < left; ++i) p[i] ^= run[i];
 }
 
 LineList SplitTextLines(std::string_view text) {
   text = text.substr(0, text.find('\0'));
+  if (text.empty()) return {};
+  const char* const end = text.data() + text.size();
   LineList lines;
   lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(lineStart, i - lineStart));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lineStart = i + 1;
+  // The next CR and the next LF are found with memchr and each is kept until the lines pass it,
+  // rather than two comparisons per byte.
+  auto next = [end](const char* from, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return found ? static_cast<const char*>(found) : end;
+  };
+  const char* p = text.data();
+  const char* cr = next(p, '\r');
+  const char* lf = next(p, '\n');
+  while (p < end) {
+    if (cr < p) cr = next(p, '\r');
+    if (lf < p) lf = next(p, '\n');
+    const char* const eol = std::min(cr, lf);
+    if (eol == end) break;
+    lines.emplace_back(p, static_cast<std::size_t>(eol - p));
+    p = eol + 1;
+    if (*eol == '\r' && p < end && *p == '\n') ++p;
   }
-  if (lineStart < text.size()) lines.emplace_back(text.substr(lineStart));
+  if (p < end) lines.emplace_back(p, static_cast<std::size_t>(end - p));
   return lines;
 }
 
@@ -66,14 +89,16 @@ TextContainer ParseTextContainer(std::string bytes, ReadMode mode, const Scrambl
 }
 
 std::string BuildTextContainer(const LineList& lines, bool marked, const ScrambleKey& key) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  if (!marked) return text;
-  ScrambleStream(text, 0, key);
-  return std::string(kMarker) + text;
+  // Sized once and scrambled in place behind the marker: no growth, no second copy.
+  const std::size_t start = marked ? kMarker.size() : 0;
+  std::size_t size = start;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  if (marked) bytes += kMarker;
+  for (const std::string& line : lines) bytes.append(line).append("\r\n", 2);
+  if (marked) ScrambleStream(bytes, start, key);
+  return bytes;
 }
 
 void WriteTextContainer(const std::string& path, const LineList& lines, bool marked, const ScrambleKey& key) {

@@ -5,14 +5,26 @@
 
 #include "fileio/fileio.h"
 
+namespace {
+
+// Converts to the decoded record right where the table constructs it, so that no record is
+// built aside and moved in.
+struct RecordAt {
+  const char* bytes;
+  operator TMemUnit() const {
+    TFileUnit f;
+    std::memcpy(f.data(), bytes, kFileUnitSize);
+    return FileUnitToMemUnit(f);
+  }
+};
+
+}  // namespace
+
 UnitTable DecodeUnitFile(std::string_view bytes) {
   UnitTable table;
   const std::size_t count = bytes.size() / kFileUnitSize;
-  for (std::size_t i = 0; i < count; ++i) {
-    TFileUnit f;
-    std::memcpy(f.data(), bytes.data() + i * kFileUnitSize, kFileUnitSize);
-    table.Append(FileUnitToMemUnit(f));
-  }
+  table.Reserve(count);
+  for (std::size_t i = 0; i < count; ++i) table.Emplace(RecordAt{bytes.data() + i * kFileUnitSize});
   return table;
 }
 

@@ -1,72 +1,69 @@
 #include "unitdata/unitrecord.h"
 
+#include <bit>
+#include <cstring>
+
+// Fields are read and written one by one at fixed offsets: a table of member pointers walked in
+// a loop cost the decode several times the work of the fields themselves.
 namespace {
 
-std::uint16_t GetU16(const TFileUnit& f, std::size_t at) {
-  return static_cast<std::uint16_t>(f[at] | (f[at + 1] << 8));
+// Little-endian fields; on a little-endian machine a field is one load or store.
+template <typename T>
+T Get(const std::uint8_t* f, std::size_t at) {
+  T v;
+  std::memcpy(&v, f + at, sizeof v);
+  if constexpr (std::endian::native != std::endian::little) {
+    v = 0;
+    for (std::size_t k = 0; k < sizeof v; ++k) v = static_cast<T>(v | (static_cast<T>(f[at + k]) << (8 * k)));
+  }
+  return v;
 }
 
-std::uint32_t GetU32(const TFileUnit& f, std::size_t at) {
-  return static_cast<std::uint32_t>(f[at]) | (static_cast<std::uint32_t>(f[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(f[at + 2]) << 16) | (static_cast<std::uint32_t>(f[at + 3]) << 24);
+template <typename T>
+void Put(std::uint8_t* f, std::size_t at, T v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(f + at, &v, sizeof v);
+  } else {
+    for (std::size_t k = 0; k < sizeof v; ++k) f[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  }
 }
 
-void PutU16(TFileUnit& f, std::size_t at, std::uint16_t v) {
-  f[at] = static_cast<std::uint8_t>(v & 0xFF);
-  f[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
+std::uint16_t GetU16(const std::uint8_t* f, std::size_t at) { return Get<std::uint16_t>(f, at); }
+std::uint32_t GetU32(const std::uint8_t* f, std::size_t at) { return Get<std::uint32_t>(f, at); }
+void PutU16(std::uint8_t* f, std::size_t at, std::uint16_t v) { Put(f, at, v); }
+void PutU32(std::uint8_t* f, std::size_t at, std::uint32_t v) { Put(f, at, v); }
 
-void PutU32(TFileUnit& f, std::size_t at, std::uint32_t v) {
-  for (std::size_t k = 0; k < 4; ++k) f[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
-}
+// One-hot groups of the weapon word are held as index + 1, 0 for none (or several bits).
+bool OneBit(std::uint32_t mask) { return mask != 0 && (mask & (mask - 1)) == 0; }
 
-// One-hot groups of the weapon word are held as index + 1, 0 for none.
 std::uint8_t GroupToIndex(std::uint32_t group) {
-  std::int32_t n = BitToIndex(group);
-  return n >= 0 ? static_cast<std::uint8_t>(n + 1) : 0;
+  return OneBit(group) ? static_cast<std::uint8_t>(std::countr_zero(group) + 1) : 0;
 }
 
 std::uint32_t IndexToGroup(std::uint8_t value, int firstBit) {
   return IndexToBit(static_cast<std::int32_t>(value) - 1) << firstBit;
 }
 
-// The single bytes carried whole, with their offsets.
-struct ByteField {
-  std::size_t offset;
-  std::uint8_t TMemUnit::*field;
-};
+inline void DecodeBits(std::uint32_t word, TWeapon& w) {
+  w.SpecialUse = GroupToIndex(word & 0xF);
+  w.Targets = (word >> 4) & 0x7Fu;
+  w.SpecialType = GroupToIndex((word >> 11) & 0x1FFu);
+  w.GeneralType = GroupToIndex((word >> 23) & 0x7Fu);
+  w.Range = GroupToIndex((word >> 20) & 0x7u);
+  w.UnknownFlag = static_cast<std::uint8_t>(word >> 31);
+}
 
-constexpr ByteField kByteFields[] = {
-    {0x0C, &TMemUnit::Unknown0C},   {0x0D, &TMemUnit::Unknown0D},   {0x0E, &TMemUnit::Unknown0E},
-    {0x0F, &TMemUnit::Unknown0F},   {0x18, &TMemUnit::MoveByte},    {0x19, &TMemUnit::Consumption},
-    {0x1A, &TMemUnit::Energy},      {0x1B, &TMemUnit::Material},    {0x44, &TMemUnit::Mass},
-    {0x45, &TMemUnit::CargoSize},   {0x4A, &TMemUnit::CargoType},   {0x4B, &TMemUnit::Shops},
-    {0x4C, &TMemUnit::Jamming},     {0x4D, &TMemUnit::ViewByte},    {0x4E, &TMemUnit::Unknown4E},
-    {0x4F, &TMemUnit::SpecialMarker}, {0x50, &TMemUnit::EnterFlags}, {0x52, &TMemUnit::Unknown52},
-    {0x53, &TMemUnit::Unknown53},   {0x54, &TMemUnit::Unknown54},   {0x55, &TMemUnit::Unknown55},
-};
-
-struct WordField {
-  std::size_t offset;
-  std::uint16_t TMemUnit::*field;
-};
-
-constexpr WordField kWordFields[] = {
-    {0x16, &TMemUnit::TankSize},
-    {0x46, &TMemUnit::Composition},
-    {0x48, &TMemUnit::Armor},
-};
+inline std::uint32_t EncodeBits(const TWeapon& w) {
+  // Values beyond a group's width are masked to it, so they never spill into a neighbour.
+  return (IndexToGroup(w.SpecialUse, 0) & 0x0000000Fu) | ((w.Targets & 0x7Fu) << 4) |
+         (IndexToGroup(w.SpecialType, 11) & 0x000FF800u) | (IndexToGroup(w.Range, 20) & 0x00700000u) |
+         (IndexToGroup(w.GeneralType, 23) & 0x3F800000u) | ((w.UnknownFlag & 1u) << 31);
+}
 
 }  // namespace
 
 std::int32_t BitToIndex(std::uint32_t mask) {
-  if (mask == 0 || (mask & (mask - 1)) != 0) return -1;
-  std::int32_t n = 0;
-  while ((mask & 1u) == 0) {
-    mask >>= 1;
-    ++n;
-  }
-  return n;
+  return OneBit(mask) ? std::countr_zero(mask) : -1;
 }
 
 std::uint32_t IndexToBit(std::int32_t index) {
@@ -88,53 +85,87 @@ void SetBit(std::uint32_t& word, std::uint8_t bit, bool flag) {
 
 std::int32_t MinInt(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
 
-void DecodeWeaponBits(std::uint32_t word, TWeapon& w) {
-  w.SpecialUse = GroupToIndex(word & 0xF);
-  w.Targets = GetBits(word, 4, 7);
-  w.SpecialType = GroupToIndex(GetBits(word, 11, 9));
-  w.GeneralType = GroupToIndex(GetBits(word, 23, 7));
-  w.Range = GroupToIndex(GetBits(word, 20, 3));
-  w.UnknownFlag = static_cast<std::uint8_t>(GetBits(word, 31, 1));
-}
+void DecodeWeaponBits(std::uint32_t word, TWeapon& w) { DecodeBits(word, w); }
 
-std::uint32_t EncodeWeaponBits(const TWeapon& w) {
-  // Values beyond a group's width are masked to it, so they never spill into a neighbour.
-  return (IndexToGroup(w.SpecialUse, 0) & 0x0000000Fu) | ((w.Targets & 0x7Fu) << 4) |
-         (IndexToGroup(w.SpecialType, 11) & 0x000FF800u) | (IndexToGroup(w.Range, 20) & 0x00700000u) |
-         (IndexToGroup(w.GeneralType, 23) & 0x3F800000u) | ((w.UnknownFlag & 1u) << 31);
-}
+std::uint32_t EncodeWeaponBits(const TWeapon& w) { return EncodeBits(w); }
 
-TMemUnit FileUnitToMemUnit(const TFileUnit& f) {
+TMemUnit FileUnitToMemUnit(const TFileUnit& file) {
+  const std::uint8_t* f = file.data();
   TMemUnit u;
-  for (std::size_t k = 0; k < 4; ++k) u.SpecialFlags[k] = f[0x04 + k];
-  for (std::size_t k = 0; k < 3; ++k) u.TerrainFlags[k] = f[0x08 + k];
+  std::memcpy(u.SpecialFlags.data(), f + 0x04, 4);
+  std::memcpy(u.TerrainFlags.data(), f + 0x08, 3);
+  u.Unknown0C = f[0x0C];
+  u.Unknown0D = f[0x0D];
+  u.Unknown0E = f[0x0E];
+  u.Unknown0F = f[0x0F];
   for (std::size_t k = 0; k < 3; ++k) u.NameIds[k] = GetU16(f, 0x10 + 2 * k);
-  for (const auto& b : kByteFields) u.*b.field = f[b.offset];
-  for (const auto& w : kWordFields) u.*w.field = GetU16(f, w.offset);
+  u.TankSize = GetU16(f, 0x16);
+  u.MoveByte = f[0x18];
+  u.Consumption = f[0x19];
+  u.Energy = f[0x1A];
+  u.Material = f[0x1B];
   for (std::size_t w = 0; w < 4; ++w) {
     TWeapon& weapon = u.Weapons[w];
     weapon.Power = GetU16(f, 0x1C + 2 * w);
     weapon.Min = f[0x24 + w];
     weapon.Max = f[0x28 + w];
     weapon.Ammo = GetU16(f, 0x2C + 2 * w);
-    DecodeWeaponBits(GetU32(f, 0x34 + 4 * w), weapon);
+    DecodeBits(GetU32(f, 0x34 + 4 * w), weapon);
   }
+  u.Mass = f[0x44];
+  u.CargoSize = f[0x45];
+  u.Composition = GetU16(f, 0x46);
+  u.Armor = GetU16(f, 0x48);
+  u.CargoType = f[0x4A];
+  u.Shops = f[0x4B];
+  u.Jamming = f[0x4C];
+  u.ViewByte = f[0x4D];
+  u.Unknown4E = f[0x4E];
+  u.SpecialMarker = f[0x4F];
+  u.EnterFlags = f[0x50];
+  u.Unknown52 = f[0x52];
+  u.Unknown53 = f[0x53];
+  u.Unknown54 = f[0x54];
+  u.Unknown55 = f[0x55];
   return u;
 }
 
 TFileUnit MemUnitToFileUnit(const TMemUnit& u) {
-  TFileUnit f{};
-  for (std::size_t k = 0; k < 4; ++k) f[0x04 + k] = u.SpecialFlags[k];
-  for (std::size_t k = 0; k < 3; ++k) f[0x08 + k] = u.TerrainFlags[k];
-  for (const auto& b : kByteFields) f[b.offset] = u.*b.field;
-  for (const auto& w : kWordFields) PutU16(f, w.offset, u.*w.field);
+  TFileUnit file{};
+  std::uint8_t* f = file.data();
+  std::memcpy(f + 0x04, u.SpecialFlags.data(), 4);
+  std::memcpy(f + 0x08, u.TerrainFlags.data(), 3);
+  f[0x0C] = u.Unknown0C;
+  f[0x0D] = u.Unknown0D;
+  f[0x0E] = u.Unknown0E;
+  f[0x0F] = u.Unknown0F;
+  PutU16(f, 0x16, u.TankSize);
+  f[0x18] = u.MoveByte;
+  f[0x19] = u.Consumption;
+  f[0x1A] = u.Energy;
+  f[0x1B] = u.Material;
   for (std::size_t w = 0; w < 4; ++w) {
     const TWeapon& weapon = u.Weapons[w];
     PutU16(f, 0x1C + 2 * w, weapon.Power);
     f[0x24 + w] = weapon.Min;
     f[0x28 + w] = weapon.Max;
     PutU16(f, 0x2C + 2 * w, weapon.Ammo);
-    PutU32(f, 0x34 + 4 * w, EncodeWeaponBits(weapon));
+    PutU32(f, 0x34 + 4 * w, EncodeBits(weapon));
   }
-  return f;
+  f[0x44] = u.Mass;
+  f[0x45] = u.CargoSize;
+  PutU16(f, 0x46, u.Composition);
+  PutU16(f, 0x48, u.Armor);
+  f[0x4A] = u.CargoType;
+  f[0x4B] = u.Shops;
+  f[0x4C] = u.Jamming;
+  f[0x4D] = u.ViewByte;
+  f[0x4E] = u.Unknown4E;
+  f[0x4F] = u.SpecialMarker;
+  f[0x50] = u.EnterFlags;
+  f[0x52] = u.Unknown52;
+  f[0x53] = u.Unknown53;
+  f[0x54] = u.Unknown54;
+  f[0x55] = u.Unknown55;
+  return file;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The records of the open unit file, in file order; index = unit number.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "unitdata/unitrecord.h"
@@ -15,6 +16,12 @@ class UnitTable {
   const TMemUnit& operator[](std::size_t index) const { return At(index); }
   void Clear() { records_.clear(); }
   void Append(TMemUnit record) { records_.push_back(std::move(record)); }
+  void Reserve(std::size_t count) { records_.reserve(count); }
+  // Constructs the record in place from `from` (a record, or what converts to one).
+  template <typename From>
+  void Emplace(From&& from) {
+    records_.emplace_back(std::forward<From>(from));
+  }
   void Swap(UnitTable& other) noexcept { records_.swap(other.records_); }
 
   bool operator==(const UnitTable&) const = default;
