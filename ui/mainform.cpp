@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -21,6 +21,7 @@
 #include "errorreport.h"
 #include "fileio/fileio.h"
 #include "fieldspanel.h"
+#include "opendialog.h"
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
@@ -71,19 +72,6 @@ std::string PreselectedUnitFile(const std::string& initialDir, const std::string
   return first;
 }
 
-std::optional<std::string> ChooseWithFileDialog(QWidget* parent, const std::string& initialDir,
-                                                const std::string& preselected) {
-  QFileDialog dialog(parent, QStringLiteral("Open"));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  // "*" rather than "*.*": the latter hides files without a dot.
-  dialog.setNameFilters({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")});
-  dialog.setDirectory(PathText(initialDir));
-  if (!preselected.empty()) dialog.selectFile(PathText(preselected));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return PathBytes(dialog.selectedFiles().first());
-}
-
 }  // namespace
 
 TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWidget* parent)
@@ -92,14 +80,25 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
     return ChooseWithFileDialog(this, initialDir, preselected);
   };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-  // Frame, panel, band: the order of creation is the order of the Tab key.
   CreateFrame();
+  FormCreate();
+  // The client area has no height until a document is open: the rooms, most of the window's
+  // start-up, are made once it is on screen rather than before.
+  QTimer::singleShot(0, this, [this] { CreateRooms(); });
+}
+
+// Frame, panel, band: the order of creation is the order of the Tab key.
+void TMainForm::CreateRooms() {
+  if (Panel != nullptr) return;
   Panel = new TFieldsPanel(Client);
   // Its area takes in the unit selector, which must stay on top to be seen and clicked.
   Panel->lower();
   Band = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
                           [this] { return UnitText(); }, Client);
-  FormCreate();
+  Band->SetupWeaponsGrid();
+  // Made after the window was shown, they stay hidden until shown themselves.
+  Panel->show();
+  Band->show();
 }
 
 // The settings are written by FormDestroy(), where a failure can still be shown.
@@ -198,7 +197,6 @@ void TMainForm::FormCreate() {
   SetClientHeight(0);
   FBaseCaption = windowTitle();
   ReadSettings();
-  Band->SetupWeaponsGrid();
   FDoc = UnitDocument();
   FLoaded = false;
 }
@@ -251,6 +249,7 @@ void TMainForm::OpenUnitFile(const std::string& path) {
 }
 
 void TMainForm::OpenChosenFile(const std::string& path) {
+  CreateRooms();  // an open can come before the event loop has made them
   SetClientHeight(kClientHeight);
   KeepOnScreen();
   LoadUnitFile(path);
@@ -282,13 +281,14 @@ void TMainForm::LoadUnitFile(const std::string& path) {
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
+  CreateRooms();
   Panel->ShowUnitPanel(record);
   Band->ShowWeaponRows(record);
 }
 
 std::string TMainForm::UnitText() const {
   QString text = QStringLiteral("Unit %1").arg(FCurUnit);
-  const QString name = Panel->ShownName();
+  const QString name = Panel != nullptr ? Panel->ShownName() : QString();
   if (!name.isEmpty()) text += QStringLiteral(" \"%1\"").arg(name);
   return text.toStdString();
 }

@@ -87,6 +87,8 @@ class TMainForm : public QMainWindow {
   // ---- Lifecycle
   void FormCreate();
   void CreateFrame();  // menu, selector, rules, headings
+  // The panel and the band, once; the window shows them only when a document is open.
+  void CreateRooms();
   void FileOpenClick();
   // The rest of an Open once the file is chosen: the window takes its full height, then the load.
   void OpenChosenFile(const std::string& path);

@@ -1,0 +1,136 @@
+// A unit step in the real window (store the unit on screen, show the next, repaint) against a
+// repaint of the same window with no step, on the offscreen platform. The document is a 64-unit
+// game folder opened through File > Open. Prints both medians and their ratio at the end.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "look.h"
+#include "uitest_util.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+constexpr int kUnits = 64;
+
+struct Fixture {
+  TempDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form;
+};
+Fixture* fixture = nullptr;
+
+void Open(Fixture& f) {
+  const std::vector<TMemUnit> units = DocUnits(kUnits);
+  const UnitTable table = ToTable(units);
+  f.dir.MakeDir("LIB");
+  f.dir.MakeDir("GER");
+  WriteBytes(f.dir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+  WriteBytes(f.dir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+  WriteBytes(f.dir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  WriteSettingsFile(f.dir, f.dir.Root(), 0);
+  f.form = MakeMainForm(f.dir);
+  if (!QTest::qWaitForWindowExposed(f.form.get())) throw std::runtime_error("the window was not exposed");
+  OpenDocument(*f.form, f.dir.Path("LIB/unit0.dat"));
+  if (f.form->Document().Units.Count() != kUnits) throw std::runtime_error("the document did not open with 64 units");
+}
+
+// Painted now rather than at the next turn of the event loop, the same way in both benchmarks;
+// anything the paint left posted is handled too.
+void Repaint(TMainForm& form) {
+  form.repaint();
+  QApplication::processEvents();
+}
+
+void BM_Repaint(benchmark::State& state) {
+  TMainForm& form = *fixture->form;
+  for (auto _ : state) Repaint(form);
+}
+
+// Past the last unit back to the first: also one step, stored and shown.
+void Step(UnitScrollBar& bar) {
+  if (bar.value() == bar.maximum())
+    bar.setValue(0);
+  else
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void CheckNoMessages(benchmark::State& state) {
+  if (!fixture->messages.messages.empty())
+    state.SkipWithError(("the window reported: " + fixture->messages.messages.front().text.toStdString()).c_str());
+}
+
+void BM_UnitStep(benchmark::State& state) {
+  TMainForm& form = *fixture->form;
+  for (auto _ : state) {
+    Step(*form.UnitNrBar);
+    Repaint(form);
+  }
+  CheckNoMessages(state);
+}
+
+// As the event loop shows a step: only what the step changed is painted.
+void BM_UnitStepChangedOnly(benchmark::State& state) {
+  TMainForm& form = *fixture->form;
+  for (auto _ : state) {
+    Step(*form.UnitNrBar);
+    QApplication::processEvents();
+  }
+  CheckNoMessages(state);
+}
+
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnitStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnitStepChangedOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the medians of CPU time for the ratio printed at the end: on shared cores the wall time
+// also holds the waits for a core, which have nothing to do with the window.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  MedianReporter() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, double> medianUs;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medianUs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  SetupApplicationLook(app);
+  benchmark::Initialize(&argc, argv);
+  try {
+    Fixture f;
+    Open(f);
+    fixture = &f;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    fixture = nullptr;
+    const auto repaint = reporter.medianUs.find("BM_Repaint");
+    const auto step = reporter.medianUs.find("BM_UnitStep");
+    const auto changed = reporter.medianUs.find("BM_UnitStepChangedOnly");
+    if (repaint != reporter.medianUs.end() && step != reporter.medianUs.end() && changed != reporter.medianUs.end()) {
+      std::printf("CPU time, medians:\n");
+      std::printf("  repaint of the window           %8.1f us\n", repaint->second);
+      std::printf("  unit step, then that repaint    %8.1f us   (goal below 1000 us)\n", step->second);
+      std::printf("  step / repaint                  %8.2f x    (goal: within 2x)\n", step->second / repaint->second);
+      std::printf("  unit step, changes painted only %8.1f us   (as the event loop shows it)\n", changed->second);
+    }
+    f.form->FormDestroy();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ui_bench: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}
