@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-dejavu-core
-  dpkg-dev xvfb xdotool
+  dpkg-dev xvfb xdotool libx11-dev
 )
 
 missing=()

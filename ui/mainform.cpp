@@ -82,9 +82,13 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   CreateFrame();
   FormCreate();
-  // The client area has no height until a document is open: the rooms, most of the window's
-  // start-up, are made once it is on screen rather than before.
-  QTimer::singleShot(0, this, [this] { CreateRooms(); });
+}
+
+// The client area has no height until a document is open, so the rooms, most of the window's
+// start-up, are made after its first frame rather than before it.
+void TMainForm::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (Panel == nullptr) QTimer::singleShot(0, this, [this] { CreateRooms(); });
 }
 
 // Frame, panel, band: the order of creation is the order of the Tab key.

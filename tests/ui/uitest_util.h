@@ -105,6 +105,9 @@ inline void WriteSettingsFile(const TempDir& dir, const std::string& gameDir, in
 inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
   auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
   form->show();
+  // The rooms come after the window's first frame.
+  if (!QTest::qWaitFor([&] { return form->findChild<QWidget*>("WeaponsBand") != nullptr; }))
+    throw std::runtime_error("the window made no fields panel and weapons band");
   return form;
 }
 
