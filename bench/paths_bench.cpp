@@ -98,6 +98,18 @@ void RecordDecode(benchmark::State& state) {
 }
 BENCHMARK(RecordDecode)->Name("record/decode");
 
+// Into a record that exists: the fields alone, without making and dropping the record.
+void RecordDecodeInto(benchmark::State& state) {
+  TFileUnit src = OneRecord();
+  TMemUnit unit;
+  for (auto _ : state) {
+    DoNotOptimize(src);
+    DecodeFileUnit(src, unit);
+    DoNotOptimize(unit);
+  }
+}
+BENCHMARK(RecordDecodeInto)->Name("record/decode into");
+
 void RecordEncode(benchmark::State& state) {
   TMemUnit unit = FileUnitToMemUnit(OneRecord());
   for (auto _ : state) {
@@ -200,7 +212,14 @@ void TextCopy(benchmark::State& state) {
   }
 }
 
+// The parse the names readers use: one buffer, the lines as views into it.
 void TextParse(benchmark::State& state) {
+  const TextData& text = Text(state.range(0));
+  for (auto _ : state)
+    DoNotOptimize(ParseTextLines(text.bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.path));
+}
+
+void TextParseLineList(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
   for (auto _ : state)
     DoNotOptimize(ParseTextContainer(text.bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.path));
@@ -236,6 +255,7 @@ void RegisterText() {
     benchmark::RegisterBenchmark("text/scramble", TextScramble)->Arg(n);
     benchmark::RegisterBenchmark("text/copy", TextCopy)->Arg(n);
     benchmark::RegisterBenchmark("text/parse", TextParse)->Arg(n);
+    benchmark::RegisterBenchmark("text/parse line list", TextParseLineList)->Arg(n);
     benchmark::RegisterBenchmark("text/copy lines", TextCopyLines)->Arg(n);
     benchmark::RegisterBenchmark("text/build", TextBuild)->Arg(n);
     benchmark::RegisterBenchmark("text/read bytes", TextReadBytes)->Arg(n);

@@ -56,6 +56,7 @@ struct Row {
 constexpr Row kRows[] = {
     {"decode one record", "record/decode", "copy 88 bytes", "record/copy 88 bytes", 0, 5},
     {"encode one record", "record/encode", "copy 88 bytes", "record/copy 88 bytes", 0, 5},
+    {"decode into a record", "record/decode into", "copy 88 bytes", "record/copy 88 bytes", 0, 0},
     {"make and drop a record", "record/construct empty", "copy 88 bytes", "record/copy 88 bytes", 0, 0},
 
     {"read unit file, 64 records", "unitfile/read/64", "read its bytes", "unitfile/read bytes/64", 0, 2},
@@ -68,11 +69,13 @@ constexpr Row kRows[] = {
 
     {"scramble 1 KiB", "text/scramble/1024", "copy into buffer", "text/copy into buffer/1024", 0, 2},
     {"parse container 1 KiB", "text/parse/1024", "copy to new string", "text/copy/1024", 0, 4},
+    {"parse to a line list 1 KiB", "text/parse line list/1024", "copy to new string", "text/copy/1024", 0, 0},
     {"copy its line list 1 KiB", "text/copy lines/1024", "copy to new string", "text/copy/1024", 0, 0},
     {"build container 1 KiB", "text/build/1024", "copy to new string", "text/copy/1024", 0, 0},
     {"read container 1 KiB", "text/read/1024", "read its bytes", "text/read bytes/1024", 0, 0},
     {"scramble 1 MiB", "text/scramble/1048576", "copy into buffer", "text/copy into buffer/1048576", 0, 2},
     {"parse container 1 MiB", "text/parse/1048576", "copy to new string", "text/copy/1048576", 0, 4},
+    {"parse to a line list 1 MiB", "text/parse line list/1048576", "copy to new string", "text/copy/1048576", 0, 0},
     {"copy its line list 1 MiB", "text/copy lines/1048576", "copy to new string", "text/copy/1048576", 0, 0},
     {"build container 1 MiB", "text/build/1048576", "copy to new string", "text/copy/1048576", 0, 0},
     {"read container 1 MiB", "text/read/1048576", "read its bytes", "text/read bytes/1048576", 0, 0},

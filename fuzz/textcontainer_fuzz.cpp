@@ -1,6 +1,6 @@
 // The text container on any bytes, in both read modes, and the line splitter on any text. The lines
-// read are those of a plain reference splitter, and a container written from them reads back as
-// the same lines with the same marker.
+// read, as strings and as views, are those of a plain reference splitter, and a container written
+// from them reads back as the same lines with the same marker.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +57,14 @@ void CheckRead(const std::string& bytes, ReadMode mode) {
   if (read.marker) ScrambleStream(text, 0, kDefaultScrambleKey);
   FUZZ_CHECK(read.lines == ReferenceLines(text));
 
+  // The view-based read gives the same lines and marker, viewing its own buffer, also when moved.
+  TextLines views = ParseTextLines(bytes, mode, kDefaultScrambleKey, kPath);
+  const TextLines moved = std::move(views);
+  FUZZ_CHECK(moved.marker == read.marker);
+  FUZZ_CHECK(LineList(moved.lines.begin(), moved.lines.end()) == read.lines);
+  for (std::string_view line : moved.lines)
+    FUZZ_CHECK(line.data() >= moved.text.data() && line.data() + line.size() <= moved.text.data() + moved.text.size());
+
   // Written as a save writes it and read in the same mode: the same lines and marker. A plain
   // text of fewer than four bytes is refused when the marker is tested, by rule (the names files
   // this editor writes plain are always longer).
@@ -84,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const LineList lines = SplitTextLines(bytes);
   FUZZ_CHECK(lines == ReferenceLines(bytes));
+  const LineViews views = SplitTextViews(bytes);
+  FUZZ_CHECK(LineList(views.begin(), views.end()) == lines);
 
   CheckRead(bytes, ReadMode::MarkerTested);
   CheckRead(bytes, ReadMode::MarkerAssumed);

@@ -21,9 +21,9 @@ constexpr std::string_view kNoName = "-";
 
 // Text that holds lines but not one tagged line comes from a file scrambled with another key
 // (or no names file at all); reading it would give empty names that a save then writes.
-bool IsUnreadable(const LineList& lines, const TaggedTextIndex& index) {
+bool IsUnreadable(const LineViews& lines, const TaggedTextIndex& index) {
   if (index.HasTaggedLine()) return false;
-  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
+  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) { return !line.empty(); });
 }
 
 // Cuts the next ":"-separated field off the front of `rest`.
@@ -124,9 +124,9 @@ NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const 
 NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key, UnitTable& table) {
   NamesFileInfo info;
   info.path = path;
-  TextContainer text = ParseTextContainer(std::move(bytes), ReadMode::MarkerTested, key, path);
+  TextLines text = ParseTextLines(std::move(bytes), ReadMode::MarkerTested, key, path);
   info.marker = text.marker;
-  DosToAnsi(text.lines);
+  DosToAnsi(text.text);
   const TaggedTextIndex index(text.lines);
   if (IsUnreadable(text.lines, index)) {
     info.status = NamesFileStatus::Unreadable;
@@ -134,7 +134,7 @@ NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, con
   }
   for (std::size_t i = 0; i < table.Count(); ++i) {
     TMemUnit& unit = table[i];
-    for (std::size_t k = 0; k < unit.Names.size(); ++k) unit.Names[k] = index.Find(unit.NameIds[k]);
+    for (std::size_t k = 0; k < unit.Names.size(); ++k) unit.Names[k] = index.FindView(unit.NameIds[k]);
   }
   info.status = NamesFileStatus::Read;
   return info;
@@ -152,7 +152,7 @@ NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, c
                                    UnitTable& table) {
   NamesFileInfo info;
   info.path = path;
-  const TextContainer text = ParseTextContainer(std::move(bytes), ReadMode::MarkerAssumed, key, path);
+  const TextLines text = ParseTextLines(std::move(bytes), ReadMode::MarkerAssumed, key, path);
   info.marker = text.marker;
   const TaggedTextIndex index(text.lines);
   if (IsUnreadable(text.lines, index)) {
@@ -163,7 +163,7 @@ NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, c
   std::vector<WeaponTexts> parsed;
   parsed.reserve(table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i)
-    parsed.push_back(ParseWeaponLine(index.Find(static_cast<std::uint16_t>(i)), i, info.path));
+    parsed.push_back(ParseWeaponLine(index.FindView(static_cast<std::uint16_t>(i)), i, info.path));
   for (std::size_t i = 0; i < table.Count(); ++i) {
     for (std::size_t w = 0; w < parsed[i].size(); ++w) {
       table[i].Weapons[w].Pic = parsed[i][w].first;

@@ -19,7 +19,7 @@ std::string KeyText(std::uint16_t number) {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters 2..5 as a key, or -1 when they are not four digits (such a line matches no key).
-int KeyOfLine(const std::string& line) {
+int KeyOfLine(std::string_view line) {
   if (line.size() < 5) return -1;
   int key = 0;
   for (std::size_t i = 1; i <= 4; ++i) {
@@ -30,13 +30,13 @@ int KeyOfLine(const std::string& line) {
 }
 
 // Text between position 12 and the last character; lines of 12 characters or fewer hold none.
-std::string TextOfLine(const std::string& line) {
+std::string_view TextOfLine(std::string_view line) {
   if (line.size() <= 12) return {};
   return line.substr(11, line.size() - 12);
 }
 
 // "#", 4 digits, ":", 4 digits, "{", text, "}".
-bool IsStrictTaggedLine(const std::string& line) {
+bool IsStrictTaggedLine(std::string_view line) {
   if (line.size() < 12 || line[0] != '#' || line[5] != ':' || line[10] != '{' || line.back() != '}') return false;
   for (std::size_t i : {1, 2, 3, 4, 6, 7, 8, 9})
     if (!IsDigit(line[i])) return false;
@@ -72,19 +72,27 @@ constexpr std::array<unsigned char, 256> MakeUmlautSwap() {
 
 constexpr std::array<unsigned char, 256> kUmlautSwap = MakeUmlautSwap();
 
+void SwapUmlauts(std::string& bytes) {
+  for (char& c : bytes) c = static_cast<char>(kUmlautSwap[static_cast<unsigned char>(c)]);
+}
+
 void SwapUmlauts(LineList& lines) {
-  for (std::string& line : lines)
-    for (char& c : line) c = static_cast<char>(kUmlautSwap[static_cast<unsigned char>(c)]);
+  for (std::string& line : lines) SwapUmlauts(line);
+}
+
+template <typename Lines>
+std::string FindIn(std::uint16_t number, const Lines& lines) {
+  const std::string key = KeyText(number);
+  for (std::string_view line : lines)
+    if (line.size() >= 5 && line.substr(1, 4) == key) return std::string(TextOfLine(line));
+  return {};
 }
 
 }  // namespace
 
-std::string FindTaggedText(std::uint16_t number, const LineList& lines) {
-  const std::string key = KeyText(number);
-  for (const std::string& line : lines)
-    if (line.size() >= 5 && line.compare(1, 4, key) == 0) return TextOfLine(line);
-  return {};
-}
+std::string FindTaggedText(std::uint16_t number, const LineList& lines) { return FindIn(number, lines); }
+
+std::string FindTaggedText(std::uint16_t number, const LineViews& lines) { return FindIn(number, lines); }
 
 void AddTaggedLine(LineList& lines, const std::string& text, std::uint16_t number, std::uint16_t limit) {
   const std::size_t kept = (limit != 0 && text.size() > limit) ? limit : text.size();
@@ -97,17 +105,26 @@ void AddTaggedLine(LineList& lines, const std::string& text, std::uint16_t numbe
 
 void DosToAnsi(LineList& lines) { SwapUmlauts(lines); }
 
+void DosToAnsi(std::string& bytes) { SwapUmlauts(bytes); }
+
 void AnsiToDos(LineList& lines) { SwapUmlauts(lines); }
 
-TaggedTextIndex::TaggedTextIndex(const LineList& lines) : lines_(lines), firstLineOfKey_(kKeyCount, -1) {
+TaggedTextIndex::TaggedTextIndex(const LineList& lines) : strings_(lines.data()) { Build(lines); }
+
+TaggedTextIndex::TaggedTextIndex(const LineViews& lines) : views_(lines.data()) { Build(lines); }
+
+template <typename Lines>
+void TaggedTextIndex::Build(const Lines& lines) {
+  firstLineOfKey_.assign(kKeyCount, -1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int key = KeyOfLine(lines[i]);
+    const std::string_view line = lines[i];
+    const int key = KeyOfLine(line);
     if (key >= 0 && firstLineOfKey_[key] < 0) firstLineOfKey_[key] = static_cast<std::int32_t>(i);
-    if (!hasTaggedLine_ && IsStrictTaggedLine(lines[i])) hasTaggedLine_ = true;
+    if (!hasTaggedLine_ && IsStrictTaggedLine(line)) hasTaggedLine_ = true;
   }
 }
 
-std::string TaggedTextIndex::Find(std::uint16_t number) const {
+std::string_view TaggedTextIndex::FindView(std::uint16_t number) const {
   const std::int32_t line = firstLineOfKey_[KeyOf(number)];
-  return line < 0 ? std::string() : TextOfLine(lines_[line]);
+  return line < 0 ? std::string_view() : TextOfLine(Line(static_cast<std::size_t>(line)));
 }

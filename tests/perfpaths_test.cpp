@@ -13,7 +13,7 @@ namespace {
 TEST(FastPaths, ScrambleIsTheKeyCycledFromStartAtEveryBlockEdge) {
   const ScrambleKey key = {'Z', 'Y', 'X', 'W', 'V', 'U', 'T', 'S', 'R', 'Q', 'P', 'O', 'N', 'M'};
   std::mt19937 rng(7);
-  for (std::size_t size : {0, 1, 13, 14, 15, 111, 112, 113, 116, 117, 224, 225, 1000, 4099}) {
+  for (std::size_t size : {0, 1, 7, 8, 9, 13, 14, 15, 63, 64, 65, 71, 72, 127, 128, 129, 448, 449, 1000, 4099}) {
     for (std::size_t start : {0, 1, 4, 13, 14, 15, 200}) {
       std::string plain(size, '\0');
       for (char& c : plain) c = static_cast<char>(rng());
@@ -39,6 +39,29 @@ TEST(FastPaths, UnitFileDecodesEachRecordAsOnItsOwn) {
     std::memcpy(f.data(), bytes.data() + i * kFileUnitSize, kFileUnitSize);
     ASSERT_EQ(table[i], FileUnitToMemUnit(f)) << "record " << i;
   }
+}
+
+// Over a record that holds other fields, names and pictures: the fields are those of the bytes,
+// what the names files gave stays.
+TEST(FastPaths, DecodeIntoARecordKeepsWhatTheNamesFilesGave) {
+  std::mt19937 rng(13);
+  TFileUnit before, bytes;
+  for (auto& b : before) b = static_cast<std::uint8_t>(rng());
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+  TMemUnit unit = FileUnitToMemUnit(before);
+  unit.Names = {"Recon Walker", "Walker", "RW"};
+  for (std::size_t w = 0; w < 4; ++w) {
+    unit.Weapons[w].Pic = static_cast<std::uint8_t>(w + 3);
+    unit.Weapons[w].Name = std::string(w + 1, 'G');
+  }
+  TMemUnit expected = FileUnitToMemUnit(bytes);
+  expected.Names = unit.Names;
+  for (std::size_t w = 0; w < 4; ++w) {
+    expected.Weapons[w].Pic = unit.Weapons[w].Pic;
+    expected.Weapons[w].Name = unit.Weapons[w].Name;
+  }
+  DecodeFileUnit(bytes, unit);
+  EXPECT_EQ(unit, expected);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ struct FindCase {
   std::string expected;
 };
 
-// Every lookup case is checked through the scan and through the index.
+// Every lookup case is checked through the scan and through the index, on strings and on views.
 TEST(TaggedText, FindGivesTheTextOfTheFirstMatchingLine) {
   const std::vector<FindCase> cases = {
       {"plain", {"", "#0003:0016{Recon Walker}"}, 3, "Recon Walker"},
@@ -35,6 +35,9 @@ TEST(TaggedText, FindGivesTheTextOfTheFirstMatchingLine) {
   for (const FindCase& c : cases) {
     EXPECT_EQ(FindTaggedText(c.number, c.lines), c.expected) << c.what;
     EXPECT_EQ(TaggedTextIndex(c.lines).Find(c.number), c.expected) << c.what << " (index)";
+    const LineViews views(c.lines.begin(), c.lines.end());
+    EXPECT_EQ(FindTaggedText(c.number, views), c.expected) << c.what << " (views)";
+    EXPECT_EQ(TaggedTextIndex(views).FindView(c.number), c.expected) << c.what << " (index on views)";
   }
 }
 
@@ -89,9 +92,10 @@ TEST(TaggedText, AddTaggedLineBuildsNumberLimitAndCutText) {
 }
 
 TEST(TaggedText, NumbersUpToNineThousandNineHundredNinetyNineAreFoundAgain) {
+  const std::vector<std::pair<std::uint16_t, std::string>> texts = {{0, "T0"}, {7, "T7"}, {64, "T64"}, {9999, "T9999"}};
   LineList lines;
-  for (std::uint16_t n : {0, 7, 64, 9999}) AddTaggedLine(lines, "T" + std::to_string(n), n, 16);
-  for (std::uint16_t n : {0, 7, 64, 9999}) EXPECT_EQ(FindTaggedText(n, lines), "T" + std::to_string(n));
+  for (const auto& [n, text] : texts) AddTaggedLine(lines, text, n, 16);
+  for (const auto& [n, text] : texts) EXPECT_EQ(FindTaggedText(n, lines), text);
   // Five digits shift the text by one place: the key "1234" matches, the brace becomes text.
   AddTaggedLine(lines, "Tank", 12345, 0);
   EXPECT_EQ(FindTaggedText(12345, lines), "{Tank");
@@ -120,6 +124,13 @@ TEST(CodePage, SixUmlautsChangeAndEveryOtherByteStays) {
     AnsiToDos(line);
     EXPECT_EQ(static_cast<unsigned char>(line[0][0]), toDos) << b;
   }
+
+  // A whole buffer at once gives what its lines give one by one.
+  LineList lines{"Fl\x81gel\r\nT\x9A" "r", "\xE4\xFC"};
+  std::string buffer = lines[0] + lines[1];
+  DosToAnsi(lines);
+  DosToAnsi(buffer);
+  EXPECT_EQ(buffer, lines[0] + lines[1]);
 }
 
 TEST(CodePage, BothDirectionsGiveEveryByteBack) {

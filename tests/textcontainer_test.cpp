@@ -66,7 +66,34 @@ TEST(SplitLines, LineEndsNulAndTheLastLine) {
       {"a\r\0\nb"s, {"a"}},
       {"\0abc"s, {}},
   };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(SplitTextLines(text), lines) << testing::PrintToString(text);
+  for (const auto& [text, lines] : cases) {
+    EXPECT_EQ(SplitTextLines(text), lines) << testing::PrintToString(text);
+    EXPECT_EQ(SplitTextViews(text), LineViews(lines.begin(), lines.end())) << testing::PrintToString(text);
+  }
+}
+
+// Views must follow their buffer: a short text lives inside the string object itself.
+TEST(TextLines, CopiesAndMovesViewTheirOwnBuffer) {
+  for (const std::string& plain : {std::string("a\r\nbc"), "#0000:0016{Tank}\r\n" + std::string(40, 'x')}) {
+    std::string scrambled = plain;
+    ScrambleStream(scrambled, 0, kKey);
+    TextLines read = ParseTextLines("TPWM" + scrambled, ReadMode::MarkerTested, kKey, "T.TXT");
+    const LineViews expected = SplitTextViews(plain);
+    auto check = [&](const TextLines& t) {
+      EXPECT_TRUE(t.marker);
+      ASSERT_EQ(t.lines, expected) << plain;
+      for (std::string_view line : t.lines)
+        EXPECT_TRUE(line.data() >= t.text.data() && line.data() + line.size() <= t.text.data() + t.text.size());
+    };
+    check(read);
+    const TextLines copy = read;
+    check(copy);
+    TextLines assigned;
+    assigned = copy;
+    check(assigned);
+    const TextLines moved = std::move(read);
+    check(moved);
+  }
 }
 
 TEST(ContainerBytes, MarkedAndPlainForms) {

@@ -90,8 +90,13 @@ void DecodeWeaponBits(std::uint32_t word, TWeapon& w) { DecodeBits(word, w); }
 std::uint32_t EncodeWeaponBits(const TWeapon& w) { return EncodeBits(w); }
 
 TMemUnit FileUnitToMemUnit(const TFileUnit& file) {
-  const std::uint8_t* f = file.data();
   TMemUnit u;
+  DecodeFileUnit(file, u);
+  return u;
+}
+
+void DecodeFileUnit(const TFileUnit& file, TMemUnit& u) {
+  const std::uint8_t* f = file.data();
   std::memcpy(u.SpecialFlags.data(), f + 0x04, 4);
   std::memcpy(u.TerrainFlags.data(), f + 0x08, 3);
   u.Unknown0C = f[0x0C];
@@ -127,7 +132,6 @@ TMemUnit FileUnitToMemUnit(const TFileUnit& file) {
   u.Unknown53 = f[0x53];
   u.Unknown54 = f[0x54];
   u.Unknown55 = f[0x55];
-  return u;
 }
 
 TFileUnit MemUnitToFileUnit(const TMemUnit& u) {

@@ -62,6 +62,9 @@ struct TMemUnit {
 };
 
 TMemUnit FileUnitToMemUnit(const TFileUnit& file);
+// The same into a record that exists; what the names files give (names, weapon names and
+// pictures) is left as it was.
+void DecodeFileUnit(const TFileUnit& file, TMemUnit& unit);
 // Name ids are left 0; the unit file writer sets them.
 TFileUnit MemUnitToFileUnit(const TMemUnit& unit);
 
