@@ -204,17 +204,22 @@ TEST(SettingsPath, FormedFromTheExecutableDirectory) {
   for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.exe), c.ini) << c.exe;
 }
 
-TEST(SettingsPath, BesideTheRunningExecutableWhateverTheCurrentDirectory) {
+TEST(SettingsPath, FoundFromTheRunningExecutableWhateverTheCurrentDirectory) {
   const fs::path exe = ExecutablePath();
   ASSERT_TRUE(exe.is_absolute()) << exe;
   ASSERT_TRUE(fs::is_regular_file(exe)) << exe;
-  EXPECT_EQ(fs::path(SettingsPath()), exe.parent_path() / "unitedit.ini");
+  // Beside the tests when their folder takes files (the build tree); otherwise, as for a user who
+  // may not write there, in the user's configuration folder.
+  const fs::path expected = CanCreateFilesIn(exe.parent_path().string()) || fs::exists(exe.parent_path() / "unitedit.ini")
+                                ? exe.parent_path() / "unitedit.ini"
+                                : fs::path(UserConfigDir(CurrentUserEnvironment())) / "unitedit.ini";
+  EXPECT_EQ(fs::path(SettingsPath()), expected);
 
   const fs::path cwd = fs::current_path();
   fs::current_path(fs::temp_directory_path());
   const std::string elsewhere = SettingsPath();
   fs::current_path(cwd);
-  EXPECT_EQ(fs::path(elsewhere), exe.parent_path() / "unitedit.ini");
+  EXPECT_EQ(fs::path(elsewhere), expected);
 }
 
 
