@@ -24,5 +24,7 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes);
 void ResetFileAttributes(const std::string& path);
 // Names of files, sections and keys that match as on Windows: ASCII letters without regard to case.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Byte order with A-Z taken as a-z.
+bool LessIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Up to and including the last separator (on Windows also ':'); empty when there is none.
 std::string DirectoryPart(const std::string& path);

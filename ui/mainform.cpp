@@ -47,12 +47,6 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->adjustSize();
 }
 
-std::string Lowered(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // So that F3, Enter opens a file: the file opened last when it is in the folder, else the
 // first unit file there by name.
 std::string PreselectedUnitFile(const std::string& initialDir, const std::string& lastOpened) {
@@ -67,7 +61,7 @@ std::string PreselectedUnitFile(const std::string& initialDir, const std::string
     if (name.size() < 8 || !EqualsIgnoringAsciiCase(name.substr(0, 4), "unit") ||
         !EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".dat") || !it->is_regular_file(ec))
       continue;
-    if (first.empty() || Lowered(name) < Lowered(fs::path(first).filename().string())) first = it->path().string();
+    if (first.empty() || LessIgnoringAsciiCase(name, fs::path(first).filename().string())) first = it->path().string();
   }
   return first;
 }

@@ -171,12 +171,8 @@ TEST_F(TooltipTest, TheWeaponRowAndTheGridHeaderNameThePlacesOfTheSelectedWeapon
         EXPECT_GE(bit, place->first);
         EXPECT_LE(bit, place->last);
       }
-      EXPECT_TRUE(header.contains(QStringLiteral("Weapon %1: offset 0x%2")
-                                      .arg(weapon + 1)
-                                      .arg(place->offset, 2, 16, QLatin1Char('0'))
-                                      .toUpper()
-                                      .replace("WEAPON", "Weapon")
-                                      .replace("OFFSET 0X", "offset 0x")))
+      const QString offset = QString::number(place->offset, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+      EXPECT_TRUE(header.contains(QStringLiteral("Weapon %1: offset 0x%2").arg(weapon + 1).arg(offset)))
           << header.toStdString();
     }
   }
