@@ -1,13 +1,22 @@
 #include "document/unitdocument.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "fileio/fileio.h"
+#include "gametext/companion.h"
 #include "gametext/namesfiles.h"
 #include "unitdata/unitfile.h"
 
 std::string DocumentWarning::Message() const {
   switch (kind) {
+    case Kind::TrailingBytes:
+      return "The file " + path + " ends with " + std::to_string(count) +
+             (count == 1 ? " byte that is" : " bytes that are") + " not a whole record; they are kept as they are.";
+    case Kind::TooManyRecords:
+      return "The file " + path + " holds " + std::to_string(count) + " records; a unit file holds at most " +
+             std::to_string(kMaxWritableUnits) + ", so it cannot be saved. It may be no unit file.";
     case Kind::NoNamesFile: return "Can't find units names file (unit000.txt)!";
     case Kind::NoWeaponNamesFile: return "Can't find weapons names file (wc000.dat)!";
     case Kind::UnreadableNamesFile:
@@ -35,6 +44,22 @@ std::string Companion(const NamesFileInfo& info, DocumentWarning::Kind notFound,
   return {};
 }
 
+[[noreturn]] void NotAUnitFile(const std::string& path) {
+  throw std::runtime_error("The file " + path +
+                           " is a names file, not a unit file. Open the unit file (unit*.dat) in the game's LIB folder.");
+}
+
+std::filesystem::path Canonical(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+}
+
+// The same file, also under another name, through a link or in another case.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) || Canonical(a) == Canonical(b);
+}
+
 }  // namespace
 
 OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key) {
@@ -42,10 +67,23 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
   UnitDocument& doc = opened.document;
   doc.UnitFileName = unitFile;
   doc.Key = key;
-  ReadUnitFile(unitFile, doc.Units);
+  ResetFileAttributes(unitFile);
+  const std::string bytes = ReadWholeFile(unitFile);
+  if (BeginsWithContainerMarker(bytes)) NotAUnitFile(unitFile);
+  doc.Units = DecodeUnitFile(bytes);
   if (doc.Units.Count() == 0)
     throw std::runtime_error("The file " + unitFile + " holds no unit records (a record is " +
                              std::to_string(kFileUnitSize) + " bytes).");
+  doc.TrailingBytes = bytes.substr(doc.Units.Count() * kFileUnitSize);
+  if (!doc.TrailingBytes.empty())
+    opened.warnings.push_back({DocumentWarning::Kind::TrailingBytes, unitFile, doc.TrailingBytes.size()});
+  if (doc.Units.Count() > kMaxWritableUnits)
+    opened.warnings.push_back({DocumentWarning::Kind::TooManyRecords, unitFile, doc.Units.Count()});
+
+  for (const char* name : {kUnitNamesFileName, kWeaponNamesFileName})
+    if (const std::string companion = FindCompanionFile(unitFile, name, version);
+        !companion.empty() && SameFile(unitFile, companion))
+      NotAUnitFile(unitFile);
 
   // A reader that does not read its file leaves the records as decoded: without names or pictures.
   const NamesFileInfo names = ReadUnitNamesFile(unitFile, version, key, doc.Units);
@@ -61,13 +99,32 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
 std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDocument& document) {
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back(document.UnitFileName,
-                     EncodeUnitFile(document.Units, document.HaveNames() ? NameIdRule::Renumber : NameIdRule::Keep));
+                     EncodeUnitFile(document.Units, document.HaveNames() ? NameIdRule::Renumber : NameIdRule::Keep) +
+                         document.TrailingBytes);
   if (document.HaveNames())
     files.emplace_back(document.NamesFileName,
                        BuildUnitNamesFile(document.Units, document.Scrambled, document.Key));
   if (document.HaveWeaponNames())
     files.emplace_back(document.WeaponNamesFileName, BuildWeaponNamesFile(document.Units, document.Key));
   return files;
+}
+
+bool SaveRun::Saved(const std::string& path) const { return saved_.count(Canonical(path).string()) != 0; }
+
+void SaveRun::MarkSaved(const std::string& path) { saved_.insert(Canonical(path).string()); }
+
+SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
+  const auto files = BuildDocumentFiles(document);
+  std::vector<FileWrite> writes;
+  for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, run.Backups() && !run.Saved(path)});
+  const BackupOutcome outcome = WriteFilesWithBackups(writes);
+  // Marked only now: a failed save changed nothing, so the next one still keeps the backups.
+  for (const auto& [path, bytes] : files) run.MarkSaved(path);
+  SaveReport report;
+  report.backups = outcome.made;
+  for (const auto& [target, why] : outcome.notMade)
+    report.warnings.push_back("No backup was made of " + target + " (" + why + "); the file was saved.");
+  return report;
 }
 
 void SaveUnitDocument(const UnitDocument& document) { WriteFilesAtomic(BuildDocumentFiles(document)); }

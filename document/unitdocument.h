@@ -1,6 +1,7 @@
 #pragma once
 // One open document: a unit file with the two companion files found for it. Opened whole and
 // saved whole; every front end opens and saves only through here.
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,27 +18,39 @@ struct UnitDocument {
   bool Scrambled = false;  // the unit-names file carried the marker: it is written back marked
   ScrambleKey Key = kDefaultScrambleKey;
   UnitTable Units;
+  // Bytes after the last whole record (fewer than a record), written back after the records.
+  std::string TrailingBytes;
 
   bool HaveNames() const { return !NamesFileName.empty(); }
   bool HaveWeaponNames() const { return !WeaponNamesFileName.empty(); }
 };
 
-// A companion file the open went on without.
+// Something the open went on with: the unit file is not quite what it should be, or a companion
+// file is missing.
 struct DocumentWarning {
-  enum class Kind { NoNamesFile, NoWeaponNamesFile, UnreadableNamesFile, UnreadableWeaponNamesFile };
+  enum class Kind {
+    TrailingBytes,   // count bytes after the last whole record
+    TooManyRecords,  // count records, more than a save can write
+    NoNamesFile,
+    NoWeaponNamesFile,
+    UnreadableNamesFile,
+    UnreadableWeaponNamesFile
+  };
   Kind kind;
-  std::string path;  // the file that could not be read; empty when none was found
+  std::string path;  // the file it is about; empty when none was found
+  std::size_t count = 0;
   std::string Message() const;
 };
 
 struct OpenedDocument {
   UnitDocument document;
-  std::vector<DocumentWarning> warnings;  // unit names first, then weapon names
+  std::vector<DocumentWarning> warnings;  // the unit file first, then unit names, then weapon names
 };
 
 // Reads the unit file and the companion files of the language version (0 German, 1 English).
-// Throws naming the file when the unit file cannot be read or holds no whole record, or when a
-// companion file that was found cannot be read or holds a value out of range; nothing is
+// Throws naming the file when the unit file cannot be read or holds no whole record, when it is a
+// names file (it begins with the container's marker, or it is one of its own companion files), or
+// when a companion file that was found cannot be read or holds a value out of range; nothing is
 // returned in part.
 OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key);
 
@@ -47,5 +60,29 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
 // records, a name that a names file cannot hold).
 std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDocument& document);
 
-// Builds every file, then writes them together (see WriteFilesAtomic).
+// The saves of one run of a front end (one window session, one command). The first save of the run
+// that replaces a file keeps that file's previous bytes as NAME.bak beside it; later saves leave
+// the backups alone, so they hold the files as they were when the run began.
+class SaveRun {
+ public:
+  explicit SaveRun(bool backups = true) : backups_(backups) {}
+  bool Backups() const { return backups_; }
+  // Whether the file was saved in this run already (its backup, if any, is made).
+  bool Saved(const std::string& path) const;
+  void MarkSaved(const std::string& path);
+
+ private:
+  bool backups_;
+  std::set<std::string> saved_;  // absolute, links followed
+};
+
+struct SaveReport {
+  std::vector<std::string> backups;  // the NAME.bak files written
+  // Said once a run: backups that could not be made; the save went on without them.
+  std::vector<std::string> warnings;
+};
+
+// Builds every file, then writes them together with their backups (see WriteFilesWithBackups).
+SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run);
+// A save that keeps no backup.
 void SaveUnitDocument(const UnitDocument& document);

@@ -17,9 +17,26 @@ std::string ReadWholeFile(const std::string& path);
 // target and renamed over it, the previous file kept aside until all are replaced and put back
 // if one fails. Where a target's folder takes no new file, that target is written in place, its
 // previous bytes held in memory to be written back. An existing target whose owner may not write
-// it is refused. Symbolic links are followed, permission bits kept.
+// it is refused, and so are two targets that are one file. Symbolic links are followed, permission
+// bits kept.
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// One file of a write; with `backup`, an existing target's previous bytes are written as
+// PATH.bak in the same write, before the target, so that targets and backups are all old or all new.
+struct FileWrite {
+  std::string path;
+  const std::string* bytes = nullptr;
+  bool backup = false;
+};
+struct BackupOutcome {
+  std::vector<std::string> made;  // the .bak files written
+  // A backup that could not be made (its folder takes no new file, or PATH.bak may not be
+  // written): the target, and why. The write went on without it.
+  std::vector<std::pair<std::string, std::string>> notMade;
+};
+// As WriteFilesAtomic. Refuses (before anything is written) two targets that are one file.
+BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files);
 // Gives the owner write permission where it lacks it; failures are ignored.
 void ResetFileAttributes(const std::string& path);
 // Names of files, sections and keys that match as on Windows: ASCII letters without regard to case.

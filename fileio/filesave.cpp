@@ -11,12 +11,16 @@
 //    written back in place.
 // 4. Only then are the kept files removed. If that fails the save still stands; the kept files
 //    are removed by the next save of the same target.
+// A backup (NAME.bak beside a target, holding the target's previous bytes) is one more target of
+// the same write, ordered before its target, so that it is old or new together with the rest.
+// Where its folder takes no new file it is left out, and the write goes on.
 // Temporary and kept files are named ".~ue-new.NAME.XXXXXXXXXXXX" and ".~ue-aside.NAME.XXXXXXXXXXXX"
 // (12 hex digits), which no file of the user's matches by chance; clean-up removes only those.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <list>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -49,6 +53,7 @@ struct Target {
   OpenFile inPlace;   // in place: the target, held open from staging to the end
   std::optional<std::string> previous;  // in place: the bytes to put back
   bool replaced = false;
+  bool optional = false;  // a backup: left out where it cannot be made
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
@@ -93,16 +98,19 @@ std::string OwnName(const std::string& target, std::string_view tag) {
   return DirectoryPart(target) + std::string(tag) + FileName(target) + "." + suffix;
 }
 
-// Files a save of this target left behind when it was cut short.
+// Files a save of this target or of its backup left behind when it was cut short. A later save of
+// the run that writes no backup still clears the backup's.
 void RemoveLeftovers(const std::string& target) {
   const std::string dir = DirectoryPart(target);
   const std::string name = FileName(target);
+  const std::string backup = name + ".bak";
   std::vector<std::string> found;
   std::error_code ec;
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (IsOwnName(entry, kNewTag, name) || IsOwnName(entry, kAsideTag, name)) found.push_back(dir + entry);
+    for (const std::string* own : {&name, &backup})
+      if (IsOwnName(entry, kNewTag, *own) || IsOwnName(entry, kAsideTag, *own)) found.push_back(dir + entry);
   }
   std::sort(found.begin(), found.end());  // the order of the steps must not depend on the listing
   for (const std::string& path : found) {
@@ -248,30 +256,70 @@ Target& TargetOf(std::vector<Target>& targets, const FileOpError& e) {
   return targets.front();
 }
 
-}  // namespace
+// Fails when two targets are one file, also under another name, through a link or in another case.
+void RefuseOneFileInTwoRoles(const std::vector<Target>& targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i)
+    for (std::size_t j = i + 1; j < targets.size(); ++j) {
+      std::error_code ec;
+      const fs::path a = fs::weakly_canonical(fs::absolute(targets[i].real, ec), ec);
+      const fs::path b = fs::weakly_canonical(fs::absolute(targets[j].real, ec), ec);
+      const bool same = (targets[i].existed && targets[j].existed) ? fs::equivalent(a, b, ec) : a == b;
+      if (same)
+        throw std::runtime_error("Cannot save: " + targets[i].path + " and " + targets[j].path +
+                                 " are the same file, which would be written twice.");
+    }
+}
 
-void WriteFileAtomic(const std::string& path, const std::string& bytes) { WriteFilesAtomic({{path, bytes}}); }
-
-void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files) {
-  if (files.empty()) return;
-  std::vector<Target> targets(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    targets[i].path = files[i].first;
-    targets[i].bytes = &files[i].second;
-    Prepare(targets[i]);
+// Adds a backup target before each target that asks for one and exists.
+void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, BackupOutcome& outcome) {
+  std::vector<Target> all;
+  all.reserve(targets.size() * 2);
+  for (Target& t : targets) {
+    if (t.optional && t.existed) {
+      t.optional = false;
+      Target bak;
+      bak.path = t.path + ".bak";
+      bak.optional = true;
+      try {
+        Prepare(bak);
+        bak.bytes = &held.emplace_back(ReadPreviousBytes(t.real));
+        if (t.mode >= 0) bak.mode = t.mode;
+        all.push_back(std::move(bak));
+      } catch (const FileOpError& e) {
+        if (e.op != FileOp::ReadPrevious) throw;
+        throw std::runtime_error("Cannot read file " + t.path + ": " + std::strerror(e.err));
+      } catch (const std::runtime_error& e) {
+        // The backup's place holds a folder or a file that may not be written.
+        outcome.notMade.push_back({t.path, e.what()});
+      }
+    }
+    t.optional = false;
+    all.push_back(std::move(t));
   }
+  targets = std::move(all);
+}
+
+void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
+  RefuseOneFileInTwoRoles(targets);
   for (const Target& t : targets) RemoveLeftovers(t.real);
 
   std::size_t current = 0;
   try {
     for (Target& t : targets) {
       ++current;
-      Stage(t);
+      try {
+        Stage(t);
+      } catch (const FileOpError& e) {
+        if (!t.optional || t.existed || !FolderTakesNoNewFile(e.err)) throw;
+        outcome.notMade.push_back({t.path.substr(0, t.path.size() - 4),
+                                   "Cannot create file " + t.path + ": " + std::strerror(e.err)});
+        t.bytes = nullptr;  // left out
+      }
     }
     current = 0;
     for (Target& t : targets) {
       ++current;
-      ReplaceTarget(t);
+      if (t.bytes != nullptr) ReplaceTarget(t);
     }
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
@@ -295,5 +343,35 @@ void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& fi
     if (message.empty() || message.front() == ';') std::rethrow_exception(error);
     throw std::runtime_error(message);
   }
-  for (Target& t : targets) RemoveQuietly(t.aside);
+  for (Target& t : targets) {
+    RemoveQuietly(t.aside);
+    if (t.optional && t.bytes != nullptr) outcome.made.push_back(t.path);
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, const std::string& bytes) { WriteFilesAtomic({{path, bytes}}); }
+
+void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<FileWrite> writes;
+  writes.reserve(files.size());
+  for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, false});
+  WriteFilesWithBackups(writes);
+}
+
+BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files) {
+  BackupOutcome outcome;
+  if (files.empty()) return outcome;
+  std::vector<Target> targets(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    targets[i].path = files[i].path;
+    targets[i].bytes = files[i].bytes;
+    targets[i].optional = files[i].backup;
+    Prepare(targets[i]);
+  }
+  std::list<std::string> held;  // the backups' bytes; a list keeps them in place
+  AddBackups(targets, held, outcome);
+  WriteTargets(targets, outcome);
+  return outcome;
 }

@@ -337,3 +337,5 @@ std::string BuildTextContainer(const LineList& lines, bool marked, const Scrambl
 void WriteTextContainer(const std::string& path, const LineList& lines, bool marked, const ScrambleKey& key) {
   WriteFileAtomic(path, BuildTextContainer(lines, marked, key));
 }
+
+bool BeginsWithContainerMarker(std::string_view bytes) { return bytes.substr(0, kMarker.size()) == kMarker; }

@@ -18,6 +18,9 @@ bool ParseScrambleKey(std::string_view text, ScrambleKey& key);
 // XOR bytes[start..] with the key, key byte 0 at `start`.
 void ScrambleStream(std::string& bytes, std::size_t start, const ScrambleKey& key);
 
+// Whether the bytes begin with the container's marker "TPWM".
+bool BeginsWithContainerMarker(std::string_view bytes);
+
 enum class ReadMode { MarkerTested, MarkerAssumed };
 
 struct TextContainer {

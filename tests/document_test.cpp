@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileio/filefaults.h"
 #include "gametext/namesfiles.h"
 #include "testutil.h"
 #include "unitdata/unitfile.h"
@@ -246,4 +247,135 @@ TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
   for (const auto& folder : {"LIB", "GER"})
     for (const auto& e : fs::directory_iterator(dir_.Path(folder)))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
+  PutGame(Table(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
+  dir_.Put("LIB" + S + "elsewhere.dat", BuildWeaponNamesFile(Table(3), kKey));
+  fs::create_symlink(NamesFile(), dir_.Path("GER" + S + "link.dat"));
+  fs::create_hard_link(WeaponsFile(), dir_.Path("GER" + S + "hard.dat"));
+  const auto before = Files();
+  for (const std::string& path : {NamesFile(), WeaponsFile(), dir_.Path("LIB" + S + "elsewhere.dat"),
+                                  dir_.Path("GER" + S + "link.dat"), dir_.Path("GER" + S + "hard.dat")}) {
+    SCOPED_TRACE(path);
+    try {
+      OpenUnitDocument(path, 0, kKey);
+      ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "The file " + path +
+                                           " is a names file, not a unit file. Open the unit file (unit*.dat) in "
+                                           "the game's LIB folder.");
+    }
+  }
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
+  PutGame(Table(3));
+  fs::create_symlink(NamesFile(), dir_.Path("LIB" + S + "names.lnk"));
+  const auto before = Files();
+  const UnitDocument doc = Open().document;
+  for (const std::string& other : {UnitFile(), NamesFile(), dir_.Path("LIB" + S + "names.lnk"),
+                                   dir_.Path("LIB" + S + ".." + S + "GER" + S + "UNIT000.TXT")}) {
+    SCOPED_TRACE(other);
+    UnitDocument twice = doc;
+    twice.WeaponNamesFileName = other;
+    SaveRun run;
+    try {
+      SaveUnitDocument(twice, run);
+      ADD_FAILURE() << "saved";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("are the same file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Files(), before);
+  }
+}
+
+TEST_F(Document, BytesAfterTheLastRecordAreKeptWithAWarning) {
+  PutGame(Table(3));
+  const std::string tail = "0123456789";
+  dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep) + tail);
+  const OpenedDocument opened = Open();
+  ASSERT_EQ(opened.warnings.size(), 1u);
+  EXPECT_EQ(opened.warnings[0].Message(),
+            "The file " + UnitFile() + " ends with 10 bytes that are not a whole record; they are kept as they are.");
+  UnitDocument doc = opened.document;
+  doc.Units[1].Armor = 7;
+  SaveUnitDocument(doc);
+  const std::string saved = ReadFileBytes(UnitFile());
+  EXPECT_EQ(saved.substr(3 * 88), tail);
+  UnitTable expected = Table(3);
+  expected[1].Armor = 7;
+  EXPECT_EQ(saved.substr(0, 3 * 88), EncodeUnitFile(expected));
+}
+
+TEST_F(Document, AFileOfMoreRecordsThanASaveWritesOpensWithAWarning) {
+  // A text file that is no unit file: noise in 217 records and a tail.
+  dir_.Put("LIB" + S + "unit0.dat", std::string(217 * 88 + 40, 'a'));
+  const OpenedDocument opened = Open();
+  EXPECT_EQ(opened.document.Units.Count(), 217u);
+  std::vector<std::string> messages;
+  for (const DocumentWarning& w : opened.warnings) messages.push_back(w.Message());
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "The file " + UnitFile() +
+                             " ends with 40 bytes that are not a whole record; they are kept as they are.");
+  EXPECT_EQ(messages[1], "The file " + UnitFile() +
+                             " holds 217 records; a unit file holds at most 64, so it cannot be saved. It may be no "
+                             "unit file.");
+}
+
+TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
+  PutGame(Table(3));
+  dir_.Put("LIB" + S + "unit0.dat.bak", "older backup");
+  const auto original = Files();
+  UnitDocument doc = Open().document;
+  SaveRun run;
+  doc.Units[0].Armor = 1;
+  const SaveReport first = SaveUnitDocument(doc, run);
+  EXPECT_EQ(first.backups, (std::vector<std::string>{UnitFile() + ".bak", NamesFile() + ".bak", WeaponsFile() + ".bak"}));
+  EXPECT_TRUE(first.warnings.empty());
+  for (const std::string& file : {UnitFile(), NamesFile(), WeaponsFile()})
+    EXPECT_EQ(ReadFileBytes(file + ".bak"), original.at(file)) << file;
+
+  // Later saves of the run leave the backups as the run found the files.
+  doc.Units[0].Armor = 2;
+  EXPECT_TRUE(SaveUnitDocument(doc, run).backups.empty());
+  EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), original.at(UnitFile()));
+  const std::string second = ReadFileBytes(UnitFile());
+
+  // A new run backs up what it finds; a run without backups writes none.
+  SaveRun next;
+  doc.Units[0].Armor = 3;
+  EXPECT_EQ(SaveUnitDocument(doc, next).backups.size(), 3u);
+  EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), second);
+  SaveRun none(false);
+  doc.Units[0].Armor = 4;
+  EXPECT_TRUE(SaveUnitDocument(doc, none).backups.empty());
+  EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), second);
+}
+
+TEST_F(Document, ABackupItsFolderCannotTakeIsLeftOutAndSaidOnce) {
+  PutGame(Table(3));
+  const auto original = Files();
+  UnitDocument doc = Open().document;
+  SaveRun run;
+  const std::string ger = S + "GER" + S;
+  SetFileFaultHook([&](FileOp op, const std::string& path) {
+    return op == FileOp::Create && path.find(ger) != std::string::npos && path.find(".~ue-new.") != std::string::npos
+               ? EACCES
+               : 0;
+  });
+  doc.Units[0].Armor = 1;
+  const SaveReport first = SaveUnitDocument(doc, run);
+  doc.Units[0].Armor = 2;
+  const SaveReport second = SaveUnitDocument(doc, run);
+  SetFileFaultHook({});
+  EXPECT_EQ(first.backups, std::vector<std::string>{UnitFile() + ".bak"});
+  ASSERT_EQ(first.warnings.size(), 2u);
+  EXPECT_EQ(first.warnings[0], "No backup was made of " + NamesFile() + " (Cannot create file " + NamesFile() +
+                                   ".bak: Permission denied); the file was saved.");
+  EXPECT_TRUE(second.warnings.empty());
+  EXPECT_FALSE(fs::exists(NamesFile() + ".bak"));
+  EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), original.at(UnitFile()));
+  EXPECT_EQ(Open().document.Units[0].Armor, 2);
 }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "document/unitdocument.h"
@@ -75,6 +77,8 @@ class SaveFaults : public testing::Test {
     UnitDocument doc;
     std::map<std::string, std::string> before;  // target -> bytes
     std::map<std::string, std::string> after;
+    // With backups: NAME.bak -> its bytes before (none when absent) and after the save.
+    std::map<std::string, std::pair<std::optional<std::string>, std::string>> backups;
   };
 
   static void PutGame(const Game& game) {
@@ -84,14 +88,25 @@ class SaveFaults : public testing::Test {
     game.dir.Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
   }
 
-  static std::unique_ptr<Game> MakeGame() {
+  // With backups, the unit file has an older backup that the save replaces; the others have none.
+  static std::unique_ptr<Game> MakeGame(bool backups = false) {
     auto game = std::make_unique<Game>();
     PutGame(*game);
     game->doc = OpenUnitDocument(game->dir.Path("LIB" + S + "unit0.dat"), 0, kKey).document;
     for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->before[path] = ReadFileBytes(path);
     game->doc.Units = Table("newer");
     for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->after[path] = bytes;
+    if (backups) {
+      game->dir.Put("LIB" + S + "unit0.dat.bak", "an older backup");
+      for (const auto& [path, bytes] : game->before)
+        game->backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
+    }
     return game;
+  }
+
+  static std::optional<std::string> ReadIfThere(const std::string& path) {
+    if (!fs::exists(path)) return std::nullopt;
+    return ReadFileBytes(path);
   }
 
   // Names of the files the save left beside the targets, by the kind of name.
@@ -103,29 +118,42 @@ class SaveFaults : public testing::Test {
   }
 
   // Which side every target is on: "old", "new", or "mixed".
-  static std::string Side(const Game& game) {
+  // A backup that its folder could not take counts as new when it is absent.
+  static std::string Side(const Game& game, const std::vector<std::string>& backupsNotMade = {}) {
     bool allOld = true, allNew = true;
     for (const auto& [path, bytes] : game.before) {
       const std::string now = ReadFileBytes(path);
       allOld = allOld && now == bytes;
       allNew = allNew && now == game.after.at(path);
     }
+    for (const auto& [bak, sides] : game.backups) {
+      const std::optional<std::string> now = ReadIfThere(bak);
+      const bool leftOut = std::find(backupsNotMade.begin(), backupsNotMade.end(), bak) != backupsNotMade.end();
+      allOld = allOld && now == sides.first;
+      allNew = allNew && (now == sides.second || (leftOut && now == sides.first));
+    }
     return allOld ? "old" : allNew ? "new" : "mixed";
   }
 
   // Saves with the n-th step failed, checks the outcome; false once the save ran without a fault.
-  static bool SaveFailingAt(int n, const Rule& standing) {
+  static bool SaveFailingAt(int n, const Rule& standing, bool backups) {
     SCOPED_TRACE("failing step " + std::to_string(n));
-    auto game = MakeGame();
+    auto game = MakeGame(backups);
     const UnitTable units = game->doc.Units;
     std::string error;
     bool failed = false;
     FileOp op{};
     std::string failedPath;
+    SaveRun run(backups);
+    std::vector<std::string> notMade;  // backups left out
     {
       FaultPlan plan(n, standing);
       try {
-        SaveUnitDocument(game->doc);
+        const SaveReport report = SaveUnitDocument(game->doc, run);
+        for (const auto& [bak, sides] : game->backups)
+          if (std::find(report.backups.begin(), report.backups.end(), bak) == report.backups.end())
+            notMade.push_back(bak);
+        EXPECT_EQ(report.warnings.size(), notMade.size());
       } catch (const std::exception& e) {
         error = e.what();
       }
@@ -148,21 +176,21 @@ class SaveFaults : public testing::Test {
       EXPECT_TRUE(named) << error;
       EXPECT_EQ(Leftovers(*game, ".~ue-aside."), std::vector<std::string>());
     } else {
-      EXPECT_EQ(side, "new");
+      EXPECT_EQ(Side(*game, notMade), "new");
       if (!Leftovers(*game, ".~ue-aside.").empty()) {
         // Only a failed clean-up after a complete save leaves kept files; the next save removes them.
         EXPECT_TRUE(failed && op == FileOp::Remove);
-        SaveUnitDocument(game->doc);
+        EXPECT_TRUE(SaveUnitDocument(game->doc, run).backups.empty());  // once a run
         EXPECT_EQ(Leftovers(*game, ".~ue-aside."), std::vector<std::string>());
-        EXPECT_EQ(Side(*game), "new");
+        EXPECT_EQ(Side(*game, notMade), "new");
       }
     }
     return failed;
   }
 
-  static void Walk(const Rule& standing) {
+  static void Walk(const Rule& standing, bool backups = false) {
     int n = 1;
-    while (SaveFailingAt(n, standing) && !HasFailure()) ++n;
+    while (SaveFailingAt(n, standing, backups) && !HasFailure()) ++n;
     EXPECT_GT(n, 10);  // the walk went past the steps of all three files
   }
 };
@@ -188,6 +216,24 @@ TEST_F(SaveFaults, EveryStepOfASaveOverOneWritableAndOneClosedFolder) {
 // The file system has no hard links: the previous files are kept as copies.
 TEST_F(SaveFaults, EveryStepOfASaveWithCopiesForLinks) {
   Walk([](FileOp op, const std::string&) { return op == FileOp::Link ? EPERM : 0; });
+}
+
+// Each backup is one more file of the same save: targets and backups are all old or all new.
+TEST_F(SaveFaults, EveryStepOfASaveWithBackups) { Walk({}, true); }
+
+// GER takes no new file: its files are written in place and their backups left out.
+TEST_F(SaveFaults, EveryStepOfASaveWithBackupsOverAClosedFolder) {
+  Walk(
+      [](FileOp op, const std::string& path) {
+        return op == FileOp::Create && IsNewFile(path) && path.find(S + "GER" + S) != std::string::npos ? EACCES : 0;
+      },
+      true);
+}
+
+// No folder takes a new file: the unit file's older backup is written in place, the others left out.
+TEST_F(SaveFaults, EveryStepOfASaveWithBackupsInPlace) {
+  Walk([](FileOp op, const std::string& path) { return op == FileOp::Create && IsNewFile(path) ? EACCES : 0; },
+       true);
 }
 
 // When putting back fails too, the previous file is not lost: it stays under its kept name.
