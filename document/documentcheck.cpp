@@ -37,13 +37,8 @@ class Checker {
   }
 
   std::vector<DocumentFinding> Run() {
+    // A partial record at the end and too many records come with the open's warnings.
     const std::size_t count = doc_.Units.Count();
-    if (count > kMaxWritableUnits)
-      File("holds " + std::to_string(count) + " unit types; a save writes at most " +
-           std::to_string(kMaxWritableUnits) + " and refuses this file");
-    if (const std::size_t tail = bytes_.size() % kFileUnitSize; tail != 0)
-      File("ends in a partial record of " + std::to_string(tail) + " bytes (a record is " +
-           std::to_string(kFileUnitSize) + "), which a save drops");
     for (std::size_t i = 0; i < count; ++i) CheckUnit(i);
     return std::move(findings_);
   }
@@ -52,7 +47,6 @@ class Checker {
   void Add(const std::string& file, std::optional<std::size_t> unit, const UnitField* field, std::string message) {
     findings_.push_back({file, unit, field, std::move(message)});
   }
-  void File(const std::string& message) { Add(doc_.UnitFileName, {}, nullptr, "The file " + message); }
   void Unit(std::size_t i, const UnitField* field, const std::string& message) {
     std::string where = UnitLabel(doc_, i);
     if (field != nullptr) where += ", " + field->name;

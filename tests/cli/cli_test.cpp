@@ -440,10 +440,10 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
          g.Dir().Put("GER" + S + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
        },
        "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
-      {"65 records", [](UnitTable& t) { t.Append(Unit(5)); }, noFiles, "holds 65 unit types; a save writes at most 64",
+      {"65 records", [](UnitTable& t) { t.Append(Unit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
        2},  // and no names file
       {"partial record", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b += std::string(10, 'x'); }); },
-       "unit0.dat: The file ends in a partial record of 10 bytes"},
+       "unit0.dat ends with 10 bytes that are not a whole record; they are kept as they are"},
       {"name ids", [](UnitTable& t) { std::swap(t[0].NameIds, t[2].NameIds); }, noFiles,
        "Unit 0 \"Walker 2\", NameIds[0]: the name ids 2, 66, 130 are not 0, 64, 128", 2},
       {"no names file", none, [](Game& g) { fs::remove(g.NamesFile()); }, "Can't find units names file"},
