@@ -1,6 +1,7 @@
 // The settings reader on any file, with the integer rule. Input: section LF key LF value LF, then the
-// file's bytes. A value written into that file reads back as the value as the reader trims and
-// unquotes it, and as the integer the rule makes of that; a value the writer cannot hold is refused.
+// file's bytes. A value written into that file reads back exactly as it was (up to 1023 characters:
+// blanks and quotes included), and as the integer the rule makes of it; a value the writer cannot
+// hold is refused.
 #include <unistd.h>
 
 #include <cstddef>
@@ -33,15 +34,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// The value a read gives for what was written: blanks trimmed, one pair of matching quotes
-// dropped, at most 1023 characters.
-std::string AsRead(std::string_view value) {
-  value = Trim(value);
-  if (value.size() > 1 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  return std::string(value.substr(0, 1023));
 }
 
 int DigitValue(char c) {
@@ -134,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(!hasBreak && !badName);
 
-  const std::string expected = AsRead(value);
+  // A run that changes nothing must not move a value: whatever was written reads back unchanged.
+  const std::string expected(value.substr(0, 1023));
   FUZZ_CHECK(IniReadString(gPath, section, key, "a") == expected);
   FUZZ_CHECK(IniReadString(gPath, section, key, "b") == expected);
   FUZZ_CHECK(IniReadInteger(gPath, section, key, -7) == ReferenceInteger(expected).value_or(-7));

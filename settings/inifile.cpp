@@ -21,7 +21,8 @@
 // - Names compare without regard to ASCII case; the first matching section and the first
 //   matching key in it count.
 // - A write rewrites one line as "name=value" (the name spelled as in the file) or inserts
-//   one; every other byte of the file stays. New lines end in CR LF.
+//   one; every other byte of the file stays. New lines end in CR LF. A value that the read would
+//   trim or unquote is written inside one pair of double quotes, so that it reads back as it was.
 
 namespace {
 
@@ -128,6 +129,13 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path) {
   return text;
 }
 
+// Blanks at either end, or a pair of matching quotes around it: the read would change the value.
+std::string AsWritten(std::string_view value) {
+  const bool blankAtEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  if (blankAtEnd || Unquote(value).size() != value.size()) return "\"" + std::string(value) + "\"";
+  return std::string(value);
+}
+
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -207,21 +215,22 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
     throw std::invalid_argument("Cannot write \"" + path + "\": invalid name [" + std::string(section) +
                                 "] " + std::string(key));
 
+  const std::string written = AsWritten(value);
   std::string text = ExistingContent(path);
   const std::vector<Line> lines = SplitLines(text);
   const Location loc = Find(text, lines, section, key);
 
   if (loc.keyFound) {
     const Line& l = lines[loc.line];
-    text.replace(l.begin, l.end - l.begin, std::string(loc.entry.name) + "=" + std::string(value));
+    text.replace(l.begin, l.end - l.begin, std::string(loc.entry.name) + "=" + written);
   } else if (loc.sectionFound) {
     const Line& l = lines[loc.line];
     const bool terminated = l.next > l.end;
-    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + std::string(value) +
+    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + written +
                             (terminated ? "\r\n" : ""));
   } else {
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
-    text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n";
+    text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + written + "\r\n";
   }
   WriteFileAtomic(path, text);
 }

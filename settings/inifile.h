@@ -12,6 +12,8 @@ std::string IniReadString(const std::string& path, std::string_view section, std
 // the whole text must be the number.
 std::optional<long> ParseIniInteger(std::string_view text);
 long IniReadInteger(const std::string& path, std::string_view section, std::string_view key, long def);
-// Replaces the value in place or adds key/section. Throws std::runtime_error naming the path.
+// Replaces the value in place or adds key/section. A value with blanks at either end, or one that
+// begins and ends with the same quote, goes inside one pair of double quotes so that it reads back
+// unchanged. Throws std::runtime_error naming the path.
 void IniWriteString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value);

@@ -37,7 +37,7 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec) {
 }  // namespace
 
 std::string ShippedSampleDir(const std::string& executablePath) {
-  const fs::path dir = fs::path(DirectoryPart(executablePath)) / ".." / "share" / "unitedit" / "sample";
+  const fs::path dir = fs::path(ProgramDataDir(executablePath)) / "examples" / "sample";
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return {};
   return AddTrailingSeparator(fs::weakly_canonical(dir, ec).string());

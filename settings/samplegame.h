@@ -3,8 +3,9 @@
 // run so that saves never touch the build tree or an installed folder.
 #include <string>
 
-// <executable's folder>/../share/unitedit/sample/: the same place in the build tree and under an
-// installation prefix. Empty when there is no such folder.
+// ProgramDataDir + "examples/sample/": the same place in the build tree and under an installation
+// prefix, and never where the user's copy goes (with the prefix ~/.local the two share a folder).
+// Empty when there is no such folder.
 std::string ShippedSampleDir(const std::string& executablePath);
 
 // The copy of `sampleDir` in `userDataDir` + "sample/", made when there is none yet (an earlier

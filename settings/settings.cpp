@@ -23,6 +23,7 @@ constexpr const char* kSection = "General";
 constexpr const char* kDirKey = "QuorvelDir";
 constexpr const char* kVersionKey = "QuorvelVersion";
 constexpr const char* kScrambleKeyKey = "ScrambleKey";
+constexpr const char* kBackupsKey = "Backups";
 constexpr const char* kFileName = "unitedit.ini";
 
 }  // namespace
@@ -108,14 +109,29 @@ bool CanCreateFilesIn(const std::string& dir) {
 #endif
 }
 
-std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env,
-                            const FolderTakesFiles& takesFiles) {
-  const std::string beside = SettingsPathFor(executablePath);
-  if (SettingsFileExists(beside) || takesFiles(DirectoryPart(executablePath))) return beside;
-  return UserConfigDir(env) + kFileName;
+std::string ProgramDataDir(const std::string& executablePath) {
+  // Lexically: the executable's path is already the real one, and a missing folder is no error.
+  const std::filesystem::path dir =
+      (std::filesystem::path(DirectoryPart(executablePath)) / ".." / "share" / "unitedit").lexically_normal();
+  return AddTrailingSeparator(dir.string());
 }
 
-std::string SettingsPath() { return SettingsPathFor(ExecutablePath(), CurrentUserEnvironment(), CanCreateFilesIn); }
+std::string InstallMarkerPath(const std::string& executablePath) {
+  return ProgramDataDir(executablePath) + "installed";
+}
+
+std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env,
+                            const PathProbes& probes) {
+  const std::string own = UserConfigDir(env) + kFileName;
+  // Not by whether the folder takes files: root can write into /usr/bin, and a file left there
+  // would be shared by every user and outlive the package.
+  if (probes.exists(InstallMarkerPath(executablePath))) return own;
+  const std::string beside = SettingsPathFor(executablePath);
+  if (probes.exists(beside) || probes.takesFiles(DirectoryPart(executablePath))) return beside;
+  return own;
+}
+
+std::string SettingsPath() { return SettingsPathFor(ExecutablePath(), CurrentUserEnvironment()); }
 
 bool SettingsFileExists(const std::string& iniPath) {
   std::error_code ec;
@@ -137,6 +153,7 @@ Settings ReadSettings(const std::string& iniPath) {
   s.Version = (version < 0 || version > 1) ? 0 : static_cast<int>(version);
   s.ScrambleKey = IniReadString(iniPath, kSection, kScrambleKeyKey, "");
   if (ScrambleKey key; !ParseScrambleKey(s.ScrambleKey, key)) s.ScrambleKey.clear();
+  s.Backups = IniReadString(iniPath, kSection, kBackupsKey, "") != "0";
   return s;
 }
 

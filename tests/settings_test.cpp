@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,7 @@
 #endif
 
 #include "fileio/fileio.h"
+#include "settings/inifile.h"
 #include "settings/samplegame.h"
 #include "testutil.h"
 
@@ -102,6 +104,71 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
 TEST_F(SettingsFile, QuotedDirectoryReadsWithoutItsQuotes) {
   Spit(path_, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
   EXPECT_EQ(ReadSettings(path_).GameDir, "D:\\GAMES\\QV3\\" + std::string(kPathSeparator == '/' ? "/" : ""));
+}
+
+// A run that changes nothing must not move a value: blanks at its ends and quotes around it
+// survive the write and the next read.
+TEST_F(SettingsFile, ValuesTheReadWouldChangeAreWrittenInOnePairOfDoubleQuotes) {
+  struct Case {
+    std::string value, line;
+  };
+  const Case cases[] = {
+      {" /games/qv3/", "K=\" /games/qv3/\""},
+      {"/games/qv3/ ", "K=\"/games/qv3/ \""},
+      {"\t/g/\t", "K=\"\t/g/\t\""},
+      {"  ", "K=\"  \""},
+      {"\"D:\\GAMES\\\"", "K=\"\"D:\\GAMES\\\"\""},
+      {"'x'", "K=\"'x'\""},
+      {"\"\"", "K=\"\"\"\""},
+      {"\"x ", "K=\"\"x \""},
+      // Nothing for the read to change: written bare, as before.
+      {"/games/qv3/", "K=/games/qv3/"},
+      {"a b", "K=a b"},
+      {"\"a'", "K=\"a'"},
+      {"\" a", "K=\" a"},
+      {"a\"b\"", "K=a\"b\""},
+      {"\"", "K=\""},
+      {"", "K="},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path_);
+    IniWriteString(path_, "S", "K", c.value);
+    EXPECT_EQ(Slurp(path_), "[S]\r\n" + c.line + "\r\n") << '[' << c.value << ']';
+    EXPECT_EQ(IniReadString(path_, "S", "K", "(missing)"), c.value) << '[' << c.value << ']';
+    IniWriteString(path_, "S", "K", IniReadString(path_, "S", "K", ""));
+    EXPECT_EQ(Slurp(path_), "[S]\r\n" + c.line + "\r\n") << "second run moved [" << c.value << ']';
+  }
+
+  // The game folder of the report: one run with no change leaves the file as it was.
+  const std::string before = "[General]\r\nQuorvelDir=\" /games/qv3/\"\r\nQuorvelVersion=1\r\n";
+  Spit(path_, before);
+  const Settings s = ReadSettings(path_);
+  EXPECT_EQ(s.GameDir, " /games/qv3/");
+  WriteSettings(path_, s);
+  EXPECT_EQ(Slurp(path_), before);
+  EXPECT_EQ(ReadSettings(path_).GameDir, " /games/qv3/");
+}
+
+// Backups=0 turns the backups at save off; it is the user's to write, like ScrambleKey.
+TEST_F(SettingsFile, BackupsOffOnlyForZeroAndNeverWritten) {
+  struct Case {
+    std::optional<std::string> stored;
+    bool backups;
+  };
+  const Case cases[] = {
+      {std::nullopt, true}, {"0", false}, {" 0 ", false}, {"\"0\"", false}, {"1", true},
+      {"", true},           {"no", true}, {"00", true},   {"0x0", true},     {"off", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = General("/g/", "1") + (c.stored ? "Backups=" + *c.stored + "\r\n" : "");
+    Spit(path_, text);
+    Settings s = ReadSettings(path_);
+    EXPECT_EQ(s.Backups, c.backups) << c.stored.value_or("(missing)");
+    s.Backups = !s.Backups;
+    WriteSettings(path_, s);
+    EXPECT_EQ(Slurp(path_), text) << "the settings file keeps what the user put there";
+  }
+  EXPECT_TRUE(ReadSettings(scratch_.Path("none.ini")).Backups);
 }
 
 TEST_F(SettingsFile, ScrambleKeyOnlyWhenFourteenCapitals) {
@@ -210,9 +277,11 @@ TEST(SettingsPath, FoundFromTheRunningExecutableWhateverTheCurrentDirectory) {
   ASSERT_TRUE(fs::is_regular_file(exe)) << exe;
   // Beside the tests when their folder takes files (the build tree); otherwise, as for a user who
   // may not write there, in the user's configuration folder.
-  const fs::path expected = CanCreateFilesIn(exe.parent_path().string()) || fs::exists(exe.parent_path() / "unitedit.ini")
-                                ? exe.parent_path() / "unitedit.ini"
-                                : fs::path(UserConfigDir(CurrentUserEnvironment())) / "unitedit.ini";
+  const bool portable = !fs::exists(InstallMarkerPath(exe.string()));
+  const fs::path expected =
+      portable && (CanCreateFilesIn(exe.parent_path().string()) || fs::exists(exe.parent_path() / "unitedit.ini"))
+          ? exe.parent_path() / "unitedit.ini"
+          : fs::path(UserConfigDir(CurrentUserEnvironment())) / "unitedit.ini";
   EXPECT_EQ(fs::path(SettingsPath()), expected);
 
   const fs::path cwd = fs::current_path();
@@ -246,11 +315,12 @@ TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
       WriteFileBytes(beside, "[General]\r\n");
     }
     std::string asked;
-    const FolderTakesFiles takes = [&](const std::string& dir) {
+    PathProbes probes;
+    probes.takesFiles = [&](const std::string& dir) {
       asked = dir;
       return c.folderTakesFiles;
     };
-    EXPECT_EQ(SettingsPathFor(exe, c.env, takes), c.expected) << c.fileThere << c.folderTakesFiles;
+    EXPECT_EQ(SettingsPathFor(exe, c.env, probes), c.expected) << c.fileThere << c.folderTakesFiles;
     if (!c.fileThere) {
       EXPECT_EQ(asked, scratch.Path("bin/"));
     }
@@ -259,6 +329,52 @@ TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
   EXPECT_EQ(UserDataDir({"/home/ana", "", ""}), "/home/ana/.local/share/unitedit/");
   EXPECT_EQ(UserDataDir({"/home/ana", "", "/data"}), "/data/unitedit/");
   EXPECT_TRUE(CanCreateFilesIn(scratch.Path("bin")));
+}
+
+// An installed copy is told apart by the file only the install puts under its prefix, never by
+// whether its folder takes files (root's does): it never writes beside its executable.
+TEST(SettingsPath, EachLayoutByTheInstallMarker) {
+  const UserEnvironment ana{"/home/ana", "", ""};
+  const std::string own = "/home/ana/.config/unitedit/unitedit.ini";
+  struct Case {
+    const char* layout;
+    std::string exe;
+    std::set<std::string> there;  // what exists besides the executable
+    bool folderTakesFiles;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"build tree", "/home/ana/ue/build/ui/unitedit", {"/home/ana/ue/build/share/unitedit/examples/sample"}, true,
+       "/home/ana/ue/build/ui/unitedit.ini"},
+      {"build tree, read-only", "/home/ana/ue/build/ui/unitedit", {}, false, own},
+      {"portable folder", "/media/stick/ue/unitedit", {}, true, "/media/stick/ue/unitedit.ini"},
+      {"portable folder with its file", "/media/stick/ue/unitedit", {"/media/stick/ue/unitedit.ini"}, false,
+       "/media/stick/ue/unitedit.ini"},
+      {"cmake --install ~/.local", "/home/ana/.local/bin/unitedit", {"/home/ana/.local/share/unitedit/installed"},
+       true, own},
+      {"cmake --install, file of an earlier run beside", "/home/ana/.local/bin/unitedit",
+       {"/home/ana/.local/share/unitedit/installed", "/home/ana/.local/bin/unitedit.ini"}, true, own},
+      {"Debian package, root", "/usr/bin/unitedit", {"/usr/share/unitedit/installed"}, true, own},
+      {"Debian package, user", "/usr/bin/unitedit", {"/usr/share/unitedit/installed"}, false, own},
+      {"Debian package, stale /usr/bin/unitedit.ini", "/usr/bin/unitedit",
+       {"/usr/share/unitedit/installed", "/usr/bin/unitedit.ini"}, true, own},
+  };
+  for (const Case& c : cases) {
+    PathProbes probes;
+    probes.exists = [&](const std::string& path) { return c.there.contains(path); };
+    probes.takesFiles = [&](const std::string&) { return c.folderTakesFiles; };
+    EXPECT_EQ(SettingsPathFor(c.exe, ana, probes), c.expected) << c.layout;
+  }
+  EXPECT_EQ(InstallMarkerPath("/usr/bin/unitedit"), "/usr/share/unitedit/installed");
+  EXPECT_EQ(ProgramDataDir("/opt/ue/bin/unitedit"), "/opt/ue/share/unitedit/");
+
+  // The same on disk: a prefix the user may write into is still an installation.
+  ScratchDir scratch;
+  const std::string exe = scratch.Put("prefix/bin/unitedit");
+  const UserEnvironment env{scratch.Path("home"), "", ""};
+  EXPECT_EQ(SettingsPathFor(exe, env), scratch.Path("prefix/bin/unitedit.ini"));
+  scratch.Put("prefix/share/unitedit/installed");
+  EXPECT_EQ(SettingsPathFor(exe, env), scratch.Path("home/.config/unitedit/unitedit.ini"));
 }
 
 TEST_F(SettingsFile, WriteCreatesTheUserConfigFolder) {
@@ -291,10 +407,10 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
   ScratchDir scratch;
   scratch.MakeDir("bin");
   EXPECT_EQ(ShippedSampleDir(scratch.Path("bin/unitedit")), "");
-  scratch.Put("share/unitedit/sample/LIB/UNIT.DAT", std::string(88, '\1'));
-  scratch.Put("share/unitedit/sample/GER/UNIT000.TXT", "names");
+  scratch.Put("share/unitedit/examples/sample/LIB/UNIT.DAT", std::string(88, '\1'));
+  scratch.Put("share/unitedit/examples/sample/GER/UNIT000.TXT", "names");
   const std::string shipped = ShippedSampleDir(scratch.Path("bin/unitedit"));
-  EXPECT_EQ(fs::path(shipped), fs::path(scratch.Path("share/unitedit/sample/")));
+  EXPECT_EQ(fs::path(shipped), fs::path(scratch.Path("share/unitedit/examples/sample/")));
 
   // Installed read-only: the copy must still take the editor's saves.
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
@@ -316,6 +432,24 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
   EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
 
   EXPECT_THROW(CopySampleGame(shipped, scratch.Put("file") + "/"), std::runtime_error);
+}
+
+// Installed with the prefix ~/.local, the program's data folder is the user's data folder: the
+// user's copy must still be apart from what the next install writes.
+TEST(SampleGame, UserCopyUnderThePrefixLocalIsNotTheInstalledSample) {
+  ScratchDir scratch;
+  const UserEnvironment env{scratch.Path("home"), "", ""};
+  const std::string exe = scratch.Put("home/.local/bin/unitedit");
+  const std::string installed = scratch.Put("home/.local/share/unitedit/examples/sample/LIB/UNIT.DAT", "shipped");
+  ASSERT_EQ(ProgramDataDir(exe), UserDataDir(env));
+
+  const std::string copy = CopySampleGame(ShippedSampleDir(exe), UserDataDir(env));
+  EXPECT_NE(fs::path(copy), fs::path(ShippedSampleDir(exe)));
+  Spit(copy + "LIB/UNIT.DAT", "edited");
+  Spit(installed, "reinstalled");  // the next cmake --install
+  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  EXPECT_EQ(CopySampleGame(ShippedSampleDir(exe), UserDataDir(env)), copy);
+  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
 }
 
 #if !defined(_WIN32)
