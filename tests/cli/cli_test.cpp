@@ -281,7 +281,8 @@ TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
   EXPECT_TRUE(lines[0].starts_with("\xEF\xBB\xBFUnit;SpecialFlags[0];SpecialFlags[1];SpecialFlags[2];"));
   EXPECT_TRUE(Contains(lines[0], ";Names[2];TankSize;MoveByte;Consumption;Energy;Material;W1.Power;W1.Min;"));
   EXPECT_TRUE(Contains(lines[0], ";W4.Pic;W4.Name;Mass;"));
-  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;Walker 0;Walk\u00e4r 0;W0;600;42;"));
+  // Names quoted, so that a spreadsheet keeps "007" as text.
+  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;\"Walker 0\";\"Walk\u00e4r 0\";\"W0\";600;42;"));
   EXPECT_TRUE(Contains(lines[3], ";\"A;B\"\"C\";"));
   EXPECT_EQ(r.out.find("\xEF\xBB\xBF", 1), std::string::npos);
   EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "csv"}).out.substr(0, 5), "Unit,");
@@ -400,7 +401,10 @@ TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
       "Unit 2 \"Walker 2\": W1.Name: \"Gun 2\" -> \"Cannon\"\n";
   const Result dry = Run({"apply", game_.UnitFile(), changes, "--dry-run"});
   EXPECT_EQ(dry.status, kExitOk) << dry.err;
-  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + "\nWould write " + game_.WeaponsFile() + "\n");
+  // Every file the save writes, and which of them change.
+  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + ": its bytes change\nWould write " +
+                         game_.NamesFile() + ": the same bytes as now\nWould write " + game_.WeaponsFile() +
+                         ": its bytes change\n");
   EXPECT_EQ(game_.Files(), before);
   EXPECT_TRUE(game_.Untouched());
 
