@@ -93,7 +93,7 @@ class DuplicateKeys : public nlohmann::json_sax<Json> {
   std::string Path() const {
     std::string path;
     for (const Frame& f : frames_) path += f.object ? "." + f.key : "[" + std::to_string(f.count - 1) + "]";
-    return path.empty() ? "." : path;
+    return path.empty() || path[0] == '[' ? "." + path : path;
   }
   std::vector<Frame> frames_;
 };
@@ -139,7 +139,8 @@ class EditReader {
       throw std::invalid_argument(where + ": \"Unit\" is " + number->dump() + ", not a unit number (0 or more)");
     const std::size_t unit = number->get<std::size_t>();
     if (const auto [at, fresh] = entries_.emplace(unit, entry); !fresh)
-      throw std::invalid_argument(EntryText(at->second) + " and " + where + " both give unit " +
+      throw std::invalid_argument("Entries " + std::to_string(at->second + 1) + " and " + std::to_string(entry + 1) +
+                                  " of \"units\" both give unit " +
                                   std::to_string(unit) + "; keep one entry per unit");
     given_.clear();
     for (const auto& [key, value] : object.items()) {

@@ -293,6 +293,7 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
   struct Case {
     std::string file, content;
     std::function<void(UnitTable&)> expected;
+    std::vector<std::string> options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit;Armor;W2.Power;Names[0]\r\n1;1500;42;Neu\r\n3; 0 ;65535;\"Semi;colon\"\r\n",
@@ -326,11 +327,33 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
          t[4].CargoType = 255;
          t[4].Weapons[2].Pic = 255;
        }},
+      // As spreadsheets and pandas write CSV: an unnamed index column, a "sep=" line, headers in
+      // any case, blanks around the unit, empty columns and rows at the end.
+      {"c.csv", ",Unit,Armor\n0,1,1500\n1,3,0\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[3].Armor = 0;
+       }},
+      {"c.csv", "sep=;\r\nunit;ARMOR;w2.power;names[0];;\r\n 1 ;1500;42;\"007\";;\r\n;;;;;\r\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[1].Weapons[1].Power = 42;
+         t[1].Names[0] = "007";
+       }},
+      {"c.csv", "\"sep=|\"\nUnit|Names[1]\n2|\"1E5\"||\n",  // cells beyond the header, empty
+       [](UnitTable& t) { t[2].Names[1] = "1E5"; }},
+      {"c.csv", "Unit;W1.Name\n0;Kan\xF6ne\n", [](UnitTable& t) { t[0].Weapons[0].Name = "Kan\xF6ne"; },
+       {"--encoding", "cp1252"}},
+      // A dump's language says nothing while the names come from beside the unit file.
+      {"c.json", R"({"language": null, "units": [{"Unit": 1, "Names": ["Neu"]}]})",
+       [](UnitTable& t) { t[1].Names[0] = "Neu"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     game_.Put(Table(5));
-    const Result r = Run({"apply", game_.UnitFile(), Changes(c.file, c.content)});
+    std::vector<std::string> args = {"apply", game_.UnitFile(), Changes(c.file, c.content)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
     UnitTable expected = Table(5);
     c.expected(expected);
@@ -344,6 +367,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
   struct Case {
     std::string file, content, message;
     bool names = true;
+    std::vector<std::string> options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit,Armor\n0,5\n2,65536\n", "Unit 2 \"Walker 2\", Armor: Value 65536 is out of range (0..65535)"},
@@ -375,18 +399,55 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.json", R"([{"Armor": 1}])", "Entry 1 of \"units\" has no \"Unit\" number"},
       {"c.json", R"([{"Unit": 1, "Armor": 1})", "The changes are not JSON"},
       {"c.txt", "Unit,Armor\n1,1\n", "--format json or --format csv"},
+      // Given twice: refused naming both places, even where the second is the unchanged value.
+      {"c.csv", "Unit,Armor\n1,5\n2,5\n1,1001\n", "Lines 2 and 4 both change unit 1; keep one row per unit"},
+      {"c.csv", "Unit;Armor;armor\n1;5;5\n", "Line 1: the columns B (\"Armor\") and C (\"armor\") are the same field"},
+      {"c.csv", "Unit,unit\n1,1\n", "Line 1: the columns A (\"Unit\") and B (\"unit\") are the same field"},
+      {"c.json", R"([{"Unit": 1, "Armor": 5}, {"Unit": 1, "Armor": 1001}])",
+       "Entries 1 and 2 of \"units\" both give unit 1; keep one entry per unit"},
+      {"c.json", R"([{"Unit": 1, "Armor": 5, "Armor": 1001}])", "The object at .[0] gives the key \"Armor\" twice"},
+      {"c.json", R"({"units": [{"Unit": 1, "Weapons": [null, {"Power": 1, "Power": 2}]}]})",
+       "The object at .units[0].Weapons[1] gives the key \"Power\" twice"},
+      {"c.json", R"([{"Unit": 1, "W1.Power": 7, "Weapons": [{"Power": 7}]}])",
+       "Unit 1 \"Walker 1\", W1.Power: given twice, as \"W1.Power\" and in \"Weapons\"; keep one"},
+      {"c.json", R"([{"Unit": 1, "Names": [null, "x"], "Names[1]": "y"}])",
+       "Names[1]: given twice, in \"Names\" and as \"Names[1]\""},
+      // null where a value belongs; the unit's number as text.
+      {"c.json", R"([{"Unit": 1, "Armor": null}])", "Unit 1 \"Walker 1\", Armor: null is no value; leave the key out"},
+      {"c.json", R"([{"Unit": 1, "Weapons": [{"Power": null}]}])", "W1.Power: null is no value"},
+      {"c.json", R"([{"Unit": 1, "Names": null}])", "Names: null is not an array"},
+      {"c.json", R"([{"Unit": "10", "Armor": 1}])",
+       "Entry 1 of \"units\": \"Unit\" is the text \"10\"; write the unit's number without quotes"},
+      {"c.json", R"([{"Unit": null}])", "Entry 1 of \"units\": \"Unit\" is null, not a unit number"},
+      // Encodings: the byte in hex and what to do; a name read through the wrong code page.
+      {"c.csv", "Unit,Names[0]\n1,ok\n2,Sp\xE4h\n",
+       "Line 3: byte 0xE4 is not UTF-8; save the CSV as UTF-8, or give --encoding cp1252"},
+      {"c.json", "[{\"Unit\": 1,\n \"Names\": [\"Sp\xE4h\"]}]", "Line 2: byte 0xE4 is not UTF-8; JSON is read as UTF-8"},
+      {"c.csv", "Unit,Names[1]\n1,\"Walk\u00c3\u00a4r 1\"\n",
+       "Unit 1 \"Walker 1\", Names[1]: \"Walk\u00c3\u00a4r 1\" is \"Walk\u00e4r 1\" with its UTF-8 bytes read as "
+       "Windows-1252"},
+      {"c.csv", "\xEF\xBB\xBFUnit,Armor\n1,1\n", "it is UTF-8: leave out --encoding cp1252", true,
+       {"--encoding", "cp1252"}},
+      {"c.json", "[]", "--encoding is for CSV", true, {"--encoding", "cp1252"}},
+      // Spreadsheet forms stop where a cell is not a field's.
+      {"c.csv", "Unit,Armor,\n1,5,x\n", "Line 2, column C: \"x\" stands in a column without a name"},
+      {"c.csv", "Unit,Armor\n1,5,,x\n", "Line 2: 4 cells, but 2 columns in the header (column D holds \"x\")"},
+      {"c.csv", "sep=;\nUnit;Armor\n1;5\n", "\"sep=;\" names another separator than --sep", true, {"--sep", ","}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     game_.Put(Table(5), c.names);
     const std::string changes = Changes(c.file, c.content);
     const auto before = game_.FilesDatedBack();
-    const Result r = Run({"apply", game_.UnitFile(), changes});
+    std::vector<std::string> args = {"apply", game_.UnitFile(), changes};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
     EXPECT_EQ(r.status, kExitError);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(Contains(r.err, changes + ": ")) << r.err;
     EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     EXPECT_TRUE(Contains(r.err, "; nothing was written\n")) << r.err;
+    EXPECT_EQ(r.err.find('\xE4'), std::string::npos) << "a byte that is not UTF-8 is shown in hex, not copied";
     EXPECT_EQ(game_.Files(), before);
     EXPECT_TRUE(game_.Untouched());
   }
