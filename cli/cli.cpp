@@ -204,7 +204,7 @@ class Commands {
     const bool standardInput = o_.other == kStandardInput;
     std::string format = o_.format;
     if (format.empty() && standardInput)
-      throw std::invalid_argument("Name the form of standard input: --format json or --format csv");
+      throw std::invalid_argument("Name its form: --format json or --format csv");
     if (format.empty()) {
       const std::string name = o_.other.substr(DirectoryPart(o_.other).size());
       const std::size_t dot = name.rfind('.');

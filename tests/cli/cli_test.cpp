@@ -136,10 +136,11 @@ struct Result {
 class Cli : public testing::Test {
  protected:
   // With our key unless told otherwise; settings from the scratch folder's unitedit.ini.
-  Result Run(std::vector<std::string> args, bool withKey = true) {
+  Result Run(std::vector<std::string> args, bool withKey = true, const std::string& input = "") {
     if (withKey) args.insert(args.begin(), {"--key", kKeyText});
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunCli(args, out, err, work_.Path("unitedit.ini"));
+    const int status = RunCli(args, in, out, err, work_.Path("unitedit.ini"));
     return {status, out.str(), err.str()};
   }
   std::string Changes(const std::string& name, const std::string& content) { return work_.Put(name, content); }
@@ -174,6 +175,9 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       {"d.csv", {"--format", "csv"}},
       {"d.csv", {"--format", "csv", "--sep", ";", "--bom"}},
       {"d.txt", {"--format", "csv", "--sep", "tab"}},
+      {"d.csv", {"--format", "csv", "--sep", ";", "--encoding", "cp1252"}},
+      {"d.csv", {"--format", "csv", "--fields", "Names,W2.Name,Armor"}},
+      {"d.json", {"--fields", "W3,NameIds[1],names[2]"}},
   };
   for (bool odd : {false, true}) {
     UnitTable table = Table(5);
@@ -186,6 +190,7 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       const auto before = game_.FilesDatedBack();
       std::vector<std::string> args = {"apply", game_.UnitFile(), dump};
       if (name == "d.txt") args.insert(args.end(), {"--format", "csv"});
+      if (!options.empty() && options.back() == "cp1252") args.insert(args.end(), {"--encoding", "cp1252"});
       const Result r = Run(args);
       EXPECT_EQ(r.status, kExitOk) << r.err;
       EXPECT_EQ(r.out, "No change; nothing written.\n");
@@ -451,6 +456,129 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
     EXPECT_EQ(game_.Files(), before);
     EXPECT_TRUE(game_.Untouched());
   }
+}
+
+// A short sheet for a balancing pass: only the chosen columns, "Unit" first; in JSON only those
+// keys, nested as in the whole dump.
+TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
+  game_.Put(Table(3));
+  const std::vector<std::string> fields = {"--fields", "Armor, MoveByte,W3.Power,Names[2]"};
+  std::vector<std::string> args = {"dump", game_.UnitFile(), "--format", "csv"};
+  args.insert(args.end(), fields.begin(), fields.end());
+  const Result csv = Run(args);
+  EXPECT_EQ(csv.status, kExitOk) << csv.err;
+  EXPECT_EQ(Lines(csv.out)[0], "Unit,Armor,MoveByte,W3.Power,Names[2]");
+  EXPECT_EQ(Lines(csv.out)[2], "1,1001,42,300,\"W1\"");
+
+  args = {"dump", game_.UnitFile()};
+  args.insert(args.end(), fields.begin(), fields.end());
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(Run(args).out);
+  EXPECT_EQ(json["units"][1].dump(),
+            R"({"Unit":1,"Names":[null,null,"W1"],"MoveByte":42,"Weapons":[null,null,{"Power":300}],"Armor":1001})");
+  EXPECT_EQ(json["units"].size(), 3u);
+
+  // The sheet edited and applied back.
+  std::string sheet = csv.out;
+  sheet.replace(sheet.find("1,1001,"), 7, "1,1234,");
+  const Result r = Run({"apply", game_.UnitFile(), Changes("sheet.csv", sheet)});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  UnitTable expected = Table(3);
+  expected[1].Armor = 1234;
+  EXPECT_EQ(game_.Units(), expected);
+
+  struct Refused {
+    std::string fields, format, message;
+  };
+  Game bare;
+  bare.Put(Table(2), false);
+  const Refused refused[] = {
+      {"Armour", "csv", "--fields: \"Armour\" is no field of a unit type"},
+      {"Armor,W1,armor", "json", "--fields: Armor is chosen twice (\"armor\")"},
+      {"W1,W1.Power", "csv", "--fields: W1.Power is chosen twice"},
+      {",", "csv", "--fields: name at least one field"},
+      {"Names[0]", "csv", "--fields: Names[0]: its file (UNIT000.TXT) was not read; check --lang"},
+      {"W1.Name", "text", "--fields: W1.Name: the text form holds the unit file's own fields only"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.fields);
+    const Result e = Run({"dump", c.fields == "Names[0]" ? bare.UnitFile() : game_.UnitFile(), "--format", c.format,
+                          "--fields", c.fields});
+    EXPECT_EQ(e.status, kExitError);
+    EXPECT_EQ(e.out, "");
+    EXPECT_TRUE(Contains(e.err, c.message)) << e.err;
+  }
+}
+
+// Older spreadsheets read and write Windows-1252: the names in it, each byte as it is.
+TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
+  game_.Put(Table(2));
+  const Result dump = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
+  EXPECT_EQ(dump.status, kExitOk) << dump.err;
+  EXPECT_EQ(dump.out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
+
+  const std::string sheet = Changes("sheet.csv", "Unit,Names[1]\n1,\"K\xF6nig\"\n");
+  const Result asUtf8 = Run({"apply", game_.UnitFile(), sheet});
+  EXPECT_EQ(asUtf8.status, kExitError);
+  EXPECT_TRUE(Contains(asUtf8.err, "Line 2: byte 0xF6 is not UTF-8")) << asUtf8.err;
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), sheet, "--encoding", "cp1252"}).status, kExitOk);
+  EXPECT_EQ(game_.Units()[1].Names[1], "K\xF6nig");
+
+  const Result bom = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--bom"});
+  EXPECT_TRUE(Contains(bom.err, "--bom marks UTF-8; leave it out with --encoding cp1252")) << bom.err;
+  const Result json = Run({"dump", game_.UnitFile(), "--encoding", "cp1252"});
+  EXPECT_TRUE(Contains(json.err, "--encoding is for CSV; json is always UTF-8")) << json.err;
+  EXPECT_EQ(json.status, kExitError);
+}
+
+// "-" reads the changes from standard input, in the form --format names.
+TEST_F(Cli, ChangesFromStandardInput) {
+  game_.Put(Table(2));
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": 7}])").status,
+            kExitOk);
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "csv"}, true, "Unit;Energy\n0;99\n").status, kExitOk);
+  UnitTable expected = Table(2);
+  expected[1].Armor = 7;
+  expected[0].Energy = 99;
+  EXPECT_EQ(game_.Units(), expected);
+
+  const Result unnamed = Run({"apply", game_.UnitFile(), "-"}, true, "[]");
+  EXPECT_EQ(unnamed.status, kExitError);
+  EXPECT_TRUE(Contains(unnamed.err, "standard input: Name its form: --format json or --format csv")) << unnamed.err;
+  const Result bad = Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": -1}])");
+  EXPECT_TRUE(Contains(bad.err, "standard input: Unit 1 \"Walker 1\", Armor: Value -1")) << bad.err;
+}
+
+// A JSON dump says which language's files its names came from; they go back only into those.
+TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
+  UnitTable english = Table(2);
+  english[1].Names[0] = "Runner 1";
+  game_.Put(english, true, true, "ENG");
+  game_.Dir().Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(2), true, Key()));
+  game_.Dir().Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(Table(2), Key()));
+
+  const std::string german = DumpTo("ger.json", {"--lang", "ger"});
+  EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(german))["language"], "ger");
+  const auto before = game_.FilesDatedBack();
+  const Result r = Run({"apply", game_.UnitFile(), german, "--lang", "eng"});
+  EXPECT_EQ(r.status, kExitError);
+  EXPECT_TRUE(Contains(r.err, "The names in the changes come from the German files (\"language\": \"ger\"), but the "
+                              "English ones are open: give --lang ger, or leave the names out of the changes"))
+      << r.err;
+  EXPECT_EQ(game_.Files(), before);
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), german, "--lang", "ger"}).out, "No change; nothing written.\n");
+
+  // Numbers alone go into either.
+  const std::string numbers = Changes("n.json", R"({"language": "ger", "units": [{"Unit": 1, "Armor": 5}]})");
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), numbers, "--lang", "eng"}).status, kExitOk);
+  EXPECT_EQ(game_.Units()[1].Armor, 5);
+  const Result odd = Run({"apply", game_.UnitFile(), Changes("o.json", R"({"language": "fra", "units": []})")});
+  EXPECT_TRUE(Contains(odd.err, "\"language\" is \"fra\", not \"ger\" or \"eng\"")) << odd.err;
+
+  // Names beside the unit file belong to no language folder.
+  Game beside;
+  beside.Put(Table(1), false, false);
+  beside.Dir().Put("LIB" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(1), true, Key()));
+  EXPECT_TRUE(nlohmann::json::parse(Run({"dump", beside.UnitFile()}).out)["language"].is_null());
 }
 
 TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
