@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kUnitColumn = "Unit";
+// What a spreadsheet keeps of the mark when it opens UTF-8 as Windows-1252 and saves UTF-8.
+constexpr std::string_view kBomReadAs1252 = "\u00EF\u00BB\u00BF";
 
 std::string QuotedCell(const std::string& text) {
   std::string quoted = "\"";
@@ -69,6 +71,10 @@ std::vector<Column> ReadHeader(const CsvRow& header) {
       columns.push_back(column);
       continue;
     }
+    if (c == 0 && column.name.starts_with(kBomReadAs1252))
+      throw std::invalid_argument(LineText(header.line) +
+                                  ": the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 byte-order mark read as "
+                                  "Windows-1252: the file went through the wrong code page. Open the dump as UTF-8");
     const bool unit = EqualsIgnoringAsciiCase(column.name, kUnitColumn);
     column.field = unit ? nullptr : FindFieldIgnoringCase(column.name);
     column.kind = unit ? ColumnKind::Unit : ColumnKind::Field;

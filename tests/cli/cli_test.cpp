@@ -434,6 +434,8 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.csv", "\xEF\xBB\xBFUnit,Armor\n1,1\n", "it is UTF-8: leave out --encoding cp1252", true,
        {"--encoding", "cp1252"}},
       {"c.json", "[]", "--encoding is for CSV", true, {"--encoding", "cp1252"}},
+      {"c.csv", "\u00EF\u00BB\u00BFUnit,Armor\n1,1\n", "Line 1: the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 "
+       "byte-order mark read as Windows-1252"},
       // Spreadsheet forms stop where a cell is not a field's.
       {"c.csv", "Unit,Armor,\n1,5,x\n", "Line 2, column C: \"x\" stands in a column without a name"},
       {"c.csv", "Unit,Armor\n1,5,,x\n", "Line 2: 4 cells, but 2 columns in the header (column D holds \"x\")"},
