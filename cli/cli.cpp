@@ -1,6 +1,8 @@
 #include "cli.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -9,6 +11,7 @@
 #include "document/documentdiff.h"
 #include "document/documentedit.h"
 #include "document/unitdocument.h"
+#include "encodings.h"
 #include "fieldvalues.h"
 #include "fileio/fileio.h"
 #include "gametext/textcontainer.h"
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr const char* kProgram = "unitedit-cli";
+constexpr const char* kStandardInput = "-";
 
 // An error that belongs to a file: the message is shown after its path.
 struct FileError : std::runtime_error {
@@ -47,16 +51,18 @@ struct Options {
   std::string key;
   std::string format;
   std::string separator;
+  std::string encoding;
+  std::string fields;
   bool bom = false;
   bool dryRun = false;
   std::string file;
-  std::string other;  // apply: the changes; diff: the second unit file
+  std::string other;  // apply: the changes ("-" standard input); diff: the second unit file
 };
 
 class Commands {
  public:
-  Commands(const Options& options, const Settings& settings, std::ostream& out, std::ostream& err)
-      : o_(options), out_(out), err_(err) {
+  Commands(const Options& options, const Settings& settings, std::istream& in, std::ostream& out, std::ostream& err)
+      : o_(options), in_(in), out_(out), err_(err) {
     version_ = settings.Version;
     if (!ParseScrambleKey(settings.ScrambleKey, key_)) key_ = kDefaultScrambleKey;
     if (!o_.lang.empty()) version_ = o_.lang == "eng" ? 1 : 0;
@@ -65,16 +71,25 @@ class Commands {
   }
 
   int Dump() {
-    const OpenedDocument opened = Open(o_.file);
     const std::string format = o_.format.empty() ? "json" : o_.format;
+    if (format != "csv" && !o_.encoding.empty())
+      throw std::invalid_argument("--encoding is for CSV; " + format + " is always UTF-8");
+    if (Encoding() == CsvEncoding::Cp1252 && o_.bom)
+      throw std::invalid_argument("--bom marks UTF-8; leave it out with --encoding cp1252");
+    const OpenedDocument opened = Open(o_.file);
+    const UnitDocument& doc = opened.document;
+    const std::vector<const UnitField*> fields = o_.fields.empty() ? DocumentFields(doc) : ChosenFields(doc, o_.fields);
     if (format == "json") {
-      out_ << DocumentToJson(opened).dump(2) << '\n';
+      out_ << DocumentToJson(opened, fields, Language(doc)).dump(2) << '\n';
     } else if (format == "csv") {
       Warn(opened);
-      out_ << DocumentToCsv(opened.document, Separator().value_or(','), o_.bom);
+      out_ << DocumentToCsv(doc, fields, {Separator().value_or(','), o_.bom, Encoding()});
     } else {
+      for (const UnitField* f : fields)
+        if (!o_.fields.empty() && f->home != FieldHome::Record)
+          throw std::invalid_argument("--fields: " + f->name + ": the text form holds the unit file's own fields only");
       // Quiet about companion files: git runs the filter on copies that have none.
-      out_ << DocumentToText(opened.document);
+      out_ << DocumentToText(doc, fields);
     }
     return kExitOk;
   }
@@ -84,7 +99,12 @@ class Commands {
     Warn(opened);
     const UnitDocument& original = opened.document;
     UnitDocument edited = original;
-    edited.Units = ForFile(o_.other, [&] { return EditedUnits(original, ReadChanges(original)); });
+    edited.Units = ForFile(ChangesName(), [&] {
+      const ChangeSet changes = ReadChanges(original);
+      RefuseEncodingMixUps(original, changes.edits);
+      RefuseOtherLanguage(original, changes);
+      return EditedUnits(original, changes.edits);
+    });
     if (edited.Units == original.Units) {
       out_ << "No change; nothing written.\n";
       return kExitOk;
@@ -93,8 +113,11 @@ class Commands {
       out_ << DifferenceLine(original, original, edited.Units, d) << '\n';
     const auto files = ForFile(o_.file, [&] { return BuildDocumentFiles(edited); });
     if (o_.dryRun) {
-      for (const auto& [path, bytes] : files)
-        if (ForFile(path, [&] { return ReadWholeFile(path) != bytes; })) out_ << "Would write " << path << '\n';
+      // A save writes every file; some of them may come out as they are.
+      for (const auto& [path, bytes] : files) {
+        const bool same = ForFile(path, [&] { return ReadWholeFile(path) == bytes; });
+        out_ << "Would write " << path << (same ? ": the same bytes as now" : ": its bytes change") << '\n';
+      }
       return kExitOk;
     }
     // A save that fails leaves every file as it was.
@@ -152,8 +175,36 @@ class Commands {
     return o_.separator[0];
   }
 
-  std::vector<FieldEdit> ReadChanges(const UnitDocument& document) const {
+  CsvEncoding Encoding() const { return o_.encoding == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8; }
+
+  // The language version whose folder the names came from; empty when they lie beside the unit file.
+  std::string Language(const UnitDocument& doc) const {
+    const std::string home = DirectoryPart(doc.UnitFileName);
+    const bool inFolder = (doc.HaveNames() && DirectoryPart(doc.NamesFileName) != home) ||
+                          (doc.HaveWeaponNames() && DirectoryPart(doc.WeaponNamesFileName) != home);
+    return inFolder ? (version_ == 1 ? "eng" : "ger") : "";
+  }
+
+  void RefuseOtherLanguage(const UnitDocument& doc, const ChangeSet& changes) const {
+    const std::string language = Language(doc);
+    if (changes.language.empty() || language.empty() || changes.language == language) return;
+    for (const FieldEdit& e : changes.edits) {
+      if (!e.field->IsText()) continue;
+      auto version = [](const std::string& l) { return std::string(l == "eng" ? "English" : "German"); };
+      throw std::invalid_argument("The names in the changes come from the " + version(changes.language) +
+                                  " files (\"language\": \"" + changes.language + "\"), but the " +
+                                  version(language) + " ones are open: give --lang " + changes.language +
+                                  ", or leave the names out of the changes");
+    }
+  }
+
+  std::string ChangesName() const { return o_.other == kStandardInput ? "standard input" : o_.other; }
+
+  ChangeSet ReadChanges(const UnitDocument& document) const {
+    const bool standardInput = o_.other == kStandardInput;
     std::string format = o_.format;
+    if (format.empty() && standardInput)
+      throw std::invalid_argument("Name its form: --format json or --format csv");
     if (format.empty()) {
       const std::string name = o_.other.substr(DirectoryPart(o_.other).size());
       const std::size_t dot = name.rfind('.');
@@ -162,9 +213,10 @@ class Commands {
       if (EqualsIgnoringAsciiCase(extension, "csv")) format = "csv";
       if (format.empty()) throw std::invalid_argument("Name the form of the changes: --format json or --format csv");
     }
-    const std::string text = ReadWholeFile(o_.other);
-    if (format == "json") return JsonToEdits(text, document);
-    if (format == "csv") return CsvToEdits(text, document, Separator());
+    if (format == "json" && !o_.encoding.empty()) throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
+    const std::string text = standardInput ? std::string(std::istreambuf_iterator<char>(in_), {}) : ReadWholeFile(o_.other);
+    if (format == "json") return JsonToChanges(text, document);
+    if (format == "csv") return CsvToEdits(text, document, {Separator(), Encoding()});
     throw std::invalid_argument("Changes are read as json or csv, not " + format);
   }
 
@@ -194,6 +246,7 @@ class Commands {
   }
 
   const Options& o_;
+  std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
   int version_ = 0;
@@ -210,7 +263,7 @@ Settings ReadSettingsQuietly(const std::string& path) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
            const std::string& settingsPath) {
   Options o;
   CLI::App app{"Unit files as JSON, CSV and text: for version control, spreadsheets and scripts.", kProgram};
@@ -232,14 +285,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
       ->check(CLI::IsMember({"json", "csv", "text"}));
   dump->add_option("--sep", o.separator, "CSV separator (default \",\"; \";\" for German spreadsheets; \"tab\")");
   dump->add_flag("--bom", o.bom, "CSV: begin with the UTF-8 byte-order mark");
+  dump->add_option("--encoding", o.encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252, for older spreadsheets)")
+      ->check(CLI::IsMember({"utf-8", "cp1252"}));
+  dump->add_option("--fields", o.fields,
+                   "Only these columns or keys, e.g. Armor,MoveByte,W1.Power,Names[0] (groups: Names, W1, ...)");
 
   auto* apply = app.add_subcommand("apply", "Set the fields a JSON or CSV change file gives, and save");
   shared(apply);
   apply->add_option("UNITFILE", o.file, "The unit file")->required();
-  apply->add_option("CHANGES", o.other, "A JSON or CSV file: a dump, or only the fields to change")->required();
+  apply->add_option("CHANGES", o.other, "A JSON or CSV file: a dump, or only the fields to change; - for standard input")
+      ->required();
   apply->add_option("--format", o.format, "json or csv (default: by the extension of CHANGES)")
       ->check(CLI::IsMember({"json", "csv"}));
-  apply->add_option("--sep", o.separator, "CSV separator (default: the one after the first header cell)");
+  apply->add_option("--sep", o.separator, "CSV separator (default: a \"sep=\" line, else the one after the first header cell)");
+  apply->add_option("--encoding", o.encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
+      ->check(CLI::IsMember({"utf-8", "cp1252"}));
   apply->add_flag("--dry-run", o.dryRun, "Print what would change; write nothing");
 
   auto* check = app.add_subcommand("check", "List what the editor cannot show as stored, or a save would change");
@@ -260,7 +320,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
 
   try {
-    Commands commands(o, ReadSettingsQuietly(settingsPath), out, err);
+    Commands commands(o, ReadSettingsQuietly(settingsPath), in, out, err);
     if (dump->parsed()) return commands.Dump();
     if (apply->parsed()) return commands.Apply();
     if (check->parsed()) return commands.Check();
@@ -271,6 +331,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << kProgram << ": " << e.what() << '\n';
   }
   return kExitError;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const std::string& settingsPath) {
+  return RunCli(args, std::cin, out, err, settingsPath);
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,6 @@
 #pragma once
 // unitedit-cli: unit files as JSON, CSV and text, for version control, spreadsheets and scripts.
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,3 +15,6 @@ constexpr int kExitError = 2;
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The same with the settings read from `settingsPath`.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& settingsPath);
+// The same with `in` for standard input (apply's changes "-").
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const std::string& settingsPath);

@@ -1,18 +1,19 @@
 #include "csvform.h"
 
-#include <set>
+#include <map>
 #include <stdexcept>
 
-#include "fieldvalues.h"
+#include "fileio/fileio.h"
 #include "gametext/codepage.h"
 
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kUnitColumn = "Unit";
+// What a spreadsheet keeps of the mark when it opens UTF-8 as Windows-1252 and saves UTF-8.
+constexpr std::string_view kBomReadAs1252 = "\u00EF\u00BB\u00BF";
 
-std::string Cell(const std::string& text, char separator) {
-  if (text.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) return text;
+std::string QuotedCell(const std::string& text) {
   std::string quoted = "\"";
   for (char c : text) {
     if (c == '"') quoted += '"';
@@ -29,13 +30,77 @@ char DetectSeparator(std::string_view text) {
   return ',';
 }
 
+// A first line "sep=;" (quoted or not) names the separator; it is cut from the text, whose
+// line numbers stay as they were.
+std::optional<char> TakeSeparatorLine(std::string_view& text) {
+  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  std::string_view inner = line;
+  if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"') inner = inner.substr(1, inner.size() - 2);
+  if (inner.size() != 5 || !inner.starts_with("sep=")) return std::nullopt;
+  text.remove_prefix(line.size());
+  return inner[4];
+}
+
 std::string LineText(std::size_t line) { return "Line " + std::to_string(line); }
+
+// As a spreadsheet names it: A..Z, AA..
+std::string ColumnLetters(std::size_t column) {
+  std::string letters;
+  for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26) letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+  return letters;
+}
+
+enum class ColumnKind { Unit, Field, Index, Unnamed };
+
+struct Column {
+  ColumnKind kind = ColumnKind::Unnamed;
+  const UnitField* field = nullptr;
+  std::string name;  // as the header spells it
+};
+
+std::vector<Column> ReadHeader(const CsvRow& header) {
+  std::vector<Column> columns;
+  std::map<const UnitField*, std::size_t> seen;  // nullptr: "Unit"
+  bool haveUnit = false;
+  for (std::size_t c = 0; c < header.cells.size(); ++c) {
+    Column column;
+    column.name = std::string(TrimBlanks(header.cells[c]));
+    if (column.name.empty()) {
+      // pandas writes its index first, under no name.
+      column.kind = c == 0 ? ColumnKind::Index : ColumnKind::Unnamed;
+      columns.push_back(column);
+      continue;
+    }
+    if (c == 0 && column.name.starts_with(kBomReadAs1252))
+      throw std::invalid_argument(LineText(header.line) +
+                                  ": the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 byte-order mark read as "
+                                  "Windows-1252: the file went through the wrong code page. Open the dump as UTF-8");
+    const bool unit = EqualsIgnoringAsciiCase(column.name, kUnitColumn);
+    column.field = unit ? nullptr : FindFieldIgnoringCase(column.name);
+    column.kind = unit ? ColumnKind::Unit : ColumnKind::Field;
+    if (!unit && column.field == nullptr)
+      throw std::invalid_argument(LineText(header.line) + ": the column \"" + column.name +
+                                  "\" is no field of a unit type (column " + ColumnLetters(c) +
+                                  "; is the separator right?)");
+    if (const auto [at, fresh] = seen.emplace(column.field, c); !fresh)
+      throw std::invalid_argument(LineText(header.line) + ": the columns " + ColumnLetters(at->second) + " (\"" +
+                                  columns[at->second].name + "\") and " + ColumnLetters(c) + " (\"" + column.name +
+                                  "\") are the same field; keep one");
+    haveUnit = haveUnit || unit;
+    columns.push_back(column);
+  }
+  if (!haveUnit) throw std::invalid_argument(LineText(header.line) + ": the header has no column \"Unit\"");
+  return columns;
+}
+
+bool Blank(std::string_view cell) { return TrimBlanks(cell).empty(); }
 
 }  // namespace
 
-std::string DocumentToCsv(const UnitDocument& document, char separator, bool bom) {
-  const std::vector<const UnitField*> fields = DocumentFields(document);
-  std::string csv = bom ? std::string(kBom) : std::string();
+std::string DocumentToCsv(const UnitDocument& document, const std::vector<const UnitField*>& fields,
+                          const CsvStyle& style) {
+  const char separator = style.separator;
+  std::string csv = style.bom ? std::string(kBom) : std::string();
   csv += kUnitColumn;
   for (const UnitField* f : fields) (csv += separator) += f->name;
   csv += '\n';
@@ -44,8 +109,12 @@ std::string DocumentToCsv(const UnitDocument& document, char separator, bool bom
     csv += std::to_string(i);
     for (const UnitField* f : fields) {
       csv += separator;
-      csv +=
-          f->IsText() ? Cell(AnsiToUtf8(GetFieldText(*f, unit)), separator) : std::to_string(GetFieldNumber(*f, unit));
+      if (!f->IsText()) {
+        csv += std::to_string(GetFieldNumber(*f, unit));
+      } else {
+        const std::string& bytes = GetFieldText(*f, unit);
+        csv += QuotedCell(style.encoding == CsvEncoding::Cp1252 ? bytes : AnsiToUtf8(bytes));
+      }
     }
     csv += '\n';
   }
@@ -106,45 +175,70 @@ std::vector<CsvRow> SplitCsv(std::string_view text, char separator) {
   return rows;
 }
 
-std::vector<FieldEdit> CsvToEdits(std::string_view text, const UnitDocument& document, std::optional<char> separator) {
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-  const std::vector<CsvRow> rows = SplitCsv(text, separator.value_or(DetectSeparator(text)));
+ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const CsvReading& reading) {
+  std::string converted;
+  if (reading.encoding == CsvEncoding::Cp1252) {
+    if (text.starts_with(kBom))
+      throw std::invalid_argument(
+          "The file begins with the UTF-8 byte-order mark, so it is UTF-8: leave out --encoding cp1252");
+    converted = AnsiToUtf8(text);
+    text = converted;
+  } else {
+    if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+    RequireUtf8(text,
+                "save the CSV as UTF-8, or give --encoding cp1252 if it is Windows-1252 (\"Western Europe\")");
+  }
+  const std::optional<char> named = TakeSeparatorLine(text);
+  if (named && reading.separator && *named != *reading.separator)
+    throw std::invalid_argument(LineText(1) + ": \"sep=" + std::string(1, *named) +
+                                "\" names another separator than --sep; leave out one of them");
+  const char separator = reading.separator ? *reading.separator : named ? *named : DetectSeparator(text);
+  std::vector<CsvRow> rows = SplitCsv(text, separator);
   if (rows.empty()) throw std::invalid_argument("The changes hold no header row");
 
   const CsvRow& header = rows.front();
-  std::vector<const UnitField*> columns;
-  std::optional<std::size_t> unitColumn;
-  std::set<std::string> seen;
-  for (std::size_t c = 0; c < header.cells.size(); ++c) {
-    const std::string& name = header.cells[c];
-    if (!seen.insert(name).second)
-      throw std::invalid_argument(LineText(header.line) + ": the column \"" + name + "\" comes twice");
-    if (name == kUnitColumn) unitColumn = c;
-    const UnitField* field = FindUnitField(name);
-    if (field == nullptr && name != kUnitColumn)
-      throw std::invalid_argument(LineText(header.line) + ": the column \"" + name +
-                                  "\" is no field of a unit type (is the separator right?)");
-    columns.push_back(field);
-  }
-  if (!unitColumn) throw std::invalid_argument(LineText(header.line) + ": the header has no column \"Unit\"");
+  const std::vector<Column> columns = ReadHeader(header);
+  std::size_t unitColumn = 0;
+  while (columns[unitColumn].kind != ColumnKind::Unit) ++unitColumn;
 
-  std::vector<FieldEdit> edits;
+  ChangeSet changes;
+  std::map<std::size_t, std::size_t> unitLines;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
-    if (row.cells.size() != columns.size())
-      throw std::invalid_argument(LineText(row.line) + ": " + std::to_string(row.cells.size()) + " cells, but " +
-                                  std::to_string(columns.size()) + " columns in the header");
-    const std::string& unitCell = row.cells[*unitColumn];
-    std::size_t unit = 0;
+    bool empty = true;
+    for (const std::string& cell : row.cells) empty = empty && Blank(cell);
+    if (empty) continue;  // a spreadsheet's blank row: ";;;"
+
+    for (std::size_t c = columns.size(); c < row.cells.size(); ++c)
+      if (!Blank(row.cells[c]))
+        throw std::invalid_argument(LineText(row.line) + ": " + std::to_string(row.cells.size()) + " cells, but " +
+                                    std::to_string(columns.size()) + " columns in the header (column " +
+                                    ColumnLetters(c) + " holds " + QuoteText(row.cells[c]) + ")");
+    for (std::size_t c = row.cells.size(); c < columns.size(); ++c)
+      if (columns[c].kind == ColumnKind::Unit || columns[c].kind == ColumnKind::Field)
+        throw std::invalid_argument(LineText(row.line) + ": " + std::to_string(row.cells.size()) + " cells, but " +
+                                    std::to_string(columns.size()) + " columns in the header");
+
+    const std::string unitCell(TrimBlanks(row.cells[unitColumn]));
     if (unitCell.empty() || unitCell.find_first_not_of("0123456789") != std::string::npos || unitCell.size() > 9)
-      throw std::invalid_argument(LineText(row.line) + ": \"" + unitCell + "\" is no unit number");
-    unit = std::stoul(unitCell);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (columns[c] == nullptr) continue;
-      const UnitField& field = *columns[c];
-      edits.push_back(field.IsText() ? TextEdit(document, unit, field, row.cells[c])
-                                     : NumberTextEdit(document, unit, field, row.cells[c]));
+      throw std::invalid_argument(LineText(row.line) + ": " + QuoteText(unitCell) + " is no unit number");
+    const std::size_t unit = std::stoul(unitCell);
+    if (const auto [at, fresh] = unitLines.emplace(unit, row.line); !fresh)
+      throw std::invalid_argument("Lines " + std::to_string(at->second) + " and " + std::to_string(row.line) +
+                                  " both change unit " + unitCell + "; keep one row per unit");
+
+    for (std::size_t c = 0; c < columns.size() && c < row.cells.size(); ++c) {
+      const Column& column = columns[c];
+      const std::string& cell = row.cells[c];
+      if (column.kind == ColumnKind::Unnamed && !Blank(cell))
+        throw std::invalid_argument(LineText(row.line) + ", column " + ColumnLetters(c) + ": " + QuoteText(cell) +
+                                    " stands in a column without a name; name its field in the header, or clear "
+                                    "the column");
+      if (column.kind != ColumnKind::Field) continue;
+      const UnitField& field = *column.field;
+      changes.edits.push_back(field.IsText() ? TextEdit(document, unit, field, cell)
+                                             : NumberTextEdit(document, unit, field, cell));
     }
   }
-  return edits;
+  return changes;
 }

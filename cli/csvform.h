@@ -1,6 +1,6 @@
 #pragma once
 // The CSV form: one row per unit type under a header of field names, weapons flattened
-// ("W1.Power"), names as UTF-8, for spreadsheets.
+// ("W1.Power"), names as UTF-8 (or Windows-1252), for spreadsheets.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,16 +8,31 @@
 
 #include "document/documentedit.h"
 #include "document/unitdocument.h"
+#include "encodings.h"
+#include "fieldvalues.h"
 
-// Rows end in LF; a cell is quoted when it holds the separator, a quote or a line break.
-// `bom` puts the UTF-8 byte-order mark first, which some spreadsheets need to read UTF-8.
-std::string DocumentToCsv(const UnitDocument& document, char separator, bool bom);
+struct CsvStyle {
+  char separator = ',';
+  bool bom = false;  // the UTF-8 byte-order mark first, which some spreadsheets need to read UTF-8
+  CsvEncoding encoding = CsvEncoding::Utf8;
+};
 
-// A change file: a header row with the column "Unit" and any field columns, then one row per unit
-// type to change. A byte-order mark is skipped. Without a separator, the one after the first
-// header cell is taken (",", ";", tab or "|"). Throws std::invalid_argument naming the line, or
-// the unit, field and value.
-std::vector<FieldEdit> CsvToEdits(std::string_view text, const UnitDocument& document, std::optional<char> separator);
+// The column "Unit", then `fields`. Rows end in LF. Every name is quoted, so that a spreadsheet
+// that imports quoted cells as text keeps "007" and "1E5" as they are; a quote in it is doubled.
+std::string DocumentToCsv(const UnitDocument& document, const std::vector<const UnitField*>& fields,
+                          const CsvStyle& style);
+
+struct CsvReading {
+  std::optional<char> separator;  // none: a "sep=" first line, else the one after the first header cell
+  CsvEncoding encoding = CsvEncoding::Utf8;
+};
+
+// A change file: a header row with the column "Unit" and any field columns, matched without
+// regard to case, then one row per unit type to change. As spreadsheets and pandas write it: a
+// byte-order mark, a "sep=;" first line, an unnamed first column (an index), unnamed empty
+// columns at the end and rows with no value at all are passed over. Throws
+// std::invalid_argument naming the line and column, or the unit, field and value.
+ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const CsvReading& reading);
 
 // Splits CSV text into rows of cells, each with the line it starts on; empty lines are skipped.
 struct CsvRow {

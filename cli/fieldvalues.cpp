@@ -1,7 +1,10 @@
 #include "fieldvalues.h"
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
+#include "fileio/fileio.h"
 #include "gametext/codepage.h"
 
 std::vector<const UnitField*> DocumentFields(const UnitDocument& document) {
@@ -12,6 +15,72 @@ std::vector<const UnitField*> DocumentFields(const UnitDocument& document) {
     fields.push_back(&f);
   }
   return fields;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+const UnitField* FindFieldIgnoringCase(std::string_view name) {
+  if (const UnitField* exact = FindUnitField(name)) return exact;
+  for (const UnitField& f : UnitFields())
+    if (EqualsIgnoringAsciiCase(f.name, name)) return &f;
+  return nullptr;
+}
+
+namespace {
+
+// The fields of a group name: an array member ("Names", "Weapons" for all four) or a weapon ("W2").
+std::vector<const UnitField*> GroupFields(std::string_view name) {
+  std::vector<const UnitField*> fields;
+  for (const UnitField& f : UnitFields()) {
+    const std::string weapon = f.member == "Weapons" ? "W" + std::to_string(f.index + 1) : std::string();
+    if ((f.index >= 0 && EqualsIgnoringAsciiCase(f.member, name)) || (!weapon.empty() && EqualsIgnoringAsciiCase(weapon, name)))
+      fields.push_back(&f);
+  }
+  return fields;
+}
+
+bool Held(const UnitDocument& document, const UnitField& field) {
+  if (field.home == FieldHome::UnitNamesFile) return document.HaveNames();
+  if (field.home == FieldHome::WeaponNamesFile) return document.HaveWeaponNames();
+  return true;
+}
+
+}  // namespace
+
+std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::string_view list) {
+  std::vector<const UnitField*> chosen;
+  std::set<const UnitField*> seen;
+  auto take = [&](const UnitField* f, std::string_view asked) {
+    if (!seen.insert(f).second)
+      throw std::invalid_argument("--fields: " + f->name + " is chosen twice (\"" + std::string(asked) + "\")");
+    chosen.push_back(f);
+  };
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view name = TrimBlanks(list.substr(start, comma - start));
+    start = comma + 1;
+    if (name.empty() || EqualsIgnoringAsciiCase(name, "Unit")) continue;
+    if (const UnitField* f = FindFieldIgnoringCase(name)) {
+      if (!Held(document, *f))
+        throw std::invalid_argument("--fields: " + f->name + ": its file (" +
+                                    (f->home == FieldHome::UnitNamesFile ? "UNIT000.TXT" : "WC000.DAT") +
+                                    ") was not read; check --lang, or leave the field out");
+      take(f, name);
+      continue;
+    }
+    const std::vector<const UnitField*> group = GroupFields(name);
+    if (group.empty())
+      throw std::invalid_argument("--fields: \"" + std::string(name) +
+                                  "\" is no field of a unit type (the names are those of a dump's header)");
+    for (const UnitField* f : group)
+      if (Held(document, *f)) take(f, name);
+  }
+  if (chosen.empty()) throw std::invalid_argument("--fields: name at least one field, e.g. --fields Armor,W1.Power");
+  return chosen;
 }
 
 std::string ShownValue(const UnitField& field, const TMemUnit& unit) {

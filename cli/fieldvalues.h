@@ -12,6 +12,26 @@
 // The fields a document holds: the record's always, names and pictures where their file was read.
 std::vector<const UnitField*> DocumentFields(const UnitDocument& document);
 
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
+// The field of a name spelt in any case ("armor", "w1.power"); nullptr when there is none.
+const UnitField* FindFieldIgnoringCase(std::string_view name);
+
+// The fields of a list such as "Armor,MoveByte,W1.Power,Names[0]", in its order. A group name
+// stands for its elements ("Names", "SpecialFlags", "W2", "Weapons"), as far as the document
+// holds them; "Unit" is left out (every form writes it first). Throws std::invalid_argument for a
+// name that is no field, a field named twice, an empty list, and a name or picture whose
+// companion file was not read.
+std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::string_view list);
+
+// Edits read from a change file, and the language version whose names it carries ("ger" or
+// "eng"; empty when it does not say).
+struct ChangeSet {
+  std::vector<FieldEdit> edits;
+  std::string language;
+};
+
 // The number, or the name quoted.
 std::string ShownValue(const UnitField& field, const TMemUnit& unit);
 

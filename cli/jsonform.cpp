@@ -1,10 +1,14 @@
 #include "jsonform.h"
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
-#include "fieldvalues.h"
+#include "encodings.h"
 #include "gametext/codepage.h"
 
 namespace {
@@ -18,12 +22,12 @@ Json UnitToJson(const std::vector<const UnitField*>& fields, const TMemUnit& uni
   Json object;
   object["Unit"] = number;
   for (const UnitField* f : fields) {
+    // Elements before the chosen ones stay null.
+    const auto index = static_cast<std::size_t>(f->index);
     if (f->member == "Weapons") {
-      Json& weapons = object["Weapons"];
-      if (weapons.size() <= static_cast<std::size_t>(f->index)) weapons.push_back(Json::object());
-      weapons[static_cast<std::size_t>(f->index)][f->weaponMember] = JsonValue(*f, unit);
+      object["Weapons"][index][f->weaponMember] = JsonValue(*f, unit);
     } else if (f->index >= 0) {
-      object[f->member].push_back(JsonValue(*f, unit));
+      object[f->member][index] = JsonValue(*f, unit);
     } else {
       object[f->name] = JsonValue(*f, unit);
     }
@@ -31,29 +35,114 @@ Json UnitToJson(const std::vector<const UnitField*>& fields, const TMemUnit& uni
   return object;
 }
 
+// Finds a key given twice in one object, which a parse would pass over, keeping the last.
+class DuplicateKeys : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return Element(); }
+  bool boolean(bool) override { return Element(); }
+  bool number_integer(number_integer_t) override { return Element(); }
+  bool number_unsigned(number_unsigned_t) override { return Element(); }
+  bool number_float(number_float_t, const string_t&) override { return Element(); }
+  bool string(string_t&) override { return Element(); }
+  bool binary(binary_t&) override { return Element(); }
+  bool start_object(std::size_t) override {
+    Element();
+    Push(true);
+    return true;
+  }
+  bool key(string_t& key) override {
+    Frame& frame = frames_.back();
+    if (!frame.keys.insert(key).second) {
+      frames_.pop_back();
+      throw std::invalid_argument("The object at " + Path() + " gives the key \"" + key + "\" twice; keep one");
+    }
+    frame.key = key;
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Element();
+    Push(false);
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  struct Frame {
+    bool object = false;
+    std::size_t count = 0;  // arrays: elements begun
+    std::string key;        // objects: the key of the value being read
+    std::set<std::string> keys;
+  };
+  void Push(bool object) {
+    frames_.emplace_back();
+    frames_.back().object = object;
+  }
+  bool Element() {
+    if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
+    return true;
+  }
+  // As jq writes it: .units[2].Weapons[0]
+  std::string Path() const {
+    std::string path;
+    for (const Frame& f : frames_) path += f.object ? "." + f.key : "[" + std::to_string(f.count - 1) + "]";
+    return path.empty() || path[0] == '[' ? "." + path : path;
+  }
+  std::vector<Frame> frames_;
+};
+
 class EditReader {
  public:
   explicit EditReader(const UnitDocument& document) : doc_(document) {}
 
-  std::vector<FieldEdit> Read(const Json& root) {
+  ChangeSet Read(const Json& root) {
     const Json* units = &root;
     if (root.is_object()) {
       if (!root.contains("units")) throw std::invalid_argument("The changes hold no \"units\" array");
       units = &root["units"];
+      ReadLanguage(root);
     }
     if (!units->is_array()) throw std::invalid_argument("\"units\" is not an array of unit objects");
     for (std::size_t entry = 0; entry < units->size(); ++entry) ReadUnit((*units)[entry], entry);
-    return std::move(edits_);
+    return std::move(changes_);
   }
 
  private:
+  void ReadLanguage(const Json& root) {
+    const auto language = root.find("language");
+    if (language == root.end() || language->is_null()) return;
+    if (!language->is_string() || (*language != "ger" && *language != "eng"))
+      throw std::invalid_argument("\"language\" is " + language->dump() + ", not \"ger\" or \"eng\" (or null)");
+    changes_.language = language->get<std::string>();
+  }
+
+  static std::string EntryText(std::size_t entry) {
+    return "Entry " + std::to_string(entry + 1) + " of \"units\"";
+  }
+
   void ReadUnit(const Json& object, std::size_t entry) {
-    const std::string where = "Entry " + std::to_string(entry + 1) + " of \"units\"";
+    const std::string where = EntryText(entry);
     if (!object.is_object()) throw std::invalid_argument(where + " is not an object");
     const auto number = object.find("Unit");
-    if (number == object.end() || !number->is_number_unsigned())
-      throw std::invalid_argument(where + " has no \"Unit\" number (0 or more)");
+    if (number == object.end()) throw std::invalid_argument(where + " has no \"Unit\" number (0 or more)");
+    if (number->is_string())
+      throw std::invalid_argument(where + ": \"Unit\" is the text " + number->dump() +
+                                  "; write the unit's number without quotes");
+    if (!number->is_number_unsigned())
+      throw std::invalid_argument(where + ": \"Unit\" is " + number->dump() + ", not a unit number (0 or more)");
     const std::size_t unit = number->get<std::size_t>();
+    if (const auto [at, fresh] = entries_.emplace(unit, entry); !fresh)
+      throw std::invalid_argument("Entries " + std::to_string(at->second + 1) + " and " + std::to_string(entry + 1) +
+                                  " of \"units\" both give unit " +
+                                  std::to_string(unit) + "; keep one entry per unit");
+    given_.clear();
     for (const auto& [key, value] : object.items()) {
       if (key == "Unit") continue;
       if (key == "Weapons") {
@@ -61,9 +150,11 @@ class EditReader {
       } else if (const UnitField* array = ArrayField(key, 0)) {
         ReadArray(unit, array->member, value);
       } else if (const UnitField* field = FindUnitField(key)) {
-        Add(unit, *field, value);
+        Add(unit, *field, value, key);
       } else {
-        throw std::invalid_argument(UnitLabel(doc_, unit) + ": \"" + key + "\" is no field of a unit type");
+        const UnitField* near = FindFieldIgnoringCase(key);
+        throw std::invalid_argument(UnitLabel(doc_, unit) + ": \"" + key + "\" is no field of a unit type" +
+                                    (near != nullptr ? " (is \"" + near->name + "\" meant?)" : ""));
       }
     }
   }
@@ -72,13 +163,15 @@ class EditReader {
     return FindUnitField(member + "[" + std::to_string(index) + "]");
   }
 
+  // A null element keeps its value: jq fills the elements before one it sets with null.
   void ReadArray(std::size_t unit, const std::string& member, const Json& value) {
     std::size_t length = 0;
     while (ArrayField(member, length) != nullptr) ++length;
     if (!value.is_array() || value.size() > length)
       throw std::invalid_argument(UnitLabel(doc_, unit) + ", " + member + ": " + value.dump() +
                                   " is not an array of at most " + std::to_string(length) + " values");
-    for (std::size_t k = 0; k < value.size(); ++k) Add(unit, *ArrayField(member, k), value[k]);
+    for (std::size_t k = 0; k < value.size(); ++k)
+      if (!value[k].is_null()) Add(unit, *ArrayField(member, k), value[k], member);
   }
 
   void ReadWeapons(std::size_t unit, const Json& value) {
@@ -95,17 +188,21 @@ class EditReader {
         if (field == nullptr)
           throw std::invalid_argument(UnitLabel(doc_, unit) + ", weapon " + std::to_string(w + 1) + ": \"" + key +
                                       "\" is no field of a weapon");
-        Add(unit, *field, item);
+        Add(unit, *field, item, "Weapons");
       }
     }
   }
 
-  // null leaves the value as it is.
-  void Add(std::size_t unit, const UnitField& field, const Json& value) {
-    if (value.is_null()) return;
+  // `key`: the unit's key that gave the value, for a field given twice.
+  void Add(std::size_t unit, const UnitField& field, const Json& value, const std::string& key) {
+    if (const auto [at, fresh] = given_.emplace(&field, key); !fresh)
+      ThrowValueError(doc_, unit, field,
+                      "given twice, " + Place(at->second, field) + " and " + Place(key, field) + "; keep one");
+    if (value.is_null())
+      ThrowValueError(doc_, unit, field, "null is no value; leave the key out to keep the value as it is");
     if (field.IsText()) {
       if (!value.is_string()) ThrowValueError(doc_, unit, field, value.dump() + " is not text; a name is");
-      edits_.push_back(TextEdit(doc_, unit, field, value.get<std::string>()));
+      changes_.edits.push_back(TextEdit(doc_, unit, field, value.get<std::string>()));
       return;
     }
     if (value.is_number_unsigned()) {
@@ -113,16 +210,22 @@ class EditReader {
       if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
         ThrowValueError(doc_, unit, field,
                         "Value " + value.dump() + " is out of range (0.." + std::to_string(field.max) + ")");
-      edits_.push_back({unit, &field, static_cast<long long>(n)});
+      changes_.edits.push_back({unit, &field, static_cast<long long>(n)});
     } else if (value.is_number_integer()) {
-      edits_.push_back({unit, &field, value.get<long long>()});
+      changes_.edits.push_back({unit, &field, value.get<long long>()});
     } else {
       ThrowValueError(doc_, unit, field, value.dump() + " is not a whole number");
     }
   }
 
+  static std::string Place(const std::string& key, const UnitField& field) {
+    return key == field.name ? "as \"" + key + "\"" : "in \"" + key + "\"";
+  }
+
   const UnitDocument& doc_;
-  std::vector<FieldEdit> edits_;
+  ChangeSet changes_;
+  std::map<std::size_t, std::size_t> entries_;         // unit -> its entry
+  std::map<const UnitField*, std::string> given_;      // the entry's fields -> the key that gave each
 };
 
 }  // namespace
@@ -132,27 +235,38 @@ Json JsonValue(const UnitField& field, const TMemUnit& unit) {
   return GetFieldNumber(field, unit);
 }
 
-Json DocumentToJson(const OpenedDocument& opened) {
+Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitField*>& fields,
+                    const std::string& language) {
   const UnitDocument& doc = opened.document;
   Json root;
   root["unitFile"] = doc.UnitFileName;
   root["unitNamesFile"] = CompanionJson(doc.NamesFileName, doc.Scrambled);
   // The weapon-names file is always read and written marked.
   root["weaponNamesFile"] = CompanionJson(doc.WeaponNamesFileName, true);
+  root["language"] = language.empty() ? Json(nullptr) : Json(language);
   root["warnings"] = Json::array();
   for (const DocumentWarning& w : opened.warnings) root["warnings"].push_back(w.Message());
-  const std::vector<const UnitField*> fields = DocumentFields(doc);
+  // In the table's order, which nests arrays and weapons as the whole dump does.
+  std::vector<const UnitField*> ordered = fields;
+  std::sort(ordered.begin(), ordered.end(), std::less<const UnitField*>());
   Json& units = root["units"] = Json::array();
-  for (std::size_t i = 0; i < doc.Units.Count(); ++i) units.push_back(UnitToJson(fields, doc.Units[i], i));
+  for (std::size_t i = 0; i < doc.Units.Count(); ++i) units.push_back(UnitToJson(ordered, doc.Units[i], i));
   return root;
 }
 
-std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document) {
+ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document) {
+  RequireUtf8(text, "JSON is read as UTF-8: save the file as UTF-8");
   Json root;
   try {
     root = Json::parse(text);
   } catch (const Json::parse_error& e) {
     throw std::invalid_argument(std::string("The changes are not JSON: ") + e.what());
   }
+  DuplicateKeys duplicates;
+  Json::sax_parse(text, &duplicates);
   return EditReader(document).Read(root);
+}
+
+std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document) {
+  return JsonToChanges(text, document).edits;
 }

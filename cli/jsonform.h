@@ -1,23 +1,32 @@
 #pragma once
 // The JSON form: a whole document with its companion files, and change files read back.
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/documentedit.h"
 #include "document/unitdocument.h"
+#include "fieldvalues.h"
 
 using Json = nlohmann::ordered_json;
 
 // The field's value: a number, or a name as UTF-8 text.
 Json JsonValue(const UnitField& field, const TMemUnit& unit);
 
-// Every field of every record by its TMemUnit name ("Unit" its number, arrays as arrays, weapons
-// as objects with their TWeapon names), the companion files read and their form, the warnings.
-Json DocumentToJson(const OpenedDocument& opened);
+// `fields` of every record by their TMemUnit names ("Unit" its number, arrays as arrays, weapons
+// as objects with their TWeapon names; elements not chosen are null), the companion files read
+// and their form, the language version whose folder the names came from ("ger", "eng", or null)
+// and the warnings.
+Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitField*>& fields,
+                    const std::string& language);
 
 // A change file: a dump, its "units" array alone, or any part of either. Each unit object needs
-// "Unit"; its other keys are the dump's (null or a missing element leaves a value as it is) or the
-// flat field names of the CSV form ("W1.Power", "Names[0]"). Throws std::invalid_argument
-// naming what cannot be read (the unit and field where there is one).
+// "Unit"; its other keys are the dump's (a null element of an array or a null weapon leaves
+// that element as it is; null anywhere else is refused) or the flat field names of the CSV form
+// ("W1.Power", "Names[0]"). A unit given twice, a key given twice in one object and a field
+// given both flat and nested are refused. Throws std::invalid_argument naming what cannot be
+// read (the unit and field where there is one).
+ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document);
+// The edits alone.
 std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document);

@@ -136,10 +136,11 @@ struct Result {
 class Cli : public testing::Test {
  protected:
   // With our key unless told otherwise; settings from the scratch folder's unitedit.ini.
-  Result Run(std::vector<std::string> args, bool withKey = true) {
+  Result Run(std::vector<std::string> args, bool withKey = true, const std::string& input = "") {
     if (withKey) args.insert(args.begin(), {"--key", kKeyText});
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunCli(args, out, err, work_.Path("unitedit.ini"));
+    const int status = RunCli(args, in, out, err, work_.Path("unitedit.ini"));
     return {status, out.str(), err.str()};
   }
   std::string Changes(const std::string& name, const std::string& content) { return work_.Put(name, content); }
@@ -174,6 +175,9 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       {"d.csv", {"--format", "csv"}},
       {"d.csv", {"--format", "csv", "--sep", ";", "--bom"}},
       {"d.txt", {"--format", "csv", "--sep", "tab"}},
+      {"d.csv", {"--format", "csv", "--sep", ";", "--encoding", "cp1252"}},
+      {"d.csv", {"--format", "csv", "--fields", "Names,W2.Name,Armor"}},
+      {"d.json", {"--fields", "W3,NameIds[1],names[2]"}},
   };
   for (bool odd : {false, true}) {
     UnitTable table = Table(5);
@@ -186,6 +190,7 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       const auto before = game_.FilesDatedBack();
       std::vector<std::string> args = {"apply", game_.UnitFile(), dump};
       if (name == "d.txt") args.insert(args.end(), {"--format", "csv"});
+      if (!options.empty() && options.back() == "cp1252") args.insert(args.end(), {"--encoding", "cp1252"});
       const Result r = Run(args);
       EXPECT_EQ(r.status, kExitOk) << r.err;
       EXPECT_EQ(r.out, "No change; nothing written.\n");
@@ -281,7 +286,8 @@ TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
   EXPECT_TRUE(lines[0].starts_with("\xEF\xBB\xBFUnit;SpecialFlags[0];SpecialFlags[1];SpecialFlags[2];"));
   EXPECT_TRUE(Contains(lines[0], ";Names[2];TankSize;MoveByte;Consumption;Energy;Material;W1.Power;W1.Min;"));
   EXPECT_TRUE(Contains(lines[0], ";W4.Pic;W4.Name;Mass;"));
-  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;Walker 0;Walk\u00e4r 0;W0;600;42;"));
+  // Names quoted, so that a spreadsheet keeps "007" as text.
+  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;\"Walker 0\";\"Walk\u00e4r 0\";\"W0\";600;42;"));
   EXPECT_TRUE(Contains(lines[3], ";\"A;B\"\"C\";"));
   EXPECT_EQ(r.out.find("\xEF\xBB\xBF", 1), std::string::npos);
   EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "csv"}).out.substr(0, 5), "Unit,");
@@ -292,6 +298,7 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
   struct Case {
     std::string file, content;
     std::function<void(UnitTable&)> expected;
+    std::vector<std::string> options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit;Armor;W2.Power;Names[0]\r\n1;1500;42;Neu\r\n3; 0 ;65535;\"Semi;colon\"\r\n",
@@ -325,11 +332,33 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
          t[4].CargoType = 255;
          t[4].Weapons[2].Pic = 255;
        }},
+      // As spreadsheets and pandas write CSV: an unnamed index column, a "sep=" line, headers in
+      // any case, blanks around the unit, empty columns and rows at the end.
+      {"c.csv", ",Unit,Armor\n0,1,1500\n1,3,0\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[3].Armor = 0;
+       }},
+      {"c.csv", "sep=;\r\nunit;ARMOR;w2.power;names[0];;\r\n 1 ;1500;42;\"007\";;\r\n;;;;;\r\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[1].Weapons[1].Power = 42;
+         t[1].Names[0] = "007";
+       }},
+      {"c.csv", "\"sep=|\"\nUnit|Names[1]\n2|\"1E5\"||\n",  // cells beyond the header, empty
+       [](UnitTable& t) { t[2].Names[1] = "1E5"; }},
+      {"c.csv", "Unit;W1.Name\n0;Kan\xF6ne\n", [](UnitTable& t) { t[0].Weapons[0].Name = "Kan\xF6ne"; },
+       {"--encoding", "cp1252"}},
+      // A dump's language says nothing while the names come from beside the unit file.
+      {"c.json", R"({"language": null, "units": [{"Unit": 1, "Names": ["Neu"]}]})",
+       [](UnitTable& t) { t[1].Names[0] = "Neu"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     game_.Put(Table(5));
-    const Result r = Run({"apply", game_.UnitFile(), Changes(c.file, c.content)});
+    std::vector<std::string> args = {"apply", game_.UnitFile(), Changes(c.file, c.content)};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
     EXPECT_EQ(r.status, kExitOk) << r.err;
     UnitTable expected = Table(5);
     c.expected(expected);
@@ -343,6 +372,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
   struct Case {
     std::string file, content, message;
     bool names = true;
+    std::vector<std::string> options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit,Armor\n0,5\n2,65536\n", "Unit 2 \"Walker 2\", Armor: Value 65536 is out of range (0..65535)"},
@@ -374,21 +404,183 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.json", R"([{"Armor": 1}])", "Entry 1 of \"units\" has no \"Unit\" number"},
       {"c.json", R"([{"Unit": 1, "Armor": 1})", "The changes are not JSON"},
       {"c.txt", "Unit,Armor\n1,1\n", "--format json or --format csv"},
+      // Given twice: refused naming both places, even where the second is the unchanged value.
+      {"c.csv", "Unit,Armor\n1,5\n2,5\n1,1001\n", "Lines 2 and 4 both change unit 1; keep one row per unit"},
+      {"c.csv", "Unit;Armor;armor\n1;5;5\n", "Line 1: the columns B (\"Armor\") and C (\"armor\") are the same field"},
+      {"c.csv", "Unit,unit\n1,1\n", "Line 1: the columns A (\"Unit\") and B (\"unit\") are the same field"},
+      {"c.json", R"([{"Unit": 1, "Armor": 5}, {"Unit": 1, "Armor": 1001}])",
+       "Entries 1 and 2 of \"units\" both give unit 1; keep one entry per unit"},
+      {"c.json", R"([{"Unit": 1, "Armor": 5, "Armor": 1001}])", "The object at .[0] gives the key \"Armor\" twice"},
+      {"c.json", R"({"units": [{"Unit": 1, "Weapons": [null, {"Power": 1, "Power": 2}]}]})",
+       "The object at .units[0].Weapons[1] gives the key \"Power\" twice"},
+      {"c.json", R"([{"Unit": 1, "W1.Power": 7, "Weapons": [{"Power": 7}]}])",
+       "Unit 1 \"Walker 1\", W1.Power: given twice, as \"W1.Power\" and in \"Weapons\"; keep one"},
+      {"c.json", R"([{"Unit": 1, "Names": [null, "x"], "Names[1]": "y"}])",
+       "Names[1]: given twice, in \"Names\" and as \"Names[1]\""},
+      // null where a value belongs; the unit's number as text.
+      {"c.json", R"([{"Unit": 1, "Armor": null}])", "Unit 1 \"Walker 1\", Armor: null is no value; leave the key out"},
+      {"c.json", R"([{"Unit": 1, "Weapons": [{"Power": null}]}])", "W1.Power: null is no value"},
+      {"c.json", R"([{"Unit": 1, "Names": null}])", "Names: null is not an array"},
+      {"c.json", R"([{"Unit": "10", "Armor": 1}])",
+       "Entry 1 of \"units\": \"Unit\" is the text \"10\"; write the unit's number without quotes"},
+      {"c.json", R"([{"Unit": null}])", "Entry 1 of \"units\": \"Unit\" is null, not a unit number"},
+      // Encodings: the byte in hex and what to do; a name read through the wrong code page.
+      {"c.csv", "Unit,Names[0]\n1,ok\n2,Sp\xE4h\n",
+       "Line 3: byte 0xE4 is not UTF-8; save the CSV as UTF-8, or give --encoding cp1252"},
+      {"c.json", "[{\"Unit\": 1,\n \"Names\": [\"Sp\xE4h\"]}]", "Line 2: byte 0xE4 is not UTF-8; JSON is read as UTF-8"},
+      {"c.csv", "Unit,Names[1]\n1,\"Walk\u00c3\u00a4r 1\"\n",
+       "Unit 1 \"Walker 1\", Names[1]: \"Walk\u00c3\u00a4r 1\" is \"Walk\u00e4r 1\" with its UTF-8 bytes read as "
+       "Windows-1252"},
+      {"c.csv", "\xEF\xBB\xBFUnit,Armor\n1,1\n", "it is UTF-8: leave out --encoding cp1252", true,
+       {"--encoding", "cp1252"}},
+      {"c.json", "[]", "--encoding is for CSV", true, {"--encoding", "cp1252"}},
+      {"c.csv", "\u00EF\u00BB\u00BFUnit,Armor\n1,1\n", "Line 1: the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 "
+       "byte-order mark read as Windows-1252"},
+      // Spreadsheet forms stop where a cell is not a field's.
+      {"c.csv", "Unit,Armor,\n1,5,x\n", "Line 2, column C: \"x\" stands in a column without a name"},
+      {"c.csv", "Unit,Armor\n1,5,,x\n", "Line 2: 4 cells, but 2 columns in the header (column D holds \"x\")"},
+      {"c.csv", "sep=;\nUnit;Armor\n1;5\n", "\"sep=;\" names another separator than --sep", true, {"--sep", ","}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     game_.Put(Table(5), c.names);
     const std::string changes = Changes(c.file, c.content);
     const auto before = game_.FilesDatedBack();
-    const Result r = Run({"apply", game_.UnitFile(), changes});
+    std::vector<std::string> args = {"apply", game_.UnitFile(), changes};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
     EXPECT_EQ(r.status, kExitError);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(Contains(r.err, changes + ": ")) << r.err;
     EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
     EXPECT_TRUE(Contains(r.err, "; nothing was written\n")) << r.err;
+    EXPECT_EQ(r.err.find('\xE4'), std::string::npos) << "a byte that is not UTF-8 is shown in hex, not copied";
     EXPECT_EQ(game_.Files(), before);
     EXPECT_TRUE(game_.Untouched());
   }
+}
+
+// A short sheet for a balancing pass: only the chosen columns, "Unit" first; in JSON only those
+// keys, nested as in the whole dump.
+TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
+  game_.Put(Table(3));
+  const std::vector<std::string> fields = {"--fields", "Armor, MoveByte,W3.Power,Names[2]"};
+  std::vector<std::string> args = {"dump", game_.UnitFile(), "--format", "csv"};
+  args.insert(args.end(), fields.begin(), fields.end());
+  const Result csv = Run(args);
+  EXPECT_EQ(csv.status, kExitOk) << csv.err;
+  EXPECT_EQ(Lines(csv.out)[0], "Unit,Armor,MoveByte,W3.Power,Names[2]");
+  EXPECT_EQ(Lines(csv.out)[2], "1,1001,42,300,\"W1\"");
+
+  args = {"dump", game_.UnitFile()};
+  args.insert(args.end(), fields.begin(), fields.end());
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(Run(args).out);
+  EXPECT_EQ(json["units"][1].dump(),
+            R"({"Unit":1,"Names":[null,null,"W1"],"MoveByte":42,"Weapons":[null,null,{"Power":300}],"Armor":1001})");
+  EXPECT_EQ(json["units"].size(), 3u);
+
+  // The sheet edited and applied back.
+  std::string sheet = csv.out;
+  sheet.replace(sheet.find("1,1001,"), 7, "1,1234,");
+  const Result r = Run({"apply", game_.UnitFile(), Changes("sheet.csv", sheet)});
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  UnitTable expected = Table(3);
+  expected[1].Armor = 1234;
+  EXPECT_EQ(game_.Units(), expected);
+
+  struct Refused {
+    std::string fields, format, message;
+  };
+  Game bare;
+  bare.Put(Table(2), false);
+  const Refused refused[] = {
+      {"Armour", "csv", "--fields: \"Armour\" is no field of a unit type"},
+      {"Armor,W1,armor", "json", "--fields: Armor is chosen twice (\"armor\")"},
+      {"W1,W1.Power", "csv", "--fields: W1.Power is chosen twice"},
+      {",", "csv", "--fields: name at least one field"},
+      {"Names[0]", "csv", "--fields: Names[0]: its file (UNIT000.TXT) was not read; check --lang"},
+      {"W1.Name", "text", "--fields: W1.Name: the text form holds the unit file's own fields only"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.fields);
+    const Result e = Run({"dump", c.fields == "Names[0]" ? bare.UnitFile() : game_.UnitFile(), "--format", c.format,
+                          "--fields", c.fields});
+    EXPECT_EQ(e.status, kExitError);
+    EXPECT_EQ(e.out, "");
+    EXPECT_TRUE(Contains(e.err, c.message)) << e.err;
+  }
+}
+
+// Older spreadsheets read and write Windows-1252: the names in it, each byte as it is.
+TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
+  game_.Put(Table(2));
+  const Result dump = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
+  EXPECT_EQ(dump.status, kExitOk) << dump.err;
+  EXPECT_EQ(dump.out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
+
+  const std::string sheet = Changes("sheet.csv", "Unit,Names[1]\n1,\"K\xF6nig\"\n");
+  const Result asUtf8 = Run({"apply", game_.UnitFile(), sheet});
+  EXPECT_EQ(asUtf8.status, kExitError);
+  EXPECT_TRUE(Contains(asUtf8.err, "Line 2: byte 0xF6 is not UTF-8")) << asUtf8.err;
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), sheet, "--encoding", "cp1252"}).status, kExitOk);
+  EXPECT_EQ(game_.Units()[1].Names[1], "K\xF6nig");
+
+  const Result bom = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--bom"});
+  EXPECT_TRUE(Contains(bom.err, "--bom marks UTF-8; leave it out with --encoding cp1252")) << bom.err;
+  const Result json = Run({"dump", game_.UnitFile(), "--encoding", "cp1252"});
+  EXPECT_TRUE(Contains(json.err, "--encoding is for CSV; json is always UTF-8")) << json.err;
+  EXPECT_EQ(json.status, kExitError);
+}
+
+// "-" reads the changes from standard input, in the form --format names.
+TEST_F(Cli, ChangesFromStandardInput) {
+  game_.Put(Table(2));
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": 7}])").status,
+            kExitOk);
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "csv"}, true, "Unit;Energy\n0;99\n").status, kExitOk);
+  UnitTable expected = Table(2);
+  expected[1].Armor = 7;
+  expected[0].Energy = 99;
+  EXPECT_EQ(game_.Units(), expected);
+
+  const Result unnamed = Run({"apply", game_.UnitFile(), "-"}, true, "[]");
+  EXPECT_EQ(unnamed.status, kExitError);
+  EXPECT_TRUE(Contains(unnamed.err, "standard input: Name its form: --format json or --format csv")) << unnamed.err;
+  const Result bad = Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": -1}])");
+  EXPECT_TRUE(Contains(bad.err, "standard input: Unit 1 \"Walker 1\", Armor: Value -1")) << bad.err;
+}
+
+// A JSON dump says which language's files its names came from; they go back only into those.
+TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
+  UnitTable english = Table(2);
+  english[1].Names[0] = "Runner 1";
+  game_.Put(english, true, true, "ENG");
+  game_.Dir().Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(2), true, Key()));
+  game_.Dir().Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(Table(2), Key()));
+
+  const std::string german = DumpTo("ger.json", {"--lang", "ger"});
+  EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(german))["language"], "ger");
+  const auto before = game_.FilesDatedBack();
+  const Result r = Run({"apply", game_.UnitFile(), german, "--lang", "eng"});
+  EXPECT_EQ(r.status, kExitError);
+  EXPECT_TRUE(Contains(r.err, "The names in the changes come from the German files (\"language\": \"ger\"), but the "
+                              "English ones are open: give --lang ger, or leave the names out of the changes"))
+      << r.err;
+  EXPECT_EQ(game_.Files(), before);
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), german, "--lang", "ger"}).out, "No change; nothing written.\n");
+
+  // Numbers alone go into either.
+  const std::string numbers = Changes("n.json", R"({"language": "ger", "units": [{"Unit": 1, "Armor": 5}]})");
+  EXPECT_EQ(Run({"apply", game_.UnitFile(), numbers, "--lang", "eng"}).status, kExitOk);
+  EXPECT_EQ(game_.Units()[1].Armor, 5);
+  const Result odd = Run({"apply", game_.UnitFile(), Changes("o.json", R"({"language": "fra", "units": []})")});
+  EXPECT_TRUE(Contains(odd.err, "\"language\" is \"fra\", not \"ger\" or \"eng\"")) << odd.err;
+
+  // Names beside the unit file belong to no language folder.
+  Game beside;
+  beside.Put(Table(1), false, false);
+  beside.Dir().Put("LIB" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(1), true, Key()));
+  EXPECT_TRUE(nlohmann::json::parse(Run({"dump", beside.UnitFile()}).out)["language"].is_null());
 }
 
 TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
@@ -400,7 +592,10 @@ TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
       "Unit 2 \"Walker 2\": W1.Name: \"Gun 2\" -> \"Cannon\"\n";
   const Result dry = Run({"apply", game_.UnitFile(), changes, "--dry-run"});
   EXPECT_EQ(dry.status, kExitOk) << dry.err;
-  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + "\nWould write " + game_.WeaponsFile() + "\n");
+  // Every file the save writes, and which of them change.
+  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + ": its bytes change\nWould write " +
+                         game_.NamesFile() + ": the same bytes as now\nWould write " + game_.WeaponsFile() +
+                         ": its bytes change\n");
   EXPECT_EQ(game_.Files(), before);
   EXPECT_TRUE(game_.Untouched());
 
