@@ -55,6 +55,7 @@ struct Options {
   std::string fields;
   bool bom = false;
   bool dryRun = false;
+  bool noBackup = false;
   std::string file;
   std::string other;  // apply: the changes ("-" standard input); diff: the second unit file
 };
@@ -64,6 +65,7 @@ class Commands {
   Commands(const Options& options, const Settings& settings, std::istream& in, std::ostream& out, std::ostream& err)
       : o_(options), in_(in), out_(out), err_(err) {
     version_ = settings.Version;
+    backups_ = settings.Backups && !o_.noBackup;
     if (!ParseScrambleKey(settings.ScrambleKey, key_)) key_ = kDefaultScrambleKey;
     if (!o_.lang.empty()) version_ = o_.lang == "eng" ? 1 : 0;
     if (!o_.key.empty() && !ParseScrambleKey(o_.key, key_))
@@ -80,6 +82,7 @@ class Commands {
     const UnitDocument& doc = opened.document;
     const std::vector<const UnitField*> fields = o_.fields.empty() ? DocumentFields(doc) : ChosenFields(doc, o_.fields);
     if (format == "json") {
+      Warn(opened);
       out_ << DocumentToJson(opened, fields, Language(doc)).dump(2) << '\n';
     } else if (format == "csv") {
       Warn(opened);
@@ -120,9 +123,12 @@ class Commands {
       }
       return kExitOk;
     }
-    // A save that fails leaves every file as it was.
-    ForFile(o_.file, [&] { SaveUnitDocument(edited); });
+    // A save that fails leaves every file as it was, its backups too.
+    SaveRun run(backups_);
+    const SaveReport report = ForFile(o_.file, [&] { return SaveUnitDocument(edited, run); });
     for (const auto& file : files) out_ << "Wrote " << file.first << '\n';
+    for (const std::string& backup : report.backups) out_ << "Kept the previous file as " << backup << '\n';
+    for (const std::string& warning : report.warnings) err_ << kProgram << ": warning: " << warning << '\n';
     return kExitOk;
   }
 
@@ -250,6 +256,7 @@ class Commands {
   std::ostream& out_;
   std::ostream& err_;
   int version_ = 0;
+  bool backups_ = true;
   ScrambleKey key_ = kDefaultScrambleKey;
 };
 
@@ -301,6 +308,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   apply->add_option("--encoding", o.encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
       ->check(CLI::IsMember({"utf-8", "cp1252"}));
   apply->add_flag("--dry-run", o.dryRun, "Print what would change; write nothing");
+  apply->add_flag("--no-backup", o.noBackup, "Keep no NAME.bak of the files the save replaces");
 
   auto* check = app.add_subcommand("check", "List what the editor cannot show as stored, or a save would change");
   shared(check);
@@ -326,7 +334,10 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (check->parsed()) return commands.Check();
     return commands.Diff();
   } catch (const FileError& e) {
-    err << kProgram << ": " << e.what() << (apply->parsed() ? "; nothing was written" : "") << '\n';
+    const std::string what = e.what();
+    const bool sentence = !what.empty() && what.back() == '.';
+    err << kProgram << ": " << what
+        << (apply->parsed() ? (sentence ? " Nothing was written." : "; nothing was written") : "") << '\n';
   } catch (const std::exception& e) {
     err << kProgram << ": " << e.what() << '\n';
   }

@@ -226,10 +226,10 @@ TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
 
     const std::string edit = Changes("edit.json", R"([{"Unit": 0, "Armor": 1, "Names": ["x", "y", "z"]},
                                                      {"Unit": 7, "Weapons": [null, {"Name": "w", "Pic": 0}]}])");
-    ASSERT_EQ(Run({"apply", game_.UnitFile(), edit}).status, kExitOk);
+    ASSERT_EQ(Run({"apply", game_.UnitFile(), edit, "--no-backup"}).status, kExitOk);
     ASSERT_NE(game_.Files(), original);
 
-    const Result r = Run({"apply", game_.UnitFile(), dump});
+    const Result r = Run({"apply", game_.UnitFile(), dump, "--no-backup"});
     EXPECT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(game_.Files(), original);
     EXPECT_EQ(game_.Units(), table);
@@ -602,7 +602,9 @@ TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
   const Result r = Run({"apply", game_.UnitFile(), changes});
   EXPECT_EQ(r.status, kExitOk) << r.err;
   EXPECT_EQ(r.out, expected + "Wrote " + game_.UnitFile() + "\nWrote " + game_.NamesFile() + "\nWrote " +
-                       game_.WeaponsFile() + "\n");
+                       game_.WeaponsFile() + "\nKept the previous file as " + game_.UnitFile() +
+                       ".bak\nKept the previous file as " + game_.NamesFile() + ".bak\nKept the previous file as " +
+                       game_.WeaponsFile() + ".bak\n");
   EXPECT_EQ(game_.Units()[1].Armor, 1500);
   EXPECT_EQ(game_.Units()[2].Weapons[0].Name, "Cannon");
 }
@@ -798,4 +800,28 @@ TEST_F(Cli, OptionsSettingsAndErrors) {
   EXPECT_EQ(missing.status, kExitError);
   EXPECT_EQ(missing.out, "");
   EXPECT_TRUE(Contains(missing.err, game_.Dir().Path("none.dat"))) << missing.err;
+}
+
+// Each apply is a run: its save keeps what it replaces as NAME.bak, unless told not to.
+TEST_F(Cli, EachApplyKeepsTheFilesItReplacesAsBackups) {
+  game_.Put(Table(3));
+  const auto original = game_.Files();
+  const std::string first = Changes("first.json", R"([{"Unit": 1, "Armor": 5}])");
+  const std::string second = Changes("second.json", R"([{"Unit": 1, "Armor": 6}])");
+  ASSERT_EQ(Run({"apply", game_.UnitFile(), first}).status, kExitOk);
+  for (const std::string& file : {game_.UnitFile(), game_.NamesFile(), game_.WeaponsFile()})
+    EXPECT_EQ(ReadFileBytes(file + ".bak"), original.at(file)) << file;
+  const std::string afterFirst = ReadFileBytes(game_.UnitFile());
+  ASSERT_EQ(Run({"apply", game_.UnitFile(), second}).status, kExitOk);
+  EXPECT_EQ(ReadFileBytes(game_.UnitFile() + ".bak"), afterFirst);
+
+  // Off by the option or by the settings file: the backups stay as they were.
+  const std::string third = Changes("third.json", R"([{"Unit": 1, "Armor": 7}])");
+  ASSERT_EQ(Run({"apply", game_.UnitFile(), third, "--no-backup"}).status, kExitOk);
+  work_.Put("unitedit.ini", "[General]\r\nBackups=0\r\n");
+  const Result r = Run({"apply", game_.UnitFile(), first});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_EQ(r.out.find(".bak"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFileBytes(game_.UnitFile() + ".bak"), afterFirst);
+  EXPECT_EQ(game_.Units()[1].Armor, 5);
 }
