@@ -347,3 +347,25 @@ TEST_F(UnsavedTest, AnEmptiedFieldShowsWhatItStores) {
   EXPECT_EQ(units()[0].Armor, 0);
   EXPECT_EQ(units()[0].Weapons[0].Ammo, 0);
 }
+
+// The real boxes: the question mark with Save, Discard and Cancel; the warning with Save and
+// Cancel for cut names. Escape (or the title bar's close button) answers Cancel.
+TEST_F(UnsavedTest, TheQuestionsAreModalBoxesThatEscapeCancels) {
+  SetQuestionSink(nullptr);  // this test wants the real boxes
+  BoxCloser closer;
+  Question changes;
+  changes.text = "Save changes to unit0.dat?";
+  Question cuts;
+  cuts.text = "Saving cuts these names";
+  cuts.discard = false;
+  cuts.warning = true;
+  EXPECT_EQ(Ask(changes), Answer::Cancel);
+  EXPECT_EQ(Ask(cuts), Answer::Cancel);
+  ASSERT_EQ(closer.boxes.size(), 2u);
+  EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Question);
+  EXPECT_EQ(closer.boxes[0].title, "Unit Editor");
+  EXPECT_EQ(closer.boxes[0].text, "Save changes to unit0.dat?");
+  EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Save | QMessageBox::Cancel);
+}
