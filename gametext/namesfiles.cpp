@@ -174,6 +174,8 @@ NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, c
   return info;
 }
 
+std::string_view KeptUnitName(std::string_view name, std::size_t k) { return name.substr(0, kNameLimit.at(k)); }
+
 LineList UnitNamesLines(const UnitTable& table) {
   if (table.Count() > kMaxWritableUnits)
     throw std::length_error("The unit names of " + std::to_string(table.Count()) +
@@ -182,11 +184,11 @@ LineList UnitNamesLines(const UnitTable& table) {
   LineList lines{""};
   for (std::size_t k = 0; k < kNameBlockStart.size(); ++k) {
     for (std::size_t i = 0; i < table.Count(); ++i) {
-      const std::string& name = table[i].Names[k];
-      CheckWritable(std::string_view(name).substr(0, kNameLimit[k]), kLineBreaks, [&] {
+      const std::string_view kept = KeptUnitName(table[i].Names[k], k);
+      CheckWritable(kept, kLineBreaks, [&] {
         return "Name " + std::to_string(k + 1) + " of unit type " + std::to_string(i) + " in " + kUnitNamesFileName;
       });
-      AddTaggedLine(lines, name, static_cast<std::uint16_t>(kNameBlockStart[k] + i), kNameLimit[k]);
+      AddTaggedLine(lines, std::string(kept), static_cast<std::uint16_t>(kNameBlockStart[k] + i), kNameLimit[k]);
     }
   }
   return lines;

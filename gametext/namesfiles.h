@@ -1,5 +1,6 @@
 #pragma once
 // The unit-names file (UNIT000.TXT) and the weapon-names file (WC000.DAT) against a unit table.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, cons
 NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key, UnitTable& table);
 NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key,
                                    UnitTable& table);
+
+// What the unit-names file keeps of name k (0 first, 1 second, 2 short name) of a unit: its
+// first 16, 16 or 4 characters. A save writes this and no more.
+std::string_view KeptUnitName(std::string_view name, std::size_t k);
 
 // File bytes as a save writes them. A name that the file could not give back as written (a line
 // break or NUL in what is kept of a name; also ":" in a weapon name) throws std::invalid_argument.

@@ -32,7 +32,33 @@ void Show(MessageKind kind, const QString& title, const QString& text) {
   box.exec();
 }
 
+QuestionSink& Questions() {
+  static QuestionSink sink;
+  return sink;
+}
+
 }  // namespace
+
+void SetQuestionSink(QuestionSink sink) { Questions() = std::move(sink); }
+
+Answer Ask(const Question& question) {
+  StopScrollRepeats();
+  if (Questions()) return Questions()(question);
+  QMessageBox box(question.warning ? QMessageBox::Warning : QMessageBox::Question,
+                  QString::fromLatin1(kApplicationTitle), question.text, QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  box.setStandardButtons(question.discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
+                                          : QMessageBox::Save | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  if (!question.details.isEmpty()) box.setDetailedText(question.details);
+  switch (box.exec()) {
+    case QMessageBox::Save: return Answer::Save;
+    case QMessageBox::Discard: return Answer::Discard;
+    default: return Answer::Cancel;
+  }
+}
 
 void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
 

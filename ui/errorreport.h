@@ -17,6 +17,20 @@ void ShowWarning(const QString& text);
 // The default error report: modal box titled "Unit Editor", error icon, OK.
 void ReportError(const QString& text);
 
+// A question before a step that would lose or change the user's data.
+enum class Answer { Save, Discard, Cancel };
+struct Question {
+  QString text;
+  QString details;      // the whole of a long list, shown on request; empty for none
+  bool discard = true;  // Save, Discard and Cancel; otherwise Save and Cancel
+  bool warning = false;  // warning icon; otherwise the question mark
+};
+// Tests install a sink that answers instead of showing a modal box.
+using QuestionSink = std::function<Answer(const Question& question)>;
+void SetQuestionSink(QuestionSink sink);
+// Modal box titled "Unit Editor"; Escape and the title bar's close button answer Cancel.
+Answer Ask(const Question& question);
+
 // Runs a handler; an exception that escapes it ends the handler and is reported.
 // Qt's libraries carry no unwind tables, so nothing may propagate into them.
 template <class F>

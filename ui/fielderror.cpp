@@ -1,6 +1,5 @@
 #include "fielderror.h"
 
-#include <QComboBox>
 #include <stdexcept>
 
 #include "widgets/spinedit.h"
@@ -15,10 +14,3 @@ int CheckedInput(const SpinEdit& spin, long long value, long long limit) {
 }
 
 int CheckedInput(const SpinEdit& spin, long long limit) { return CheckedInput(spin, spin.value(), limit); }
-
-void ThrowNoEntry(const QComboBox& list, long long stored) {
-  throw std::out_of_range(QStringLiteral("%1: the stored value %2 has no entry. Choose an entry from the list.")
-                              .arg(list.accessibleName())
-                              .arg(stored)
-                              .toStdString());
-}

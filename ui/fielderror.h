@@ -1,7 +1,6 @@
 #pragma once
 // The range error as the user meets it: the field named by its caption (the control's accessible
 // name), the value as the control shows it, and what the control takes.
-class QComboBox;
 class SpinEdit;
 
 // `value`, read from `spin` and perhaps capped, when it lies in 0..limit; otherwise throws
@@ -9,5 +8,3 @@ class SpinEdit;
 int CheckedInput(const SpinEdit& spin, long long value, long long limit);
 // As above with the spin edit's own value.
 int CheckedInput(const SpinEdit& spin, long long limit);
-// Throws std::out_of_range: `list` has no entry chosen, for a stored value that has none.
-[[noreturn]] void ThrowNoEntry(const QComboBox& list, long long stored);

@@ -13,11 +13,13 @@
 
 #include "fielderror.h"
 #include "fieldtips.h"
+#include "flagguard.h"
 #include "placement.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "widgets/wheelguard.h"
 
 namespace {
 
@@ -159,6 +161,7 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const QStringLis
   list->setCurrentIndex(-1);
   list->setGeometry(OnPanel(r));
   FitPopupToItems(list);
+  TakeWheelOnlyWithFocus(list);
   return list;
 }
 
@@ -258,7 +261,7 @@ struct TFieldsPanel::Layout {
        "one bit for the chosen class: Foot bit 0 ... Unloadable bit 7",
        "The unit's own cargo class; a unit whose \"Units can enter\" flag of that class is set can load it"},
       {&TFieldsPanel::Byte4F, "Byte4F", {488, 328, 65, 21}, "Special Marker", "SpecialMarker",
-       "0 any unit, 1 aldinium, 2 mine", nullptr},
+       "0 any unit, 1 aldinium, 2 mine", "A stored value of 3 or more shows no entry and is kept until an entry is picked"},
   };
 };
 
@@ -350,6 +353,18 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   connect(CompositLo, &SpinEdit::changed, this, [this] { FPanelTouched.CompositLo = true; });
   connect(Byte4C, &SpinEdit::changed, this, [this] { FPanelTouched.Jamming = true; });
   connect(CargoType, &QComboBox::activated, this, [this] { FPanelTouched.CargoType = true; });
+  connect(Byte4F, &QComboBox::activated, this, [this] { FPanelTouched.SpecialMarker = true; });
+
+  // Every change the user makes is announced, so that the window can tell whether the document differs.
+  const auto announce = [this] {
+    if (!FFilling) emit edited();
+  };
+  for (NameEdit* name : {Name0, Name1, Name2}) connect(name, &QLineEdit::textChanged, this, announce);
+  for (QComboBox* list : {CargoType, Byte4F}) connect(list, &QComboBox::activated, this, announce);
+  for (const SpinPlace& s : Layout::kSpinEdits) connect(this->*s.member, &SpinEdit::changed, this, announce);
+  for (const BitBoxPlace& b : Layout::kBitBoxes) connect(this->*b.member, &QCheckBox::toggled, this, announce);
+  for (const auto& row : FlagBoxes)
+    for (QCheckBox* box : row) connect(box, &QCheckBox::toggled, this, announce);
 }
 
 void TFieldsPanel::EnableNames(bool enabled) {
@@ -359,9 +374,15 @@ void TFieldsPanel::EnableNames(bool enabled) {
 
 QString TFieldsPanel::ShownName() const { return FNamesShown ? Name0->text() : QString(); }
 
-void TFieldsPanel::ShowUnitPanel(const TMemUnit& record) {
+void TFieldsPanel::ShowNames(const TMemUnit& record) {
+  const FlagGuard filling(FFilling);
   const std::array<NameEdit*, 3> names{Name0, Name1, Name2};
   for (std::size_t k = 0; k < names.size(); ++k) names[k]->setAnsiText(FNamesShown ? record.Names[k] : std::string());
+}
+
+void TFieldsPanel::ShowUnitPanel(const TMemUnit& record) {
+  ShowNames(record);
+  const FlagGuard filling(FFilling);
 
   CompositLo->setValue(record.Composition & 0xFF);
   CompositHi->setValue(record.Composition >> 8);
@@ -394,7 +415,7 @@ void TFieldsPanel::ShowUnitPanel(const TMemUnit& record) {
 // Each field is checked before it is written; the first that does not fit ends the store with
 // the range error, the fields before it written. The check is made on the number the user sees:
 // Move and View fit their byte exactly up to 31.
-void TFieldsPanel::StoreUnit(TMemUnit& record) {
+void TFieldsPanel::StoreUnit(TMemUnit& record) const {
   const std::array<NameEdit*, 3> names{Name0, Name1, Name2};
   for (std::size_t k = 0; k < names.size(); ++k) record.Names[k] = names[k]->ansiText();
 
@@ -429,9 +450,9 @@ void TFieldsPanel::StoreUnit(TMemUnit& record) {
   for (const ByteBinding& b : Layout::kUnknownBytes)
     record.*b.field = static_cast<std::uint8_t>(CheckedInput(*(this->*b.control), 255));
 
-  // No entry (a stored marker of 3 or more) cannot be written back: the user must pick one.
-  if (Byte4F->currentIndex() < 0) ThrowNoEntry(*Byte4F, record.SpecialMarker);
-  record.SpecialMarker = static_cast<std::uint8_t>(Byte4F->currentIndex());
+  // A stored marker of 3 or more shows no entry; it is kept until the user picks one.
+  if (FPanelTouched.SpecialMarker && Byte4F->currentIndex() >= 0)
+    record.SpecialMarker = static_cast<std::uint8_t>(Byte4F->currentIndex());
   // A stored value above the control's maximum is shown clamped and kept until the user edits it.
   if (FPanelTouched.Jamming) record.Jamming = static_cast<std::uint8_t>(CheckedInput(*Byte4C, 255));
 }

@@ -29,13 +29,19 @@ class TFieldsPanel : public QWidget {
 
   // Fills every control from the record; the names only while names are shown.
   void ShowUnitPanel(const TMemUnit& record);
+  // Fills the three name edits alone, as ShowUnitPanel does; the other controls keep their edits.
+  void ShowNames(const TMemUnit& record);
   // Writes the controls into the record field by field. The first field out of range ends the
   // store with std::out_of_range naming the field; the fields before it are written.
-  void StoreUnit(TMemUnit& record);
+  void StoreUnit(TMemUnit& record) const;
   // Names are shown and edited only while the document has its unit-names file.
   void EnableNames(bool enabled);
   // The first name as the user sees it; empty while names are not shown.
   QString ShownName() const;
+
+ signals:
+  // The user changed a control; filling the panel by program raises none.
+  void edited();
 
  private:
   struct Layout;  // the tables of controls, in fieldspanel.cpp
@@ -80,6 +86,7 @@ class TFieldsPanel : public QWidget {
   std::array<std::array<QCheckBox*, 8>, 9> FlagBoxes{};
 
   bool FNamesShown = true;
+  bool FFilling = false;  // ShowUnitPanel or ShowNames is setting the controls
 
   // Controls that can show a stored value only in part (clamped, or no single entry). Each is set
   // when the user changes the control and cleared by ShowUnitPanel; an untouched one stores back
@@ -89,6 +96,7 @@ class TFieldsPanel : public QWidget {
     bool CompositLo = false;
     bool CargoType = false;
     bool Jamming = false;
+    bool SpecialMarker = false;
   };
   PanelTouched FPanelTouched;
 };

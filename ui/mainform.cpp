@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "aboutform.h"
+#include "document/namecuts.h"
 #include "errorreport.h"
 #include "fileio/fileio.h"
 #include "fieldspanel.h"
@@ -26,6 +28,7 @@
 #include "placement.h"
 #include "settings/settings.h"
 #include "weaponsband.h"
+#include "widgets/cp1252.h"
 #include "widgets/unitscrollbar.h"
 
 namespace {
@@ -94,6 +97,8 @@ void TMainForm::CreateRooms() {
   Band = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
                           [this] { return UnitText(); }, Client);
   Band->SetupWeaponsGrid();
+  connect(Panel, &TFieldsPanel::edited, this, [this] { UpdateModified(); });
+  connect(Band, &TWeaponsBand::edited, this, [this] { UpdateModified(); });
   // Made after the window was shown, they stay hidden until shown themselves.
   Panel->show();
   Band->show();
@@ -194,6 +199,7 @@ void TMainForm::KeepOnScreen() {
 void TMainForm::FormCreate() {
   SetClientHeight(0);
   FBaseCaption = windowTitle();
+  FCaption = FBaseCaption;
   ReadSettings();
   FDoc = UnitDocument();
   FLoaded = false;
@@ -231,11 +237,16 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Nothing is asked and nothing is saved.
-  event->accept();
+  bool close = false;
+  Guarded([&] { close = MayDropDocument(); });
+  if (close)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void TMainForm::FileOpenClick() {
+  if (!MayDropDocument()) return;
   const std::string initialDir = FGameDir + "LIB";
   std::optional<std::string> path = ChooseUnitFile(initialDir, PreselectedUnitFile(initialDir, FDoc.UnitFileName));
   if (!path) return;
@@ -252,7 +263,8 @@ void TMainForm::OpenChosenFile(const std::string& path) {
   KeepOnScreen();
   LoadUnitFile(path);
   FileSave->setEnabled(true);
-  setWindowTitle(FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName));
+  FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
+  UpdateModified();
 }
 
 // The new document is read whole before the window changes, so a failed open leaves the
@@ -275,6 +287,7 @@ void TMainForm::LoadUnitFile(const std::string& path) {
     ShowUnit(FDoc.Units[0]);  // the position does not change, so no change event shows it
   else
     UnitNrBar->setValue(0);
+  FSavedUnits = FDoc.Units;
   FLoaded = true;
 }
 
@@ -319,12 +332,93 @@ void TMainForm::UnitNrBarChange(int position) {
   }
   FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
   ShowUnit(FDoc.Units[FCurUnit]);
+  UpdateModified();
 }
 
-void TMainForm::FileSaveClick() {
-  if (FDoc.Units.Count() == 0) return;
-  StoreCurrentUnit();
-  SaveUnitDocument(FDoc);
+bool TMainForm::DocumentChanged() const {
+  if (!FLoaded || Panel == nullptr) return false;
+  if (!(FDoc.Units == FSavedUnits)) return true;
+  // The panel's edits reach the record only when the unit is left: compare what it would store.
+  TMemUnit shown = FDoc.Units[FCurUnit];
+  try {
+    Panel->StoreUnit(shown);
+  } catch (const std::exception&) {
+    return true;  // a number that cannot be stored was typed
+  }
+  return !(shown == FDoc.Units[FCurUnit]);
+}
+
+void TMainForm::UpdateModified() {
+  setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption);
+}
+
+namespace {
+
+// The names a save cuts, each on a line: unit, which name, what is kept.
+Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& cuts) {
+  constexpr std::size_t kShown = 12;
+  QStringList lines;
+  for (const NameCut& cut : cuts)
+    lines << QStringLiteral("Unit %1, %2: \"%3\" is saved as \"%4\"")
+                 .arg(cut.unit)
+                 .arg(QString::fromLatin1(NameCutTitle(cut.name)), AnsiToQString(doc.Units[cut.unit].Names[cut.name]),
+                      AnsiToQString(cut.kept));
+  Question q;
+  q.discard = false;
+  q.warning = true;
+  QStringList shown = lines.mid(0, static_cast<qsizetype>(kShown));
+  if (lines.size() > static_cast<qsizetype>(kShown)) {
+    shown << QStringLiteral("... and %1 more (Show Details...)").arg(lines.size() - static_cast<qsizetype>(kShown));
+    q.details = lines.join(QLatin1Char('\n'));
+  }
+  q.text = QStringLiteral("The unit-names file keeps 16 characters of a first and a second name and 4 of a short "
+                          "name. Saving cuts these names:\n\n%1\n\nSave them cut?")
+               .arg(shown.join(QLatin1Char('\n')));
+  return q;
+}
+
+}  // namespace
+
+bool TMainForm::SaveDocument() {
+  if (FDoc.Units.Count() == 0) return false;
+  try {
+    StoreCurrentUnit();
+    const std::vector<NameCut> cuts = NameCuts(FDoc);
+    if (!cuts.empty() && Ask(NameCutsQuestion(FDoc, cuts)) != Answer::Save) {
+      UpdateModified();
+      return false;
+    }
+    SaveUnitDocument(FDoc);
+    // The document holds the names as the file does now, so the next save has nothing to ask.
+    CutNames(FDoc);
+    if (std::any_of(cuts.begin(), cuts.end(), [this](const NameCut& c) { return c.unit == static_cast<std::size_t>(FCurUnit); }))
+      Panel->ShowNames(FDoc.Units[FCurUnit]);
+    FSavedUnits = FDoc.Units;
+  } catch (...) {
+    UpdateModified();
+    throw;
+  }
+  UpdateModified();
+  return true;
+}
+
+void TMainForm::FileSaveClick() { SaveDocument(); }
+
+bool TMainForm::MayDropDocument() {
+  if (!DocumentChanged()) return true;
+  const std::string name = std::filesystem::path(FDoc.UnitFileName).filename().string();
+  Question q;
+  q.text = QStringLiteral("Save changes to %1?").arg(PathText(name));
+  switch (Ask(q)) {
+    case Answer::Save: {
+      bool saved = false;
+      Guarded([&] { saved = SaveDocument(); });
+      return saved;
+    }
+    case Answer::Discard: return true;
+    case Answer::Cancel: break;
+  }
+  return false;
 }
 
 void TMainForm::FileExitClick() { close(); }

@@ -60,6 +60,10 @@ class TMainForm : public QMainWindow {
   // Seam for showing a dialog modally; returns true for OK. Default: QDialog::exec.
   std::function<bool(QDialog& dialog)> RunModal;
 
+  // The document differs from what was last opened or saved, by value, an edit still in the
+  // fields panel included. The caption then ends in "*".
+  bool DocumentChanged() const;
+
   // ---- Menu
   QMenu* File1 = nullptr;
   QMenu* Help1 = nullptr;
@@ -94,6 +98,14 @@ class TMainForm : public QMainWindow {
   // The rest of an Open once the file is chosen: the window takes its full height, then the load.
   void OpenChosenFile(const std::string& path);
   void FileSaveClick();
+  // Stores the panel and saves, after asking about names the unit-names file would cut. False
+  // when the user cancelled; a failure throws with everything kept.
+  bool SaveDocument();
+  // Before the document is dropped (Open, Exit, closing the window): asks about unsaved changes
+  // and saves when told to. False when the user cancelled or the save failed.
+  bool MayDropDocument();
+  // Follows DocumentChanged() in the caption.
+  void UpdateModified();
   void FileExitClick();
   void FileOptionsClick();
   void About1Click();
@@ -124,6 +136,8 @@ class TMainForm : public QMainWindow {
   int FVersion = 0;
   ScrambleKey FScrambleKey = kDefaultScrambleKey;
   UnitDocument FDoc;  // the open document; FDoc.Units is the unit table
+  UnitTable FSavedUnits;  // the records as last opened or saved
+  QString FCaption;  // the caption without the mark of a changed document
   int FCurUnit = 0;
   bool FLoaded = false;
   QString FBaseCaption;

@@ -15,6 +15,7 @@
 
 #include "errorreport.h"
 #include "fielderror.h"
+#include "flagguard.h"
 #include "placement.h"
 #include "unitdata/rangecheck.h"
 #include "fieldtips.h"
@@ -24,6 +25,7 @@
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "widgets/wheelguard.h"
 
 namespace {
 
@@ -210,18 +212,6 @@ class WeaponsGridView : public QTableWidget {
   }
 };
 
-// Sets the flag for the lifetime of the guard, also when filling fails.
-class FlagGuard {
- public:
-  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagGuard() { flag_ = false; }
-  FlagGuard(const FlagGuard&) = delete;
-  FlagGuard& operator=(const FlagGuard&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 // The tables that name the band's own controls.
@@ -306,6 +296,7 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText,
     for (const char* item : s.items) list->addItem(QString::fromLatin1(item));
     list->setMaxVisibleItems(s.shown);
     FitPopupToItems(list);
+    TakeWheelOnlyWithFocus(list);
   }
   connect(WpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
   connect(WpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });
@@ -396,6 +387,7 @@ void TWeaponsBand::EditWeapon(int column, Store store) {
     throw std::out_of_range(FUnitText() + ", weapon " + std::to_string(FCurWeapon + 1) + ", " + e.what());
   }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
+  emit edited();
 }
 
 void TWeaponsBand::ShowWeaponRows(const TMemUnit& record) {

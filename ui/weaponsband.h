@@ -45,6 +45,10 @@ class TWeaponsBand : public QWidget {
   // Picture and name are shown and edited only while the document has its weapon-names file.
   void EnableWeaponNames(bool enabled);
 
+ signals:
+  // An edit was stored into the current weapon.
+  void edited();
+
  private:
   struct Layout;  // the tables of controls, in weaponsband.cpp
 

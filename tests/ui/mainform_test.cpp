@@ -362,9 +362,10 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   DocumentFiles doc = Write("a", 8, {.scrambled = false});
   Open(doc.unitFile);
   GoTo(5);
+  const QString caption = f().windowTitle();
   TypeName(Name(0), "Renamed Five");
   TypeName(Name(2), "R5");
-  const QString caption = f().windowTitle();
+  EXPECT_EQ(f().windowTitle(), caption + "*");  // the edits are marked until saved
   Save();
   EXPECT_TRUE(messages.messages.empty());
 
@@ -605,16 +606,18 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
   EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
 }
 
-TEST_F(MainFormTest, ExitClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
+TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
   DocumentFiles doc = Write("a", 3);
   Open(doc.unitFile);
   TypeName(Name(0), "Never saved");
   const std::string unitBytes = ReadBytes(doc.unitFile);
   ChooseOptions(f(), "/games/qv/", 1);
+  messages.answer = Answer::Discard;
   f().FileExit->trigger();
   EXPECT_FALSE(f().isVisible());
   EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
   EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(messages.questions.size(), 1u);
 
   const std::string ini = dir.file("unitedit.ini");
   EXPECT_FALSE(std::filesystem::exists(ini));
@@ -742,14 +745,15 @@ TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
 }
 
 // A leave that fails puts the selector back on the unit on screen, whichever way the user left;
-// the next step then starts from that unit.
+// the next step then starts from that unit. Only a number typed without leaving the field can
+// fail a leave: a marker the list cannot show is kept, whichever way the unit is left.
 TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
   std::vector<TMemUnit> sample = DocUnits(30);
-  sample[0].SpecialMarker = 7;  // no entry: unit 0 cannot be left until one is chosen
+  sample[0].SpecialMarker = 7;  // no entry: kept as stored
   const DocumentFiles doc = WriteDocument(dir.file("a"), sample);
   struct Way {
     const char* name;
-    bool typed;  // the failure is a number typed into Energy, which keeps the focus
+    bool typed;  // a number typed into Energy, which keeps the focus, makes the leave fail
     std::function<void(TMainForm&)> leave;
     int reached;  // -1: any later unit
   };
@@ -786,32 +790,25 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     Open(doc.unitFile);
+    messages.messages.clear();
     if (way.typed) {
-      Marker()->setCurrentIndex(0);
       Energy()->setFocus();
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(Energy(), "300");
-    }
-    messages.messages.clear();
-    way.leave(f());
-    EXPECT_EQ(messages.errors(), 1);
-    EXPECT_EQ(f().UnitNrBar->value(), 0);
-    EXPECT_EQ(f().UnitNrLabel->text(), "0");
-    EXPECT_EQ(curUnit(), 0);
-    EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
-    EXPECT_FALSE(f().UnitNrBar->isSliderDown());
+      way.leave(f());
+      EXPECT_EQ(messages.errors(), 1);
+      EXPECT_EQ(f().UnitNrBar->value(), 0);
+      EXPECT_EQ(f().UnitNrLabel->text(), "0");
+      EXPECT_EQ(curUnit(), 0);
+      EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
+      EXPECT_FALSE(f().UnitNrBar->isSliderDown());
 
-    // Put right, the same way moves on from unit 0.
-    if (way.typed) {
+      // Put right, the same way moves on from unit 0.
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(Energy(), "30");
-    } else {
-      Marker()->setFocus();
-      QTest::keyClick(Marker(), Qt::Key_Down);
-      ASSERT_EQ(Marker()->currentIndex(), 0);
     }
     way.leave(f());
-    EXPECT_EQ(messages.errors(), 1);
+    EXPECT_EQ(messages.errors(), way.typed ? 1 : 0);
     const int at = f().UnitNrBar->value();
     if (way.reached >= 0) {
       EXPECT_EQ(at, way.reached);
@@ -820,7 +817,7 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     EXPECT_EQ(f().UnitNrLabel->text(), QString::number(at));
     EXPECT_EQ(curUnit(), at);
     EXPECT_EQ(Name(0)->ansiText(), "Walker " + std::to_string(at));
-    EXPECT_EQ(units()[0].SpecialMarker, 0);
+    EXPECT_EQ(units()[0].SpecialMarker, 7);
     EXPECT_EQ(units()[0].Energy, way.typed ? 30 : sample[0].Energy);
   }
 }

@@ -203,7 +203,7 @@ class PanelTest : public ::testing::Test {
 
   bool RangeErrorReported() {
     for (const auto& m : recorder_.messages)
-      if (m.kind == MessageKind::Error && (m.text.contains("out of range") || m.text.contains("has no entry")))
+      if (m.kind == MessageKind::Error && m.text.contains("out of range"))
         return true;
     return false;
   }
@@ -494,31 +494,36 @@ TEST_F(PanelTest, RangeErrorCases) {
   EXPECT_EQ(Spin(f(), "Move")->text(), "32");
 }
 
-TEST_F(PanelTest, MarkerWithoutEntryBlocksLeaveAndSaveUntilOneIsPicked) {
+// A marker the list has no entry for is kept as stored, through leaving and saving, until the
+// user picks an entry; the pick is then what is stored.
+TEST_F(PanelTest, MarkerWithoutEntryIsKeptUntilAnEntryIsPicked) {
   std::vector<TMemUnit> sample = SampleUnits();
-  sample[1].SpecialMarker = 3;
+  sample[1].SpecialMarker = 5;
+  sample[3].SpecialMarker = 255;
   Open(sample);
+  for (int i = 1; i < static_cast<int>(sample.size()); ++i) Go(i);
   Go(1);
   EXPECT_EQ(List(f(), "Byte4F")->currentIndex(), -1);
-  const std::string before = ReadBytes(path_);
-
-  Go(2);
-  ASSERT_EQ(recorder_.errors(), 1);
-  EXPECT_EQ(recorder_.messages.back().text.toStdString(),
-            "Unit 1 \"Sturmlaeufer\", Special Marker: the stored value 3 has no entry. Choose an entry from the list.");
-  EXPECT_EQ(current(), 1);
-  EXPECT_EQ(units()[1].SpecialMarker, 3);
-  recorder_.messages.clear();
   PressSave();
-  EXPECT_TRUE(RangeErrorReported());
-  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_EQ(recorder_.errors(), 0);
+  EXPECT_TRUE(recorder_.questions.empty());
+  EXPECT_EQ(units()[1].SpecialMarker, 5);
+  EXPECT_EQ(Saved()[1].SpecialMarker, 5);
+  EXPECT_EQ(Saved()[3].SpecialMarker, 255);
 
-  recorder_.messages.clear();
+  // Another control of the unit edited: the marker still stays.
+  Type(Spin(f(), "Energy"), "7");
+  Go(2);
+  EXPECT_EQ(units()[1].SpecialMarker, 5);
+  EXPECT_EQ(units()[1].Energy, 7);
+
+  Go(1);
   Pick(List(f(), "Byte4F"), 0);
   PressSave();
   EXPECT_EQ(recorder_.errors(), 0);
   TMemUnit expected = sample[1];
   expected.SpecialMarker = 0;
+  expected.Energy = 7;
   expected.Names = {};
   EXPECT_EQ(Saved()[1], expected);
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,15 +50,24 @@ struct RecordedMessage {
   QString text;
 };
 
-// Records warnings and error reports instead of showing boxes, for its lifetime.
+// Records warnings and error reports instead of showing boxes, for its lifetime. Questions are
+// recorded too and answered with `answer`; without one, as the editor went on before it asked:
+// Discard where offered (unsaved edits dropped), else Save.
 class MessageRecorder {
  public:
   MessageRecorder() {
     SetMessageSink([this](MessageKind k, const QString& title, const QString& text) {
       messages.push_back({k, title, text});
     });
+    SetQuestionSink([this](const Question& q) {
+      questions.push_back(q);
+      return answer.value_or(q.discard ? Answer::Discard : Answer::Save);
+    });
   }
-  ~MessageRecorder() { SetMessageSink(nullptr); }
+  ~MessageRecorder() {
+    SetMessageSink(nullptr);
+    SetQuestionSink(nullptr);
+  }
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 
@@ -69,6 +79,8 @@ class MessageRecorder {
     return n;
   }
   std::vector<RecordedMessage> messages;
+  std::vector<Question> questions;
+  std::optional<Answer> answer;
 };
 
 // A fresh directory, removed with everything in it at the end of the test.

@@ -74,7 +74,7 @@ TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
       {"1234", "123", 123, "123"},  // the typing limit
       {"-5", "-5", -5, "0"},        // sign, below the range
       {"+7", "+7", 7, "+7"},        // a plus sign makes a number; within the range it stays
-      {"-", "-", 0, "-"},           // not a number: reads the minimum, text stays
+      {"-", "-", 0, "0"},           // not a number: reads the minimum, and shows it once left
       {"4a-2", "42", 42, "42"},     // letters and a sign after digits are refused
   };
   for (const Case& c : cases) {
@@ -90,13 +90,22 @@ TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
   }
 }
 
-TEST_F(WidgetsSpinEdit, EmptyTextReadsTheMinimum) {
+// An emptied field reads the minimum; once the focus really leaves it shows it, while a box or a
+// menu that takes the focus for a while leaves the text as the user left it.
+TEST_F(WidgetsSpinEdit, EmptyTextReadsTheMinimumAndShowsItOnceLeft) {
   spin_->setRange(3, 10);
   spin_->setValue(5);
   Enter(spin_);
   QTest::keyClick(spin_, Qt::Key_Delete);
   EXPECT_EQ(spin_->text(), "");
   EXPECT_EQ(spin_->value(), 3);
+  SendFocusOut(spin_, Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(spin_->text(), "");
+  QSignalSpy spy(spin_, &SpinEdit::changed);
+  other_->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(spin_->text(), "3");
+  EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(WidgetsSpinEdit, PassingFocusOutsKeepTheTypedNumber) {
@@ -153,10 +162,17 @@ TEST_F(WidgetsSpinEdit, StepsByOneWithinTheRange) {
   QTest::keyClick(spin_, Qt::Key_Down);
   EXPECT_EQ(spin_->text(), "255");
 
+  // The wheel steps only a spin edit that has the focus, and gives it none.
   spin_->setValue(10);
   const QPoint centre = spin_->rect().center();
   QWheelEvent up(centre, spin_->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                  false);
+  other_->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  QApplication::sendEvent(spin_, &up);
+  EXPECT_EQ(spin_->value(), 10);
+  EXPECT_FALSE(spin_->hasFocus());
+  Enter(spin_);
   QApplication::sendEvent(spin_, &up);
   EXPECT_EQ(spin_->value(), 11);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -118,6 +119,8 @@ QStyle* SpinEditStyle() {
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setStyle(SpinEditStyle());
+  // Not WheelFocus: a wheel turned over the window must not pull the focus into a spin edit.
+  setFocusPolicy(Qt::StrongFocus);
   // One pixel of margin beside the text instead of two: five digits then fit the edit field.
   lineEdit()->setTextMargins(-1, 0, -1, 0);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -177,7 +180,17 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
   // survive them so that a command run from there sees it as typed.
   const Qt::FocusReason r = event->reason();
   if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) {
-    if (auto v = ParseNumber(text()); v && (*v < min_ || *v > max_)) setValue(*v);
+    // What the text stands for is then also what it shows: an empty text reads as the minimum.
+    const auto v = ParseNumber(text());
+    if (!v || *v < min_ || *v > max_) setValue(v.value_or(min_));
   }
   QAbstractSpinBox::focusOutEvent(event);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QAbstractSpinBox::wheelEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Spin edit that owns its text: a typed number may lie beyond the range until the focus leaves.
+// Spin edit that owns its text: a typed number may lie beyond the range until the focus leaves,
+// and text that is no number shows the minimum then. The wheel steps it only while it has the focus.
 // Narrow step buttons leave room for five digits of the spin edits' face in 41 pixels.
 #include <QAbstractSpinBox>
 #include <QString>
@@ -32,6 +33,7 @@ class SpinEdit : public QAbstractSpinBox {
  protected:
   StepEnabled stepEnabled() const override;
   void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void SetText(const QString& text);

@@ -1,0 +1,371 @@
+// Nothing the user does by mistake costs edits: unsaved changes are asked about before Open,
+// Exit and closing the window; names a save cuts are listed first; the wheel changes only the
+// field that has the focus; an emptied field shows what it stores.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QWheelEvent>
+#include <cerrno>
+
+#include "fileio/filefaults.h"
+#include "gametext/taggedtext.h"
+#include "uitest_util.h"
+#include "unitdata/unitfile.h"
+#include "widgets/nameedit.h"
+#include "widgets/spinedit.h"
+#include "widgets/unitscrollbar.h"
+
+namespace {
+
+// The wheel turned one notch over the middle of `w`, wherever the focus is.
+void WheelOver(QWidget* w, int delta) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
+}
+
+class UnsavedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { NewWindow(); }
+  void NewWindow() {
+    form = MakeMainForm(dir);
+    ASSERT_TRUE(Activate(*form));
+  }
+
+  TMainForm& f() { return *form; }
+  const UnitTable& units() { return f().Document().Units; }
+  int curUnit() { return f().UnitNrLabel->text().toInt(); }
+  SpinEdit* Spin(const char* name) { return &Child<SpinEdit>(f(), name); }
+  QComboBox* List(const char* name) { return &Child<QComboBox>(f(), name); }
+  NameEdit* Name(int k) { return &Child<NameEdit>(f(), ("Name" + std::to_string(k)).c_str()); }
+  bool Marked() { return f().windowTitle().endsWith('*'); }
+
+  void Open(const std::string& path) {
+    OpenDocument(f(), path);
+    ASSERT_TRUE(Activate(f()));
+  }
+  // Focus in, everything selected, then the keys; the focus stays.
+  void Type(QWidget* w, const QString& text) {
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_TRUE(Activate(f()));
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  void NextUnit() { Key(Qt::Key_PageDown, Qt::ControlModifier); }
+  void PreviousUnit() { Key(Qt::Key_PageUp, Qt::ControlModifier); }
+
+  TempDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form;
+};
+
+// Units whose stored values the window cannot all show, which must still count as unchanged.
+std::vector<TMemUnit> OddUnits() {
+  std::vector<TMemUnit> units = DocUnits(8);
+  units[1].SpecialMarker = 5;
+  units[2].Composition = 0x0C0F;
+  units[3].Jamming = 200;
+  units[4].CargoType = 0x06;
+  units[5].ViewByte = 0xFF;
+  units[5].MoveByte = 0x01;
+  units[6].Weapons[0].Pic = 40;
+  return units;
+}
+
+}  // namespace
+
+TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
+  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
+  const std::string before = ReadBytes(doc.unitFile);
+  struct Case {
+    Answer answer;
+    bool closed;
+    bool written;
+  };
+  for (const Case c : {Case{Answer::Cancel, false, false}, Case{Answer::Discard, true, false},
+                       Case{Answer::Save, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    NewWindow();
+    Open(doc.unitFile);
+    NextUnit();
+    Type(Spin("Armor"), "777");  // still in the panel
+    const UnitTable table = units();
+    messages.questions.clear();
+    messages.answer = c.answer;
+    f().close();
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(messages.questions[0].text, "Save changes to unit0.dat?");
+    EXPECT_TRUE(messages.questions[0].discard);
+    EXPECT_EQ(f().isVisible(), !c.closed);
+    EXPECT_EQ(messages.errors(), 0);
+    if (c.written) {
+      EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[1].Armor, 777);
+      WriteBytes(doc.unitFile, before);
+    } else {
+      EXPECT_EQ(ReadBytes(doc.unitFile), before);
+    }
+    if (!c.closed) {
+      // Everything as it was: the document, the unit on screen, the typed text with the focus.
+      EXPECT_TRUE(units() == table);
+      EXPECT_EQ(curUnit(), 1);
+      EXPECT_EQ(Spin("Armor")->text(), "777");
+      EXPECT_TRUE(Spin("Armor")->hasFocus());
+      EXPECT_TRUE(Marked());
+    }
+  }
+}
+
+// Exit and Open ask as closing does; Open asks before its dialog, and a cancel runs no dialog.
+TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
+  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
+  const DocumentFiles other = WriteDocument(dir.file("other"), DocUnits(5));
+  Open(doc.unitFile);
+  Type(Name(0), "Renamed");
+  int dialogs = 0;
+  f().ChooseUnitFile = [&](const std::string&, const std::string&) {
+    ++dialogs;
+    return std::optional<std::string>(other.unitFile);
+  };
+
+  messages.answer = Answer::Cancel;
+  Key(Qt::Key_F3);
+  EXPECT_EQ(messages.questions.size(), 1u);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(Name(0)->text(), "Renamed");
+  f().FileExit->trigger();
+  EXPECT_EQ(messages.questions.size(), 2u);
+  EXPECT_TRUE(f().isVisible());
+
+  // Save, then the dialog: the edit is in the file, the other document open.
+  messages.answer = Answer::Save;
+  Key(Qt::Key_F3);
+  EXPECT_EQ(messages.questions.size(), 3u);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(units().Count(), 5u);
+  EXPECT_FALSE(Marked());
+  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile([] {
+              UnitTable t = ToTable(DocUnits(3));
+              t[0].Names[0] = "Renamed";
+              return t;
+            }(), true, kDefaultScrambleKey));
+
+  // Nothing changed: nothing is asked.
+  Key(Qt::Key_F3);
+  f().FileExit->trigger();
+  EXPECT_EQ(messages.questions.size(), 3u);
+  EXPECT_FALSE(f().isVisible());
+}
+
+// Stepping through every unit, typing a value and then the old one back, or changing a weapon
+// and changing it back, is no change.
+TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
+  const std::vector<TMemUnit> sample = OddUnits();
+  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  Open(doc.unitFile);
+  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
+  for (std::size_t i = 1; i < sample.size(); ++i) NextUnit();
+  ASSERT_EQ(curUnit(), 7);
+  for (std::size_t i = 1; i < sample.size(); ++i) PreviousUnit();
+  EXPECT_FALSE(Marked());
+
+  NextUnit();
+  Type(Spin("Armor"), "5");
+  EXPECT_TRUE(Marked());
+  Type(Spin("Armor"), QString::number(sample[1].Armor));
+  EXPECT_FALSE(Marked());
+  Type(Spin("WpnMin"), "9");
+  EXPECT_TRUE(Marked());
+  NextUnit();
+  PreviousUnit();
+  Type(Spin("WpnMin"), QString::number(sample[1].Weapons[0].Min));
+  EXPECT_FALSE(Marked());
+
+  f().FileExit->trigger();
+  EXPECT_TRUE(messages.questions.empty());
+  EXPECT_FALSE(f().isVisible());
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+// A save from the question that cannot be made is reported and cancels the close: the number
+// that does not fit, and a file that cannot be written.
+TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
+  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
+  const std::string before = ReadBytes(doc.unitFile);
+  Open(doc.unitFile);
+  messages.answer = Answer::Save;
+
+  Type(Spin("Energy"), "300");
+  f().close();
+  EXPECT_EQ(messages.errors(), 1);
+  EXPECT_TRUE(f().isVisible());
+  EXPECT_EQ(Spin("Energy")->text(), "300");
+  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+
+  Type(Spin("Energy"), "30");
+  SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Rename ? EACCES : 0; });
+  f().close();
+  SetFileFaultHook(nullptr);
+  EXPECT_EQ(messages.errors(), 2);
+  EXPECT_TRUE(f().isVisible());
+  EXPECT_TRUE(Marked());
+  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+
+  f().close();
+  EXPECT_FALSE(f().isVisible());
+  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[0].Energy, 30);
+}
+
+// Names longer than the unit-names file keeps are listed before the save; once saved, the
+// document holds them as the file does and the next save asks nothing.
+TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
+  std::vector<TMemUnit> sample = DocUnits(3);
+  sample[1].Names = {"Schwerer Panzerkampfwagen", "Tiger", "TIGER"};
+  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  // Written whole, as another program may have left them.
+  LineList lines{""};
+  for (std::uint16_t k = 0; k < 3; ++k)
+    for (std::uint16_t i = 0; i < 3; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
+  AnsiToDos(lines);
+  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  const std::string namesBefore = ReadBytes(doc.namesFile);
+  Open(doc.unitFile);
+  NextUnit();
+  EXPECT_EQ(Name(0)->text(), "Schwerer Panzerkampfwagen");
+
+  messages.answer = Answer::Cancel;
+  Key(Qt::Key_F2);
+  ASSERT_EQ(messages.questions.size(), 1u);
+  const Question& q = messages.questions[0];
+  EXPECT_FALSE(q.discard);
+  EXPECT_TRUE(q.text.contains("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\""))
+      << q.text.toStdString();
+  EXPECT_TRUE(q.text.contains("Unit 1, short name: \"TIGER\" is saved as \"TIGE\"")) << q.text.toStdString();
+  EXPECT_FALSE(q.text.contains("Unit 1, second name"));
+  EXPECT_EQ(ReadBytes(doc.namesFile), namesBefore);
+  EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerkampfwagen");
+
+  messages.answer = Answer::Save;
+  Key(Qt::Key_F2);
+  ASSERT_EQ(messages.questions.size(), 2u);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_NE(ReadBytes(doc.namesFile), namesBefore);
+  EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerk");
+  EXPECT_EQ(units()[1].Names[2], "TIGE");
+  EXPECT_EQ(Name(0)->text(), "Schwerer Panzerk");
+  EXPECT_FALSE(Marked());
+  Key(Qt::Key_F2);
+  f().close();
+  EXPECT_EQ(messages.questions.size(), 2u);
+  EXPECT_FALSE(f().isVisible());
+}
+
+// Long lists show their head; the whole list is in the details.
+TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
+  std::vector<TMemUnit> sample = DocUnits(20);
+  for (TMemUnit& u : sample) u.Names[2] = "LONGER";
+  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  LineList lines{""};
+  for (std::uint16_t k = 0; k < 3; ++k)
+    for (std::uint16_t i = 0; i < 20; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
+  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  Open(doc.unitFile);
+  messages.answer = Answer::Cancel;
+  Key(Qt::Key_F2);
+  ASSERT_EQ(messages.questions.size(), 1u);
+  EXPECT_TRUE(messages.questions[0].text.contains("and 8 more"));
+  EXPECT_FALSE(messages.questions[0].text.contains("Unit 19"));
+  EXPECT_TRUE(messages.questions[0].details.contains("Unit 19, short name: \"LONGER\" is saved as \"LONG\""));
+}
+
+// Scrolling over the window changes no field it passes: spin edits and lists take the wheel only
+// with the focus, and the wheel gives none; the unit scroll bar takes it always.
+TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
+  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(5));
+  Open(doc.unitFile);
+  f().UnitNrBar->setFocus();
+  QApplication::processEvents();
+  for (const char* name : {"Armor", "Byte4C", "WpnPower", "WpnMin"}) {
+    SCOPED_TRACE(name);
+    SpinEdit* spin = Spin(name);
+    const QString before = spin->text();
+    WheelOver(spin, -120);
+    WheelOver(spin, 120);
+    WheelOver(spin, 120);
+    EXPECT_EQ(spin->text(), before);
+    EXPECT_FALSE(spin->hasFocus());
+  }
+  for (const char* name : {"CargoType", "Byte4F", "WpnSpecial", "WpnPic"}) {
+    SCOPED_TRACE(name);
+    QComboBox* list = List(name);
+    const int before = list->currentIndex();
+    WheelOver(list, -120);
+    EXPECT_EQ(list->currentIndex(), before);
+    EXPECT_FALSE(list->hasFocus());
+  }
+  EXPECT_FALSE(Marked());
+  EXPECT_TRUE(units() == ToTable(DocUnits(5)));
+
+  // With the focus they take it.
+  Spin("Armor")->setFocus(Qt::MouseFocusReason);
+  WheelOver(Spin("Armor"), 120);
+  EXPECT_EQ(Spin("Armor")->value(), DocUnit(0).Armor + 1);
+  List("WpnSpecial")->setFocus(Qt::MouseFocusReason);
+  WheelOver(List("WpnSpecial"), -120);
+  EXPECT_GT(List("WpnSpecial")->currentIndex(), 0);
+  EXPECT_EQ(units()[0].Weapons[0].SpecialUse, List("WpnSpecial")->currentIndex());
+
+  // The unit scroll bar without the focus.
+  WheelOver(f().UnitNrBar, -120);
+  EXPECT_GT(curUnit(), 0);
+  EXPECT_EQ(units()[0].Armor, DocUnit(0).Armor + 1);
+}
+
+// An emptied field stores 0, and shows it once the focus leaves and when the unit comes back.
+TEST_F(UnsavedTest, AnEmptiedFieldShowsWhatItStores) {
+  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
+  Open(doc.unitFile);
+  for (const char* name : {"Armor", "WpnAmmo"}) {
+    SCOPED_TRACE(name);
+    Type(Spin(name), "");
+    EXPECT_EQ(Spin(name)->text(), "");
+    Child<QWidget>(f(), "Energy").setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(Spin(name)->text(), "0");
+    NextUnit();
+    PreviousUnit();
+    EXPECT_EQ(Spin(name)->text(), "0");
+  }
+  EXPECT_EQ(units()[0].Armor, 0);
+  EXPECT_EQ(units()[0].Weapons[0].Ammo, 0);
+}
+
+// The real boxes: the question mark with Save, Discard and Cancel; the warning with Save and
+// Cancel for cut names. Escape (or the title bar's close button) answers Cancel.
+TEST_F(UnsavedTest, TheQuestionsAreModalBoxesThatEscapeCancels) {
+  SetQuestionSink(nullptr);  // this test wants the real boxes
+  BoxCloser closer;
+  Question changes;
+  changes.text = "Save changes to unit0.dat?";
+  Question cuts;
+  cuts.text = "Saving cuts these names";
+  cuts.discard = false;
+  cuts.warning = true;
+  EXPECT_EQ(Ask(changes), Answer::Cancel);
+  EXPECT_EQ(Ask(cuts), Answer::Cancel);
+  ASSERT_EQ(closer.boxes.size(), 2u);
+  EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Question);
+  EXPECT_EQ(closer.boxes[0].title, "Unit Editor");
+  EXPECT_EQ(closer.boxes[0].text, "Save changes to unit0.dat?");
+  EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
+  EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Save | QMessageBox::Cancel);
+}
