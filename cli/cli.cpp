@@ -10,10 +10,12 @@
 #include "document/documentcheck.h"
 #include "document/documentdiff.h"
 #include "document/documentedit.h"
+#include "document/namecuts.h"
 #include "document/unitdocument.h"
 #include "encodings.h"
 #include "fieldvalues.h"
 #include "fileio/fileio.h"
+#include "gametext/codepage.h"
 #include "gametext/textcontainer.h"
 #include "jsonform.h"
 #include "settings/settings.h"
@@ -123,10 +125,15 @@ class Commands {
       }
       return kExitOk;
     }
+    const std::vector<NameCut> cuts = NameCuts(edited);
     // A save that fails leaves every file as it was, its backups too.
     SaveRun run(backups_);
     const SaveReport report = ForFile(o_.file, [&] { return SaveUnitDocument(edited, run); });
     for (const auto& file : files) out_ << "Wrote " << file.first << '\n';
+    for (const NameCut& cut : cuts)
+      out_ << "Cut " << UnitLabel(edited, cut.unit) << ", " << NameCutTitle(cut.name) << ": "
+           << QuoteText(AnsiToUtf8(edited.Units[cut.unit].Names[cut.name])) << " is saved as "
+           << QuoteText(AnsiToUtf8(cut.kept)) << '\n';
     for (const std::string& backup : report.backups) out_ << "Kept the previous file as " << backup << '\n';
     for (const std::string& warning : report.warnings) err_ << kProgram << ": warning: " << warning << '\n';
     return kExitOk;

@@ -100,8 +100,7 @@ class Checker {
     if (u.SpecialMarker >= kShownSpecialMarkers)
       Unit(i, &Field("SpecialMarker"),
            std::to_string(u.SpecialMarker) +
-               ": the window's list holds 0..2 only, and the window cannot leave "
-               "the unit until one of them is picked");
+               ": the window's list holds 0..2 only; it shows no entry and keeps the value until one is picked");
     if (!doc_.HaveWeaponNames()) return;
     for (std::size_t w = 0; w < u.Weapons.size(); ++w) {
       if (u.Weapons[w].Pic < kShownPictures) continue;

@@ -219,6 +219,7 @@ void TMainForm::ReadSettings() {
     FGameDir = settings.GameDir;
     FVersion = settings.Version;
     if (!ParseScrambleKey(settings.ScrambleKey, FScrambleKey)) FScrambleKey = kDefaultScrambleKey;
+    FSaveRun = SaveRun(settings.Backups);
   });
 }
 
@@ -388,17 +389,19 @@ bool TMainForm::SaveDocument() {
       UpdateModified();
       return false;
     }
-    SaveUnitDocument(FDoc);
+    const SaveReport report = SaveUnitDocument(FDoc, FSaveRun);
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
-    if (std::any_of(cuts.begin(), cuts.end(), [this](const NameCut& c) { return c.unit == static_cast<std::size_t>(FCurUnit); }))
-      Panel->ShowNames(FDoc.Units[FCurUnit]);
+    const auto onScreen = [this](const NameCut& c) { return c.unit == static_cast<std::size_t>(FCurUnit); };
+    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel->ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
+    UpdateModified();
+    for (const std::string& warning : report.warnings)
+      ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
   } catch (...) {
     UpdateModified();
     throw;
   }
-  UpdateModified();
   return true;
 }
 

@@ -825,3 +825,17 @@ TEST_F(Cli, EachApplyKeepsTheFilesItReplacesAsBackups) {
   EXPECT_EQ(ReadFileBytes(game_.UnitFile() + ".bak"), afterFirst);
   EXPECT_EQ(game_.Units()[1].Armor, 5);
 }
+
+TEST_F(Cli, ApplyNamesEachNameItsSaveCuts) {
+  game_.Put(Table(2));
+  LineList lines{""};
+  AddTaggedLine(lines, "Seventeen letters", 0, 0);
+  game_.Dir().Put("GER" + S + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
+  const Result r = Run({"apply", game_.UnitFile(), Changes("c.json", R"([{"Unit": 1, "Armor": 5}])")});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("Cut Unit 0 \"Seventeen letters\", first name: \"Seventeen letters\" is saved as "
+                       "\"Seventeen letter\"\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(game_.Units()[0].Names[0], "Seventeen letter");
+}

@@ -15,6 +15,7 @@
 #include <QStyleOptionSlider>
 #include <array>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "gametext/namesfiles.h"
@@ -317,16 +318,40 @@ TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 }
 
-TEST_F(MainFormTest, TrailingBytesOfAPartRecordAreIgnored) {
+TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
   for (int k : {1, 44, 87}) {
     SCOPED_TRACE(k);
+    messages.messages.clear();
     DocumentFiles doc = Write("k" + std::to_string(k), 3);
-    WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + std::string(static_cast<std::size_t>(k), '\x7f'));
+    const std::string tail(static_cast<std::size_t>(k), '\x7f');
+    WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + tail);
     Open(doc.unitFile);
     EXPECT_EQ(units().Count(), 3u);
     EXPECT_EQ(f().UnitNumLabel->text(), "3");
-    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_EQ(messages.warnings(), 1);
+    EXPECT_EQ(messages.messages[0].text.toStdString(),
+              "The file " + doc.unitFile + " ends with " + std::to_string(k) + (k == 1 ? " byte that is" : " bytes that are") +
+                  " not a whole record; they are kept as they are.");
+    Key(Energy(), Qt::Key_Up);
+    Save();
+    EXPECT_EQ(messages.errors(), 0);
+    EXPECT_EQ(ReadBytes(doc.unitFile).substr(3 * 88), tail);
   }
+}
+
+// The first save of the window's run keeps what it replaces; later saves leave that backup alone.
+TEST_F(MainFormTest, TheFirstSaveKeepsEachFileAsABackup) {
+  DocumentFiles doc = Write("a", 3);
+  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
+  Open(doc.unitFile);
+  Key(Energy(), Qt::Key_Up);
+  Save();
+  Key(Energy(), Qt::Key_Up);
+  Save();
+  EXPECT_EQ(messages.messages.size(), 0u);
+  EXPECT_EQ(ReadBytes(doc.unitFile + ".bak"), unitBytes);
+  EXPECT_EQ(ReadBytes(doc.namesFile + ".bak"), namesBytes);
+  EXPECT_NE(ReadBytes(doc.unitFile), unitBytes);
 }
 
 TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
@@ -346,10 +371,12 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   EXPECT_TRUE(f().Document().NamesFileName.empty());
   EXPECT_TRUE(f().Document().WeaponNamesFileName.empty());
 
-  // A save writes the unit file only; the companions are not created.
+  // A save writes the unit file only (and its backup); the companions are not created.
   Save();
   EXPECT_EQ(messages.messages.size(), 2u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("a")), {}), 1);
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("a"))) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak"}));
 
   // A later open with both companions enables the names again.
   DocumentFiles b = Write("b", 2);
@@ -568,12 +595,14 @@ TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   doc.namesFile = dir.file("a/UNIT000.TXT");
   WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
   Open(doc.unitFile);
-  ASSERT_TRUE(messages.messages.empty());
+  // The open already says that this file cannot be saved.
+  ASSERT_EQ(messages.warnings(), 1);
+  EXPECT_NE(messages.messages[0].text.indexOf("holds 65 records"), -1) << messages.messages[0].text.toStdString();
   const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile),
                     weaponBytes = ReadBytes(doc.weaponsFile);
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.messages[0].text.indexOf("64"), -1) << messages.messages[0].text.toStdString();
+  EXPECT_NE(messages.messages[1].text.indexOf("64"), -1) << messages.messages[1].text.toStdString();
   EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
   EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
   EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
