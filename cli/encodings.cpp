@@ -7,40 +7,11 @@
 #include "fieldvalues.h"
 #include "gametext/codepage.h"
 
-namespace {
-
-// The length of the UTF-8 character at `at`; 0 when the bytes there are none (strict: no
-// overlong forms, no surrogates, nothing beyond U+10FFFF).
-std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t more = 0;
-  char32_t c = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k <= more; ++k) {
-    if (at + k >= text.size() || (byte(at + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(at + k) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return more + 1;
-}
-
-}  // namespace
-
 void RequireUtf8(std::string_view text, const std::string& advice) {
   std::size_t line = 1;
   for (std::size_t at = 0; at < text.size();) {
     if (text[at] == '\n') ++line;
-    const std::size_t length = CharacterLength(text, at);
+    const std::size_t length = Utf8CharacterLength(text, at);
     if (length == 0) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(text[at])));

@@ -32,28 +32,12 @@ void AppendUtf8(std::string& out, char32_t c) {
   throw std::invalid_argument("The text is not UTF-8 (at byte " + std::to_string(at + 1) + ")");
 }
 
-// The character starting at `at`, which is moved past it; strict: no overlong forms, no surrogates.
+// The character starting at `at`, which is moved past it.
 char32_t NextCharacter(std::string_view text, std::size_t& at) {
-  const std::size_t start = at;
-  const auto lead = static_cast<std::uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  std::size_t more = 0;
   char32_t c = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    ThrowNotUtf8(start);
-  }
-  for (std::size_t k = 0; k < more; ++k, ++at) {
-    if (at >= text.size() || (static_cast<std::uint8_t>(text[at]) & 0xC0) != 0x80) ThrowNotUtf8(start);
-    c = (c << 6) | (static_cast<std::uint8_t>(text[at]) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ThrowNotUtf8(start);
+  const std::size_t length = Utf8CharacterLength(text, at, &c);
+  if (length == 0) ThrowNotUtf8(at);
+  at += length;
   return c;
 }
 
@@ -62,6 +46,31 @@ char32_t NextCharacter(std::string_view text, std::size_t& at) {
 char32_t AnsiByteToUnicode(std::uint8_t byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighControlRange[byte - 0x80];
   return byte;
+}
+
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at, char32_t* character) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
+  std::size_t more = 0;
+  char32_t c = 0, least = 0;
+  if (lead < 0x80) {
+    c = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    more = 1, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3, c = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k <= more; ++k) {
+    if (at + k >= text.size() || (byte(at + k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(at + k) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  if (character != nullptr) *character = c;
+  return more + 1;
 }
 
 bool UnicodeToAnsiByte(char32_t c, std::uint8_t& byte) {
