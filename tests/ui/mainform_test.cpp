@@ -721,17 +721,6 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
 
 }  // namespace
 
-namespace {
-
-void Wheel(QWidget* w, int delta) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &wheel);
-}
-
-}  // namespace
-
 // Without the unit-names file written beside it, a save must not point the records at other lines.
 TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
   std::vector<TMemUnit> sample = DocUnits(3);
@@ -812,8 +801,8 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
       {"Right key", false, key(Qt::Key_Right), 1},
       {"End key", false, key(Qt::Key_End), 29},
       {"thumb drag", false, drag, -1},
-      {"wheel, marker", false, [](TMainForm& f) { Wheel(f.UnitNrBar, -120); }, -1},
-      {"wheel, typed number", true, [](TMainForm& f) { Wheel(f.UnitNrBar, -120); }, -1},
+      {"wheel, marker", false, [](TMainForm& f) { WheelOver(f.UnitNrBar, -120); }, -1},
+      {"wheel, typed number", true, [](TMainForm& f) { WheelOver(f.UnitNrBar, -120); }, -1},
       {"Ctrl+Page Down, typed number", true, nextUnit, 1},
   };
   for (const Way& way : ways) {

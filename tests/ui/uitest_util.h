@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,14 @@ inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
     bytes.append(reinterpret_cast<const char*>(f.data()), f.size());
   }
   return bytes;
+}
+
+// The wheel turned over the middle of `w` (delta 120 a notch), wherever the focus is.
+inline void WheelOver(QWidget* w, int delta) {
+  const QPointF at(w->width() / 2.0, w->height() / 2.0);
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &wheel);
 }
 
 // unitedit.ini in `dir` as an earlier run leaves it; the next window made there reads it.

@@ -18,14 +18,6 @@
 
 namespace {
 
-// The wheel turned one notch over the middle of `w`, wherever the focus is.
-void WheelOver(QWidget* w, int delta) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &wheel);
-}
-
 class UnsavedTest : public ::testing::Test {
  protected:
   void SetUp() override { NewWindow(); }
