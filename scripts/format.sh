@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Formats every tracked C++ source with the repository's .clang-format (clang-format 14 or later).
+#   scripts/format.sh          rewrite the files
+#   scripts/format.sh --check  list the files that differ and fail, changing nothing
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+format=$(command -v clang-format-14 || command -v clang-format)
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [[ ${1:-} == --check ]]; then
+  "$format" --dry-run --Werror "${files[@]}"
+else
+  "$format" -i "${files[@]}"
+fi
