@@ -5,5 +5,5 @@ cd "$(dirname "$(readlink -f "$0")")"
 . scripts/quiet.sh
 scripts/setup.sh
 quiet cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-quiet cmake --build build --target unitedit -j"$(nproc)"
+quiet_build cmake --build build --target unitedit -j"$(nproc)"
 exec build/ui/unitedit

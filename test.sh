@@ -14,8 +14,7 @@ werror=${UE_WERROR:-OFF}
 quiet cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DUE_SANITIZE=ON -DUE_BUILD_UI=ON -DUE_WERROR="$werror"
 quiet_build cmake --build build-asan -j"$jobs"
 echo "== all tests with sanitizers"
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   quiet ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "passed"
 
@@ -25,4 +24,4 @@ fuzz/pass.sh
 quiet cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUE_WERROR="$werror"
 quiet_build cmake --build build -j"$jobs"
 echo "== all tests"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"

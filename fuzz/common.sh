@@ -1,14 +1,19 @@
 # Sourced by pass.sh and run.sh: where things are, and the build of the fuzz targets with their seeds.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-fuzz"
-targets=(unitfile textcontainer unitnames weaponnames settings)
+# One target per fuzz/<name>_fuzz.cpp, as fuzz/CMakeLists.txt builds them.
+targets=()
+for f in "$root"/fuzz/*_fuzz.cpp; do
+  f=${f##*/}
+  targets+=("${f%_fuzz.cpp}")
+done
 . "$root/scripts/quiet.sh"
 
 # Configures and builds build-fuzz with clang, then writes a fresh seed corpus to build-fuzz/seeds.
 build_fuzz() {
   quiet cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DUE_FUZZ=ON -DUE_BUILD_UI=OFF
-  quiet cmake --build "$build" --target fuzz -j"$(nproc)"
+  quiet_build cmake --build "$build" --target fuzz -j"$(nproc)"
   rm -rf "$build/seeds"
   "$build/fuzz/make_seeds" "$build/seeds"
   mkdir -p "$build/logs"

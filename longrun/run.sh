@@ -7,14 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 . scripts/quiet.sh
-scripts/setup.sh
-if ! command -v heaptrack >/dev/null || ! command -v heaptrack_print >/dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing: heaptrack"
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends heaptrack >/dev/null
-fi
+scripts/setup.sh heaptrack
 
 steps=${1:-5000}
 save_every=10
@@ -22,11 +15,10 @@ build=build-longrun
 out=$build/longrun-out
 
 quiet cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUE_BUILD_UI=ON
-quiet cmake --build "$build" --target unitedit_longrun -j2
+quiet_build cmake --build "$build" --target unitedit_longrun -j"$(nproc)"
 prog=$PWD/$build/longrun/unitedit_longrun
 rm -rf "$out"
 mkdir -p "$out"
-export QT_QPA_PLATFORM=offscreen
 
 # field LINE KEY: the value of KEY=... in LINE.
 field() { awk -v k="$2" '{ for (i = 1; i <= NF; i++) { split($i, a, "="); if (a[1] == k) print a[2] } }' <<<"$1"; }

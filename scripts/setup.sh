@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing. Quiet when all are there.
+#   scripts/setup.sh [PACKAGE...]   the packages named are installed too (longrun/run.sh: heaptrack)
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wine fonts-dejavu-core
   dpkg-dev xvfb xdotool libx11-dev
+  "$@"
 )
 
 missing=()
