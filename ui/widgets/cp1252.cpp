@@ -1,7 +1,5 @@
 #include "widgets/cp1252.h"
 
-#include <stdexcept>
-
 #include "gametext/codepage.h"
 
 namespace {
@@ -21,18 +19,6 @@ QString AnsiToQString(std::string_view bytes) {
   return text;
 }
 
-std::string QStringToAnsi(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    int b = UnicodeToByte(c.unicode());
-    if (b < 0) {
-      throw std::invalid_argument("Character U+" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0').toStdString() +
-                                  " cannot be stored in code page 1252");
-    }
-    bytes.push_back(static_cast<char>(b));
-  }
-  return bytes;
-}
+std::string QStringToAnsi(const QString& text) { return Utf8ToAnsi(text.toUtf8().toStdString()); }
 
 bool IsAnsiCharacter(QChar c) { return UnicodeToByte(c.unicode()) >= 0; }
