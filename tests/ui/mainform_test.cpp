@@ -155,10 +155,8 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
 }
 
+// Their places: layout_test.cpp.
 TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
-  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->geometry(), QRect(696, 12, 73, 16));
-  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->pos(), QPoint(540, 14));
-  EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->pos(), QPoint(680, 14));
   EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("64"));
   EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
   auto* units = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("UnitsLabel"));
@@ -166,11 +164,8 @@ TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
   auto* weapons = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("WeaponsLabel"));
   ASSERT_TRUE(units && number && weapons);
   EXPECT_EQ(units->text(), QStringLiteral("Units"));
-  EXPECT_EQ(units->pos(), QPoint(560, 14));
   EXPECT_EQ(number->text(), QStringLiteral("Unit Number"));
-  EXPECT_EQ(number->pos(), QPoint(608, 14));
   EXPECT_EQ(weapons->text(), QStringLiteral("Weapons"));
-  EXPECT_EQ(weapons->pos(), QPoint(8, 352));
   // Labels do not run into their neighbours.
   EXPECT_LE(units->geometry().right(), 607);
   EXPECT_LE(number->geometry().right(), 679);

@@ -587,7 +587,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
   int panelSpinEdits = 0;
   for (SpinEdit* s : client->findChildren<SpinEdit*>()) panelSpinEdits += !s->objectName().startsWith(QStringLiteral("Wpn"));
   EXPECT_EQ(panelSpinEdits, 21);
-  EXPECT_EQ(f().findChildren<QGroupBox*>().size(), 4);
+  EXPECT_EQ(client->findChildren<QGroupBox*>().size(), 4);
   for (const char* offset : {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"})
     for (int n = 0; n < 8; ++n) Box(f(), QStringLiteral("Bit%1_%2").arg(QLatin1String(offset)).arg(n));
 
@@ -602,7 +602,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
     EXPECT_LE(b->x() + b->width(), b->parentWidget()->width()) << b->objectName().toStdString();
   }
   // Group captions within the frame.
-  for (QGroupBox* g : f().findChildren<QGroupBox*>()) {
+  for (QGroupBox* g : client->findChildren<QGroupBox*>()) {
     QStyleOptionGroupBox opt;
     opt.initFrom(g);
     opt.text = g->title();

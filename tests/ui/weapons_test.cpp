@@ -150,7 +150,6 @@ TEST(WeaponsTargetMaskText, OnePiecePerBitInBitOrder) {
 TEST_F(WeaponsTest, GridAtCreation) {
   UseWindow();
   QTableWidget* g = grid();
-  EXPECT_EQ(OnClient(*form, *g), QRect(8, 368, 777, 88));
   ASSERT_EQ(g->rowCount(), 5);
   ASSERT_EQ(g->columnCount(), 13);
   const int widths[] = {12, 67, 43, 37, 37, 43, 155, 75, 75, 51, 15, 55, 96};
@@ -175,20 +174,7 @@ TEST_F(WeaponsTest, GridAtCreation) {
 
 TEST_F(WeaponsTest, EditorRowControls) {
   UseWindow();
-  struct Place {
-    const char* name;
-    int x, width, height;
-  };
-  const Place places[] = {
-      {"WpnSpecial", 26, 65, 21}, {"WpnPower", 94, 41, 22},    {"WpnMin", 138, 35, 22},    {"WpnMax", 176, 35, 22},
-      {"WpnAmmo", 214, 41, 22},   {"WpnTrg0", 260, 14, 14},    {"WpnTrg1", 282, 14, 14},   {"WpnTrg2", 304, 14, 14},
-      {"WpnTrg3", 326, 14, 14},   {"WpnTrg4", 348, 14, 14},    {"WpnTrg5", 370, 14, 14},   {"WpnTrg6", 392, 14, 14},
-      {"WpnSpecType", 414, 73, 21}, {"WpnGenType", 490, 73, 21}, {"WpnRange", 566, 49, 21}, {"WpnUnkn", 618, 14, 14},
-      {"WpnPic", 634, 53, 21},    {"WpnName", 690, 95, 21},
-  };
-  for (const Place& p : places) {
-    EXPECT_EQ(OnClient(*form, *c<QWidget>(p.name)), QRect(p.x, 464, p.width, p.height)) << p.name;
-  }
+  // Their places: layout_test.cpp.
   for (int b = 0; b < 7; ++b) EXPECT_TRUE(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->text().isEmpty());
 
   struct List {

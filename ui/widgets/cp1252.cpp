@@ -1,5 +1,7 @@
 #include "widgets/cp1252.h"
 
+#include <QList>
+
 #include "gametext/codepage.h"
 
 namespace {
@@ -19,6 +21,12 @@ QString AnsiToQString(std::string_view bytes) {
   return text;
 }
 
-std::string QStringToAnsi(const QString& text) { return Utf8ToAnsi(text.toUtf8().toStdString()); }
+// A lone surrogate becomes U+FFFD, which the code page cannot hold either.
+std::string QStringToAnsi(const QString& text) {
+  const QList<uint> characters = text.toUcs4();
+  return Utf8ToAnsi(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size())
+                        .toUtf8()
+                        .toStdString());
+}
 
 bool IsAnsiCharacter(QChar c) { return UnicodeToByte(c.unicode()) >= 0; }
