@@ -62,40 +62,40 @@ struct Edits {
 
 class LongRun {
  public:
-  LongRun(int steps, int saveEvery) : steps_(steps), saveEvery_(saveEvery) {}
+  LongRun(int steps, int saveEvery) : FSteps(steps), FSaveEvery(saveEvery) {}
 
   // clock: started first thing in main, so that its times line up with a profiler's.
   void Run(const QElapsedTimer& clock) {
     const std::string unitFile = WriteGameFolder();
-    WriteSettingsFile(dir_, dir_.Root(), 0);
-    form_ = MakeMainForm(dir_);
-    Check(Activate(*form_), "the window did not become active");
-    OpenDocument(*form_, unitFile);
-    Check(Activate(*form_), "the window did not become active after File > Open");
-    Check(form_->Document().Units.Count() == kUnits, "the document did not open with 64 units");
-    Check(form_->Document().HaveNames() && form_->Document().HaveWeaponNames(),
+    WriteSettingsFile(FDir, FDir.Root(), 0);
+    FForm = MakeMainForm(FDir);
+    Check(Activate(*FForm), "the window did not become active");
+    OpenDocument(*FForm, unitFile);
+    Check(Activate(*FForm), "the window did not become active after File > Open");
+    Check(FForm->Document().Units.Count() == kUnits, "the document did not open with 64 units");
+    Check(FForm->Document().HaveNames() && FForm->Document().HaveWeaponNames(),
           "the document opened without its names files");
     CheckNoMessages();
     Print("start", 0, clock);
 
-    const int sampleEvery = std::max(1, steps_ / 20);
-    for (int step = 1; step <= steps_; ++step) {
+    const int sampleEvery = std::max(1, FSteps / 20);
+    for (int step = 1; step <= FSteps; ++step) {
       EditUnit(step);
-      if (step % saveEvery_ == 0) Save(step);
+      if (step % FSaveEvery == 0) Save(step);
       NextUnit();
       QApplication::processEvents();  // paints and deferred deletes, as the event loop would
       CheckNoMessages();
       if (step % sampleEvery == 0) Print("sample", step, clock);
-      if (step == std::max(1, steps_ / 10)) Print("warmup", step, clock);
+      if (step == std::max(1, FSteps / 10)) Print("warmup", step, clock);
     }
-    Print("end", steps_, clock);
+    Print("end", FSteps, clock);
 
-    Save(steps_ + 1);  // the unit on screen is stored by the save
+    Save(FSteps + 1);  // the unit on screen is stored by the save
     CheckNoMessages();
     const int verified = Verify(unitFile);
-    form_->FormDestroy();
-    form_.reset();
-    std::printf("done steps=%d saves=%d seconds=%.1f verified_units=%d\n", steps_, saves_,
+    FForm->FormDestroy();
+    FForm.reset();
+    std::printf("done steps=%d saves=%d seconds=%.1f verified_units=%d\n", FSteps, FSaves,
                 static_cast<double>(clock.elapsed()) / 1000.0, verified);
   }
 
@@ -104,15 +104,15 @@ class LongRun {
   std::string WriteGameFolder() {
     const std::vector<TMemUnit> units = DocUnits(kUnits);
     const UnitTable table = ToTable(units);
-    dir_.MakeDir("LIB");
-    dir_.MakeDir("GER");
-    WriteBytes(dir_.Path("LIB/unit0.dat"), UnitFileBytes(units));
-    WriteBytes(dir_.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-    WriteBytes(dir_.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
-    return dir_.Path("LIB/unit0.dat");
+    FDir.MakeDir("LIB");
+    FDir.MakeDir("GER");
+    WriteBytes(FDir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+    WriteBytes(FDir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    WriteBytes(FDir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    return FDir.Path("LIB/unit0.dat");
   }
 
-  int CurrentUnit() const { return form_->UnitNrLabel->text().toInt(); }
+  int CurrentUnit() const { return Named<QLabel>(*FForm, "UnitNrLabel")->text().toInt(); }
 
   // Replaces a control's text as the user does: select all, type.
   static void Type(QWidget* w, const QString& text) {
@@ -124,45 +124,45 @@ class LongRun {
   // A spin edit, the first name and one weapon's power, all typed.
   void EditUnit(int step) {
     const int unit = CurrentUnit();
-    Edits& e = edits_[unit];
+    Edits& e = FEdits[unit];
 
     e.energy = (step * 7 + unit) % 256;
-    Type(&Child<SpinEdit>(*form_, "Energy"), QString::number(e.energy));
+    Type(&Child<SpinEdit>(*FForm, "Energy"), QString::number(e.energy));
 
     e.name = "Run " + std::to_string(step % 100000) + "." + std::to_string(unit);
-    Type(&Child<NameEdit>(*form_, "Name0"), QString::fromStdString(e.name));
+    Type(&Child<NameEdit>(*FForm, "Name0"), QString::fromStdString(e.name));
 
     const int weapon = step % 4;
-    auto& grid = Child<QTableWidget>(*form_, "WeaponsGrid");
+    auto& grid = Child<QTableWidget>(*FForm, "WeaponsGrid");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(weapon + 1, 1)).center());
     Check(grid.currentRow() == weapon + 1, "a click on the weapons grid did not select row " + std::to_string(weapon + 1));
     e.power[weapon] = (step * 13 + unit) % 65536;
-    Type(&Child<SpinEdit>(*form_, "WpnPower"), QString::number(e.power[weapon]));
+    Type(&Child<SpinEdit>(*FForm, "WpnPower"), QString::number(e.power[weapon]));
   }
 
   // Ctrl+Page Down from the control that has the focus; past the last unit, Home on the selector.
   void NextUnit() {
     const int unit = CurrentUnit();
     if (unit == kUnits - 1) {
-      form_->UnitNrBar->setFocus();
-      QTest::keyClick(form_->UnitNrBar, Qt::Key_Home);
+      Named<UnitScrollBar>(*FForm, "UnitNrBar")->setFocus();
+      QTest::keyClick(Named<UnitScrollBar>(*FForm, "UnitNrBar"), Qt::Key_Home);
       Check(CurrentUnit() == 0, "Home on the selector did not go to unit 0");
       return;
     }
     QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus != nullptr ? focus : form_.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(focus != nullptr ? focus : FForm.get(), Qt::Key_PageDown, Qt::ControlModifier);
     Check(CurrentUnit() == unit + 1, "Ctrl+Page Down did not step from unit " + std::to_string(unit));
   }
 
   // F2 and Ctrl+S in turn.
   void Save(int step) {
     QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus != nullptr ? focus : form_.get();
-    if (step / saveEvery_ % 2 == 0)
+    QWidget* target = focus != nullptr ? focus : FForm.get();
+    if (step / FSaveEvery % 2 == 0)
       QTest::keyClick(target, Qt::Key_F2);
     else
       QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
-    ++saves_;
+    ++FSaves;
     CheckNoMessages();
   }
 
@@ -173,12 +173,12 @@ class LongRun {
     Check(opened.warnings.empty(), "the saved document reads back with warnings");
     const UnitTable& read = opened.document.Units;
     Check(read.Count() == kUnits, "the saved unit file does not hold 64 units");
-    Check(read == form_->Document().Units, "the saved files differ from the document in the window");
+    Check(read == FForm->Document().Units, "the saved files differ from the document in the window");
     int verified = 0;
     for (int i = 0; i < kUnits; ++i) {
       const TMemUnit& u = read[i];
       const TMemUnit original = DocUnit(i);
-      const Edits& e = edits_[i];
+      const Edits& e = FEdits[i];
       const std::string unit = "unit " + std::to_string(i) + ": ";
       Check(u.Armor == original.Armor && u.Material == original.Material && u.Mass == original.Mass &&
                 u.Names[1] == original.Names[1] && u.Weapons[0].Name == original.Weapons[0].Name,
@@ -198,24 +198,24 @@ class LongRun {
   }
 
   void CheckNoMessages() {
-    if (messages_.messages.empty()) return;
-    const RecordedMessage& m = messages_.messages.front();
+    if (FMessages.messages.empty()) return;
+    const RecordedMessage& m = FMessages.messages.front();
     throw std::runtime_error("the window reported: " + m.text.toStdString());
   }
 
   void Print(const char* what, int step, const QElapsedTimer& clock) {
-    std::printf("%s step=%d saves=%d rss_kib=%ld heap_kib=%ld ms=%lld\n", what, step, saves_, ResidentKiB(),
+    std::printf("%s step=%d saves=%d rss_kib=%ld heap_kib=%ld ms=%lld\n", what, step, FSaves, ResidentKiB(),
                 HeapKiB(), static_cast<long long>(clock.elapsed()));
     std::fflush(stdout);
   }
 
-  int steps_;
-  int saveEvery_;
-  int saves_ = 0;
-  std::array<Edits, kUnits> edits_{};
-  TempDir dir_;
-  MessageRecorder messages_;
-  std::unique_ptr<TMainForm> form_;
+  int FSteps;
+  int FSaveEvery;
+  int FSaves = 0;
+  std::array<Edits, kUnits> FEdits{};
+  TempDir FDir;
+  MessageRecorder FMessages;
+  std::unique_ptr<TMainForm> FForm;
 };
 
 int Argument(int argc, char** argv, int index, int fallback) {

@@ -17,7 +17,7 @@ MessageSink& Sink() {
 // bar would then step on by itself for ever.
 void StopScrollRepeats() {
   for (QWidget* w : QApplication::allWidgets())
-    if (auto* bar = qobject_cast<UnitScrollBar*>(w)) bar->stopRepeat();
+    if (auto* bar = qobject_cast<UnitScrollBar*>(w)) bar->StopRepeat();
 }
 
 void Show(MessageKind kind, const QString& title, const QString& text) {

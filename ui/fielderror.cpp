@@ -1,16 +1,21 @@
 #include "fielderror.h"
 
-#include <stdexcept>
-
 #include "widgets/spinedit.h"
 
-int CheckedInput(const SpinEdit& spin, long long value, long long limit) {
-  if (value >= 0 && value <= limit) return static_cast<int>(value);
-  throw std::out_of_range(QStringLiteral("%1: %2 is out of range. Type a number from %3 to %4.")
-                              .arg(spin.accessibleName(), spin.text().trimmed())
-                              .arg(spin.minimum())
-                              .arg(spin.maximum())
-                              .toStdString());
+FieldResult RangeError(const SpinEdit& spin, long long value, long long limit) {
+  if (value >= 0 && value <= limit) return std::nullopt;
+  return FieldError{spin.accessibleName(), spin.text().trimmed(), spin.minimum(), spin.maximum()};
 }
 
-int CheckedInput(const SpinEdit& spin, long long limit) { return CheckedInput(spin, spin.value(), limit); }
+QString FieldErrorText(const FieldError& error) {
+  return QStringLiteral("%1: %2 is out of range. Type a number from %3 to %4.")
+      .arg(error.Field, error.Typed)
+      .arg(error.Minimum)
+      .arg(error.Maximum);
+}
+
+QString FieldErrorMessage(const QString& unitText, const FieldError& error) {
+  QString text = unitText;
+  if (error.Weapon > 0) text += QStringLiteral(", weapon %1").arg(error.Weapon);
+  return text + QStringLiteral(", ") + FieldErrorText(error);
+}

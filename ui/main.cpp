@@ -3,11 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "aboutform.h"
 #include "errorreport.h"
 #include "look.h"
 #include "mainform.h"
-#include "optionsform.h"
 #include "settings/samplegame.h"
 #include "settings/settings.h"
 
@@ -50,9 +48,7 @@ int main(int argc, char** argv) {
     if (const std::string sample = ShippedSampleDir(exe); !sample.empty())
       firstRunGameDir = CopySampleGame(sample, UserDataDir(CurrentUserEnvironment()));
   });
-  TMainForm mainForm(settingsPath, firstRunGameDir);
-  mainForm.AboutForm = new TAboutForm(&mainForm);
-  mainForm.OptionsForm = new TOptionsForm(&mainForm);
+  TMainForm mainForm(settingsPath, firstRunGameDir);  // with its About and Options dialogs
   mainForm.show();
   // Once the window is up, so that warnings and errors show over it.
   if (!startPath.empty()) QTimer::singleShot(0, &mainForm, [&] { mainForm.OpenUnitFile(startPath); });

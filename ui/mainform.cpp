@@ -79,29 +79,42 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   CreateFrame();
   FormCreate();
+  FAboutForm = new TAboutForm(this);
+  FOptionsForm = new TOptionsForm(this);
 }
 
 // The client area has no height until a document is open, so the rooms, most of the window's
 // start-up, are made after its first frame rather than before it.
 void TMainForm::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
-  if (Panel == nullptr) QTimer::singleShot(0, this, [this] { CreateRooms(); });
+  if (FPanel == nullptr) QTimer::singleShot(0, this, [this] { CreateRooms(); });
 }
 
 // Frame, panel, band: the order of creation is the order of the Tab key.
 void TMainForm::CreateRooms() {
-  if (Panel != nullptr) return;
-  Panel = new TFieldsPanel(Client);
+  if (FPanel != nullptr) return;
+  FPanel = new TFieldsPanel(FClient);
   // Its area takes in the unit selector, which must stay on top to be seen and clicked.
-  Panel->lower();
-  Band = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
-                          [this] { return UnitText(); }, Client);
-  Band->SetupWeaponsGrid();
-  connect(Panel, &TFieldsPanel::edited, this, [this] { UpdateModified(); });
-  connect(Band, &TWeaponsBand::edited, this, [this] { UpdateModified(); });
+  FPanel->lower();
+  FBand = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
+                           FClient);
+  connect(FPanel, &TFieldsPanel::Edited, this, [this] { UpdateModified(); });
+  connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateModified(); });
+  connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
   // Made after the window was shown, they stay hidden until shown themselves.
-  Panel->show();
-  Band->show();
+  FPanel->show();
+  FBand->show();
+}
+
+// Made on first use, also from a const method: the rooms are the window's own and made once.
+TFieldsPanel& TMainForm::Panel() const {
+  const_cast<TMainForm*>(this)->CreateRooms();
+  return *FPanel;
+}
+
+TWeaponsBand& TMainForm::Band() const {
+  const_cast<TMainForm*>(this)->CreateRooms();
+  return *FBand;
 }
 
 // The settings are written by FormDestroy(), where a failure can still be shown.
@@ -115,9 +128,9 @@ void TMainForm::CreateFrame() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   menuBar()->setNativeMenuBar(false);
 
-  Client = new QWidget(this);
-  Client->setObjectName(QStringLiteral("Client"));
-  setCentralWidget(Client);
+  FClient = new QWidget(this);
+  FClient->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(FClient);
 
   auto action = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
     QAction* a = menu->addAction(caption);
@@ -131,20 +144,20 @@ void TMainForm::CreateFrame() {
     return a;
   };
 
-  File1 = menuBar()->addMenu(QStringLiteral("&File"));
-  File1->setObjectName(QStringLiteral("File1"));
-  FileOpen = action(File1, "FileOpen", QStringLiteral("&Open..."), &TMainForm::FileOpenClick);
-  FileOpen->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
-  FileSave = action(File1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
-  FileSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  FileSave->setEnabled(false);
-  N1 = separator(File1, "N1");
-  FileOptions = action(File1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
-  N2 = separator(File1, "N2");
-  FileExit = action(File1, "FileExit", QStringLiteral("E&xit"), &TMainForm::FileExitClick);
-  Help1 = menuBar()->addMenu(QStringLiteral("&Help"));
-  Help1->setObjectName(QStringLiteral("Help1"));
-  About1 = action(Help1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
+  FFile1 = menuBar()->addMenu(QStringLiteral("&File"));
+  FFile1->setObjectName(QStringLiteral("File1"));
+  FFileOpen = action(FFile1, "FileOpen", QStringLiteral("&Open..."), &TMainForm::FileOpenClick);
+  FFileOpen->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
+  FFileSave = action(FFile1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
+  FFileSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
+  FFileSave->setEnabled(false);
+  FN1 = separator(FFile1, "N1");
+  FFileOptions = action(FFile1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
+  FN2 = separator(FFile1, "N2");
+  FFileExit = action(FFile1, "FileExit", QStringLiteral("E&xit"), &TMainForm::FileExitClick);
+  FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  FHelp1->setObjectName(QStringLiteral("Help1"));
+  FAbout1 = action(FHelp1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
 
   // Stepping as the scroll bar does, so the unit being left is stored first.
   auto step = [this](const char* name, QKeySequence keys, QAbstractSlider::SliderAction direction) {
@@ -152,28 +165,28 @@ void TMainForm::CreateFrame() {
     a->setObjectName(QString::fromLatin1(name));
     a->setShortcut(keys);
     addAction(a);
-    connect(a, &QAction::triggered, this, [this, direction] { UnitNrBar->triggerAction(direction); });
+    connect(a, &QAction::triggered, this, [this, direction] { FUnitNrBar->triggerAction(direction); });
     return a;
   };
-  NextUnit = step("NextUnit", QKeySequence(Qt::CTRL | Qt::Key_PageDown), QAbstractSlider::SliderSingleStepAdd);
-  PreviousUnit = step("PreviousUnit", QKeySequence(Qt::CTRL | Qt::Key_PageUp), QAbstractSlider::SliderSingleStepSub);
+  FNextUnit = step("NextUnit", QKeySequence(Qt::CTRL | Qt::Key_PageDown), QAbstractSlider::SliderSingleStepAdd);
+  FPreviousUnit = step("PreviousUnit", QKeySequence(Qt::CTRL | Qt::Key_PageUp), QAbstractSlider::SliderSingleStepSub);
 
-  PlaceRule(Client, "TopRule", 0, 0, kClientWidth);
+  PlaceRule(FClient, "TopRule", 0, 0, kClientWidth);
 
-  UnitNumLabel = PlaceLabel(Client, QStringLiteral("UnitNumLabel"), QStringLiteral("64"), 540, 14);
-  PlaceLabel(Client, QStringLiteral("UnitsLabel"), QStringLiteral("Units"), 560, 14);
-  PlaceLabel(Client, QStringLiteral("UnitNumberLabel"), QStringLiteral("Unit Number"), 608, 14);
-  UnitNrLabel = PlaceLabel(Client, QStringLiteral("UnitNrLabel"), QStringLiteral("0"), 680, 14);
-  UnitNrBar = new UnitScrollBar(Client);
-  UnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
-  UnitNrBar->setGeometry(696, 12, 73, 16);
-  UnitNrBar->setToolTip(QStringLiteral("Unit number: record N of the unit file, its 88 bytes from offset N × 88. "
+  FUnitNumLabel = PlaceLabel(FClient, QStringLiteral("UnitNumLabel"), QStringLiteral("64"), 540, 14);
+  PlaceLabel(FClient, QStringLiteral("UnitsLabel"), QStringLiteral("Units"), 560, 14);
+  PlaceLabel(FClient, QStringLiteral("UnitNumberLabel"), QStringLiteral("Unit Number"), 608, 14);
+  FUnitNrLabel = PlaceLabel(FClient, QStringLiteral("UnitNrLabel"), QStringLiteral("0"), 680, 14);
+  FUnitNrBar = new UnitScrollBar(FClient);
+  FUnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
+  FUnitNrBar->setGeometry(696, 12, 73, 16);
+  FUnitNrBar->setToolTip(QStringLiteral("Unit number: record N of the unit file, its 88 bytes from offset N × 88. "
                                        "Ctrl+Page Down and Ctrl+Page Up step from any control"));
-  connect(UnitNrBar, &QScrollBar::valueChanged, this,
+  connect(FUnitNrBar, &QScrollBar::valueChanged, this,
           [this](int position) { Guarded([&] { UnitNrBarChange(position); }); });
 
-  PlaceLabel(Client, QStringLiteral("WeaponsLabel"), QStringLiteral("Weapons"), 8, 352);
-  PlaceRule(Client, "WeaponsRule", 56, 358, 785 - 56);
+  PlaceLabel(FClient, QStringLiteral("WeaponsLabel"), QStringLiteral("Weapons"), 8, 352);
+  PlaceRule(FClient, "WeaponsRule", 56, 358, 785 - 56);
 }
 
 void TMainForm::SetClientHeight(int height) {
@@ -201,8 +214,6 @@ void TMainForm::FormCreate() {
   FBaseCaption = windowTitle();
   FCaption = FBaseCaption;
   ReadSettings();
-  FDoc = UnitDocument();
-  FLoaded = false;
 }
 
 void TMainForm::ReadSettings() {
@@ -215,6 +226,7 @@ void TMainForm::ReadSettings() {
       FGameDir = FFirstRunGameDir;
       return;
     }
+    // The free function of the settings layer, which this method hides.
     Settings settings = ::ReadSettings(FSettingsPath);
     FGameDir = settings.GameDir;
     FVersion = settings.Version;
@@ -259,11 +271,10 @@ void TMainForm::OpenUnitFile(const std::string& path) {
 }
 
 void TMainForm::OpenChosenFile(const std::string& path) {
-  CreateRooms();  // an open can come before the event loop has made them
   SetClientHeight(kClientHeight);
   KeepOnScreen();
   LoadUnitFile(path);
-  FileSave->setEnabled(true);
+  FFileSave->setEnabled(true);
   FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
   UpdateModified();
 }
@@ -279,56 +290,49 @@ void TMainForm::LoadUnitFile(const std::string& path) {
   FDoc = std::move(opened.document);
   // A position beyond the new end moves to it and shows that record; FLoaded keeps the old
   // panel out of the new table.
-  UnitNrBar->setMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
-  SetLabelText(UnitNumLabel, QString::number(FDoc.Units.Count()));
+  FUnitNrBar->SetMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
+  SetLabelText(FUnitNumLabel, QString::number(FDoc.Units.Count()));
   EnableNames(FDoc.HaveNames());
   EnableWeaponNames(FDoc.HaveWeaponNames());
   FCurUnit = 0;
-  if (UnitNrBar->value() == 0)
+  if (FUnitNrBar->value() == 0)
     ShowUnit(FDoc.Units[0]);  // the position does not change, so no change event shows it
   else
-    UnitNrBar->setValue(0);
+    FUnitNrBar->setValue(0);
   FSavedUnits = FDoc.Units;
   FLoaded = true;
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
-  CreateRooms();
-  Panel->ShowUnitPanel(record);
-  Band->ShowWeaponRows(record);
+  Panel().ShowUnit(record);
+  Band().ShowUnit(record);
 }
 
-std::string TMainForm::UnitText() const {
+QString TMainForm::UnitText() const {
   QString text = QStringLiteral("Unit %1").arg(FCurUnit);
-  const QString name = Panel != nullptr ? Panel->ShownName() : QString();
+  const QString name = Panel().ShownName();
   if (!name.isEmpty()) text += QStringLiteral(" \"%1\"").arg(name);
-  return text.toStdString();
+  return text;
 }
 
-void TMainForm::StoreCurrentUnit() {
-  TMemUnit& record = FDoc.Units[FCurUnit];
-  try {
-    Panel->StoreUnit(record);
-  } catch (const std::out_of_range& e) {
-    throw std::out_of_range(UnitText() + ", " + e.what());
-  }
-}
+FieldResult TMainForm::StoreCurrentUnit() { return Panel().StoreUnit(FDoc.Units[FCurUnit]); }
+
+void TMainForm::ReportFieldError(const FieldError& error) { ReportError(FieldErrorMessage(UnitText(), error)); }
 
 void TMainForm::UnitNrBarChange(int position) {
-  SetLabelText(UnitNrLabel, QString::number(position));
+  SetLabelText(FUnitNrLabel, QString::number(position));
   if (FLoaded) {
-    try {
-      StoreCurrentUnit();
-    } catch (...) {
+    if (FieldResult error = StoreCurrentUnit()) {
       // The unit on screen stays the unit edited: the selector goes back to it without another
       // change event, and a held slider is let go so that one failure gives one report.
-      UnitNrBar->stopRepeat();
+      FUnitNrBar->StopRepeat();
       {
-        const QSignalBlocker quiet(UnitNrBar);
-        UnitNrBar->setValue(FCurUnit);
+        const QSignalBlocker quiet(FUnitNrBar);
+        FUnitNrBar->setValue(FCurUnit);
       }
-      SetLabelText(UnitNrLabel, QString::number(FCurUnit));
-      throw;
+      SetLabelText(FUnitNrLabel, QString::number(FCurUnit));
+      ReportFieldError(*error);
+      return;
     }
   }
   FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
@@ -337,15 +341,11 @@ void TMainForm::UnitNrBarChange(int position) {
 }
 
 bool TMainForm::DocumentChanged() const {
-  if (!FLoaded || Panel == nullptr) return false;
+  if (!FLoaded) return false;
   if (!(FDoc.Units == FSavedUnits)) return true;
   // The panel's edits reach the record only when the unit is left: compare what it would store.
   TMemUnit shown = FDoc.Units[FCurUnit];
-  try {
-    Panel->StoreUnit(shown);
-  } catch (const std::exception&) {
-    return true;  // a number that cannot be stored was typed
-  }
+  if (Panel().StoreUnit(shown)) return true;  // a number that cannot be stored was typed
   return !(shown == FDoc.Units[FCurUnit]);
 }
 
@@ -382,8 +382,12 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
 
 bool TMainForm::SaveDocument() {
   if (FDoc.Units.Count() == 0) return false;
+  if (FieldResult error = StoreCurrentUnit()) {
+    UpdateModified();
+    ReportFieldError(*error);
+    return false;
+  }
   try {
-    StoreCurrentUnit();
     const std::vector<NameCut> cuts = NameCuts(FDoc);
     if (!cuts.empty() && Ask(NameCutsQuestion(FDoc, cuts)) != Answer::Save) {
       UpdateModified();
@@ -393,7 +397,7 @@ bool TMainForm::SaveDocument() {
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
     const auto onScreen = [this](const NameCut& c) { return c.unit == static_cast<std::size_t>(FCurUnit); };
-    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel->ShowNames(FDoc.Units[FCurUnit]);
+    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
     UpdateModified();
     for (const std::string& warning : report.warnings)
@@ -426,24 +430,22 @@ bool TMainForm::MayDropDocument() {
 
 void TMainForm::FileExitClick() { close(); }
 
-void TMainForm::EnableNames(bool enabled) { Panel->EnableNames(enabled); }
+void TMainForm::EnableNames(bool enabled) { Panel().EnableNames(enabled); }
 
-void TMainForm::EnableWeaponNames(bool enabled) { Band->EnableWeaponNames(enabled); }
+void TMainForm::EnableWeaponNames(bool enabled) { Band().EnableWeaponNames(enabled); }
 
 void TMainForm::FileOptionsClick() {
-  if (OptionsForm == nullptr) OptionsForm = new TOptionsForm(this);
   const QString shownDir = PathText(FGameDir);
-  OptionsForm->DirectoryEdit->setText(shownDir);
-  OptionsForm->DirectoryEdit->setCursorPosition(0);
-  OptionsForm->setVersionIndex(FVersion);
-  if (!RunModal(*OptionsForm)) return;
+  FOptionsForm->DirectoryEdit->setText(shownDir);
+  FOptionsForm->DirectoryEdit->setCursorPosition(0);
+  FOptionsForm->SetVersionIndex(FVersion);
+  if (!RunModal(*FOptionsForm)) return;
   // Text cannot carry every byte of a path: the directory's bytes stay unless the text was changed.
-  if (OptionsForm->DirectoryEdit->text() != shownDir)
-    FGameDir = AddTrailingSeparator(PathBytes(OptionsForm->DirectoryEdit->text()));
-  FVersion = OptionsForm->versionIndex();
+  if (FOptionsForm->DirectoryEdit->text() != shownDir)
+    FGameDir = AddTrailingSeparator(PathBytes(FOptionsForm->DirectoryEdit->text()));
+  FVersion = FOptionsForm->VersionIndex();
 }
 
 void TMainForm::About1Click() {
-  if (AboutForm == nullptr) AboutForm = new TAboutForm(this);
-  RunModal(*AboutForm);
+  RunModal(*FAboutForm);
 }

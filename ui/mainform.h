@@ -3,9 +3,8 @@
 // placed on the client area: the fields panel (TFieldsPanel) and the weapons band (TWeaponsBand).
 // The window decides which record is on screen; the rooms show it and edit it.
 //
-// The window's own controls are public, as on a designed form. The rooms' controls are their own;
-// every control's objectName is its name ("UnitNrBar", "Energy", "Bit04_3", "WpnMin"), by which
-// tests reach any of them.
+// The controls are private to the window and its rooms; every control's objectName is its name
+// ("UnitNrBar", "FileOpen", "Energy", "Bit04_3", "WpnMin"), by which tests reach any of them.
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "document/unitdocument.h"
+#include "fielderror.h"
 #include "gametext/textcontainer.h"
 
 class QAction;
@@ -45,9 +45,9 @@ class TMainForm : public QMainWindow {
   // The open document: the unit table with the edits stored so far, and the files it came from.
   const UnitDocument& Document() const { return FDoc; }
 
-  // The dialogs, created by start-up after the main window.
-  TAboutForm* AboutForm = nullptr;
-  TOptionsForm* OptionsForm = nullptr;
+  // The fields panel and the weapons band are made after the window's first frame, or at their
+  // first use when that comes sooner; this makes them now.
+  void CreateRooms();
 
   // Opens the unit file as File > Open does once a file is chosen, warnings included; a failure
   // is reported and leaves the window as it was. For a path given at start.
@@ -64,26 +64,6 @@ class TMainForm : public QMainWindow {
   // fields panel included. The caption then ends in "*".
   bool DocumentChanged() const;
 
-  // ---- Menu
-  QMenu* File1 = nullptr;
-  QMenu* Help1 = nullptr;
-  QAction* FileOpen = nullptr;
-  QAction* FileSave = nullptr;
-  QAction* N1 = nullptr;
-  QAction* FileOptions = nullptr;
-  QAction* N2 = nullptr;
-  QAction* FileExit = nullptr;
-  QAction* About1 = nullptr;
-  // Not in the menu: Ctrl+Page Down / Ctrl+Page Up step the unit selector from any control.
-  QAction* NextUnit = nullptr;
-  QAction* PreviousUnit = nullptr;
-
-  // ---- Unit selector
-  QWidget* Client = nullptr;  // the client area under the menu bar; the selector and the rooms are on it
-  QLabel* UnitNumLabel = nullptr;
-  QLabel* UnitNrLabel = nullptr;
-  UnitScrollBar* UnitNrBar = nullptr;
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -92,14 +72,15 @@ class TMainForm : public QMainWindow {
   // ---- Lifecycle
   void FormCreate();
   void CreateFrame();  // menu, selector, rules, headings
-  // The panel and the band, once; the window shows them only when a document is open.
-  void CreateRooms();
+  // The rooms, made on first use: no code reaches them before they exist.
+  TFieldsPanel& Panel() const;
+  TWeaponsBand& Band() const;
   void FileOpenClick();
   // The rest of an Open once the file is chosen: the window takes its full height, then the load.
   void OpenChosenFile(const std::string& path);
   void FileSaveClick();
   // Stores the panel and saves, after asking about names the unit-names file would cut. False
-  // when the user cancelled; a failure throws with everything kept.
+  // when the user cancelled or a value did not fit (reported); a failure throws with everything kept.
   bool SaveDocument();
   // Before the document is dropped (Open, Exit, closing the window): asks about unsaved changes
   // and saves when told to. False when the user cancelled or the save failed.
@@ -119,15 +100,41 @@ class TMainForm : public QMainWindow {
   // Moves the window back onto its screen where it reaches beyond the screen's edges.
   void KeepOnScreen();
   // "Unit 5 "Walker 5"": the unit on screen as the messages name it.
-  std::string UnitText() const;
-  // StoreUnit into the unit on screen; a range error gains the unit's number and name.
-  void StoreCurrentUnit();
+  QString UnitText() const;
+  // StoreUnit into the unit on screen; a value that does not fit comes back.
+  FieldResult StoreCurrentUnit();
+  // The one message for a value that does not fit: the unit on screen, the weapon, the field.
+  void ReportFieldError(const FieldError& error);
   // Panel, then weapon rows and the editor row.
   void ShowUnit(const TMemUnit& record);
 
-  // ---- The rooms, placed on Client
-  TFieldsPanel* Panel = nullptr;
-  TWeaponsBand* Band = nullptr;
+  // ---- Menu
+  QMenu* FFile1 = nullptr;
+  QMenu* FHelp1 = nullptr;
+  QAction* FFileOpen = nullptr;
+  QAction* FFileSave = nullptr;
+  QAction* FN1 = nullptr;
+  QAction* FFileOptions = nullptr;
+  QAction* FN2 = nullptr;
+  QAction* FFileExit = nullptr;
+  QAction* FAbout1 = nullptr;
+  // Not in the menu: Ctrl+Page Down / Ctrl+Page Up step the unit selector from any control.
+  QAction* FNextUnit = nullptr;
+  QAction* FPreviousUnit = nullptr;
+
+  // ---- Unit selector
+  QWidget* FClient = nullptr;  // the client area under the menu bar ("Client"); the selector and the rooms are on it
+  QLabel* FUnitNumLabel = nullptr;
+  QLabel* FUnitNrLabel = nullptr;
+  UnitScrollBar* FUnitNrBar = nullptr;
+
+  // ---- The rooms, placed on FClient; reached through Panel() and Band()
+  mutable TFieldsPanel* FPanel = nullptr;
+  mutable TWeaponsBand* FBand = nullptr;
+
+  // ---- The dialogs, made after the window as start-up makes them
+  TAboutForm* FAboutForm = nullptr;
+  TOptionsForm* FOptionsForm = nullptr;
 
   // ---- State
   std::string FSettingsPath;

@@ -55,11 +55,11 @@ TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setTabOrder(OkButton, CancelButton);
 }
 
-int TOptionsForm::versionIndex() const { return EnglishButton->isChecked() ? 1 : 0; }
+int TOptionsForm::VersionIndex() const { return EnglishButton->isChecked() ? 1 : 0; }
 
-void TOptionsForm::setVersionIndex(int index) { (index == 1 ? EnglishButton : GermanButton)->setChecked(true); }
+void TOptionsForm::SetVersionIndex(int index) { (index == 1 ? EnglishButton : GermanButton)->setChecked(true); }
 
 void TOptionsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  (versionIndex() == 1 ? EnglishButton : GermanButton)->setFocus(Qt::OtherFocusReason);
+  (VersionIndex() == 1 ? EnglishButton : GermanButton)->setFocus(Qt::OtherFocusReason);
 }

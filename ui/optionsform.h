@@ -20,8 +20,8 @@ class TOptionsForm : public QDialog {
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
-  int versionIndex() const;
-  void setVersionIndex(int index);
+  int VersionIndex() const;
+  void SetVersionIndex(int index);
 
  protected:
   // Opens with the focus on the version choice.

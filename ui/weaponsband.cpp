@@ -8,8 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <optional>
-#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,7 +17,6 @@
 #include "fielderror.h"
 #include "flagguard.h"
 #include "placement.h"
-#include "unitdata/rangecheck.h"
 #include "fieldtips.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfields.h"
@@ -218,26 +217,26 @@ class WeaponsGridView : public QTableWidget {
 struct TWeaponsBand::Layout {
   static const std::vector<ListSetup>& Lists() {
     static const std::vector<ListSetup> lists = {
-        {&TWeaponsBand::WpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
+        {&TWeaponsBand::FWpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
          ColSpecial},
-        {&TWeaponsBand::WpnSpecType, "WpnSpecType", 414, 73, 10,
+        {&TWeaponsBand::FWpnSpecType, "WpnSpecType", 414, 73, 10,
          {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
           "Depth Charge", "Light Gun", "Heavy Gun"},
          ColSpecType},
-        {&TWeaponsBand::WpnGenType, "WpnGenType", 490, 73, 8,
+        {&TWeaponsBand::FWpnGenType, "WpnGenType", 490, 73, 8,
          {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"},
          ColGenType},
-        {&TWeaponsBand::WpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}, ColRange},
-        {&TWeaponsBand::WpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}, ColPic},
+        {&TWeaponsBand::FWpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}, ColRange},
+        {&TWeaponsBand::FWpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}, ColPic},
     };
     return lists;
   }
 
   static constexpr SpinSetup kSpins[] = {
-      {&TWeaponsBand::WpnPower, "WpnPower", 94, 41, 65535, 5, "Power", ColPower},
-      {&TWeaponsBand::WpnMin, "WpnMin", 138, 35, 255, 3, "Min", ColMin},
-      {&TWeaponsBand::WpnMax, "WpnMax", 176, 35, 255, 3, "Max", ColMax},
-      {&TWeaponsBand::WpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo", ColAmmo},
+      {&TWeaponsBand::FWpnPower, "WpnPower", 94, 41, 65535, 5, "Power", ColPower},
+      {&TWeaponsBand::FWpnMin, "WpnMin", 138, 35, 255, 3, "Min", ColMin},
+      {&TWeaponsBand::FWpnMax, "WpnMax", 176, 35, 255, 3, "Max", ColMax},
+      {&TWeaponsBand::FWpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo", ColAmmo},
   };
 };
 
@@ -247,13 +246,13 @@ std::string TargetMaskText(std::uint32_t mask, std::uint8_t count) {
   return text;
 }
 
-TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText, QWidget* parent)
-    : QWidget(parent), FCurrentRecord(std::move(currentRecord)), FUnitText(std::move(unitText)) {
+TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
+    : QWidget(parent), FCurrentRecord(std::move(currentRecord)) {
   setObjectName(QStringLiteral("WeaponsBand"));
   setGeometry(kArea);
 
   auto* grid = new WeaponsGridView(kGridRows, kGridColumns, this);
-  WeaponsGrid = grid;
+  FWeaponsGrid = grid;
   grid->setObjectName(QStringLiteral("WeaponsGrid"));
   grid->setGeometry(OnBand(8, 368, 777, 88));
   grid->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -298,11 +297,11 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText,
     FitPopupToItems(list);
     TakeWheelOnlyWithFocus(list);
   }
-  connect(WpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
-  connect(WpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });
-  connect(WpnGenType, &QComboBox::activated, this, [this] { Guarded([&] { WpnGenTypeChange(); }); });
-  connect(WpnRange, &QComboBox::activated, this, [this] { Guarded([&] { WpnRangeChange(); }); });
-  connect(WpnPic, &QComboBox::activated, this, [this] { Guarded([&] { WpnPicChange(); }); });
+  connect(FWpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
+  connect(FWpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });
+  connect(FWpnGenType, &QComboBox::activated, this, [this] { Guarded([&] { WpnGenTypeChange(); }); });
+  connect(FWpnRange, &QComboBox::activated, this, [this] { Guarded([&] { WpnRangeChange(); }); });
+  connect(FWpnPic, &QComboBox::activated, this, [this] { Guarded([&] { WpnPicChange(); }); });
 
   for (const SpinSetup& s : Layout::kSpins) {
     auto* spin = new SpinEdit(this);
@@ -310,70 +309,71 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, UnitDescription unitText,
     spin->setObjectName(QString::fromLatin1(s.name));
     spin->setGeometry(OnBand(s.x, kEditorY, s.width, 22));
     spin->setRange(0, s.maximum);
-    spin->setMaxTypedLength(s.typed);
+    spin->SetMaxTypedLength(s.typed);
     spin->setAccessibleName(QString::fromLatin1(s.field));
   }
-  connect(WpnPower, &SpinEdit::changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
-  connect(WpnMin, &SpinEdit::changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
-  connect(WpnMax, &SpinEdit::changed, this, [this] { Guarded([&] { WpnMaxChange(); }); });
-  connect(WpnAmmo, &SpinEdit::changed, this, [this] { Guarded([&] { WpnAmmoChange(); }); });
+  connect(FWpnPower, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
+  connect(FWpnMin, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
+  connect(FWpnMax, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnMaxChange(); }); });
+  connect(FWpnAmmo, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnAmmoChange(); }); });
 
   for (int bit = 0; bit < kTargetCount; ++bit) {
     auto* box = new QCheckBox(this);
-    WpnTrg[bit] = box;
+    FWpnTrg[bit] = box;
     box->setObjectName(QStringLiteral("WpnTrg%1").arg(bit));
     box->setGeometry(OnBand(kTargetX[bit], kEditorY, 14, 14));
     connect(box, &QCheckBox::toggled, this, [this, bit] { Guarded([&] { WpnTrgClick(bit); }); });
   }
-  WpnUnkn = new QCheckBox(this);
-  WpnUnkn->setObjectName(QStringLiteral("WpnUnkn"));
-  WpnUnkn->setGeometry(OnBand(618, kEditorY, 14, 14));
-  connect(WpnUnkn, &QCheckBox::toggled, this, [this] { Guarded([&] { WpnUnknClick(); }); });
+  FWpnUnkn = new QCheckBox(this);
+  FWpnUnkn->setObjectName(QStringLiteral("WpnUnkn"));
+  FWpnUnkn->setGeometry(OnBand(618, kEditorY, 14, 14));
+  connect(FWpnUnkn, &QCheckBox::toggled, this, [this] { Guarded([&] { WpnUnknClick(); }); });
 
-  WpnName = new NameEdit(this);
-  WpnName->setObjectName(QStringLiteral("WpnName"));
-  WpnName->setGeometry(OnBand(690, kEditorY, 95, 21));
-  WpnName->setTypingLimit(16);
+  FWpnName = new NameEdit(this);
+  FWpnName->setObjectName(QStringLiteral("WpnName"));
+  FWpnName->setGeometry(OnBand(690, kEditorY, 95, 21));
+  FWpnName->SetTypingLimit(16);
   // The weapon-names file separates its fields with ':' and has no escape for it.
-  WpnName->setRefusedCharacters(QStringLiteral(":"));
-  connect(WpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
+  FWpnName->SetRefusedCharacters(QStringLiteral(":"));
+  connect(FWpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
   SetEditorTips();
+  SetupWeaponsGrid();
 }
 
 void TWeaponsBand::SetupWeaponsGrid() {
   for (int c = 0; c < kGridColumns; ++c) {
-    WeaponsGrid->setColumnWidth(c, kColumns[c].width);
-    WeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
+    FWeaponsGrid->setColumnWidth(c, kColumns[c].width);
+    FWeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
     QString tip = QString::fromLatin1(kColumns[c].title);
     if (kColumns[c].member != nullptr)
       for (int w = 0; w < 4; ++w) tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].member));
-    WeaponsGrid->item(0, c)->setToolTip(tip);
+    FWeaponsGrid->item(0, c)->setToolTip(tip);
   }
-  for (int r = 1; r < kGridRows; ++r) WeaponsGrid->item(r, 0)->setText(QString::number(r));
+  for (int r = 1; r < kGridRows; ++r) FWeaponsGrid->item(r, 0)->setText(QString::number(r));
 }
 
 TWeapon& TWeaponsBand::CurrentWeapon() { return FCurrentRecord().Weapons.at(FCurWeapon); }
 
 QString TWeaponsBand::WeaponCellText(int column, const TWeapon& w) const {
   switch (column) {
-    case ColSpecial: return ItemText(WpnSpecial, w.SpecialUse);
+    case ColSpecial: return ItemText(FWpnSpecial, w.SpecialUse);
     case ColPower: return QString::number(w.Power);
     case ColMin: return QString::number(w.Min);
     case ColMax: return QString::number(w.Max);
     case ColAmmo: return QString::number(w.Ammo);
     case ColTargets: return QString::fromLatin1(TargetMaskText(w.Targets, kTargetCount));
-    case ColSpecType: return ItemText(WpnSpecType, w.SpecialType);
-    case ColGenType: return ItemText(WpnGenType, w.GeneralType);
-    case ColRange: return ItemText(WpnRange, w.Range);
+    case ColSpecType: return ItemText(FWpnSpecType, w.SpecialType);
+    case ColGenType: return ItemText(FWpnGenType, w.GeneralType);
+    case ColRange: return ItemText(FWpnRange, w.Range);
     case ColUnkn: return w.UnknownFlag != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
-    case ColPic: return ItemText(WpnPic, w.Pic);
+    case ColPic: return ItemText(FWpnPic, w.Pic);
     case ColName: return AnsiToQString(w.Name);
     default: return {};
   }
 }
 
 void TWeaponsBand::SetWeaponCell(int row, int column, const QString& text) {
-  WeaponsGrid->item(row, column)->setText(text);
+  FWeaponsGrid->item(row, column)->setText(text);
 }
 
 template <class Store>
@@ -381,16 +381,64 @@ void TWeaponsBand::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
   TWeapon& w = CurrentWeapon();
-  try {
-    store(w);
-  } catch (const std::out_of_range& e) {
-    throw std::out_of_range(FUnitText() + ", weapon " + std::to_string(FCurWeapon + 1) + ", " + e.what());
+  if (FieldResult error = store(w)) {
+    error->Weapon = FCurWeapon + 1;
+    emit Refused(*error);
+    return;
   }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
-  emit edited();
+  emit Edited();
 }
 
-void TWeaponsBand::ShowWeaponRows(const TMemUnit& record) {
+void TWeaponsBand::EditWeapon(int column) {
+  EditWeapon(column, [&](TWeapon& w) { return StoreColumn(column, w); });
+}
+
+FieldResult TWeaponsBand::StoreColumn(int column, TWeapon& w) const {
+  // A list without a selection (a picture beyond the list) keeps the weapon's value.
+  const auto storeIndex = [](const QComboBox* list, std::uint8_t& field) {
+    if (list->currentIndex() >= 0) field = static_cast<std::uint8_t>(list->currentIndex());
+  };
+  // The value read and perhaps capped; stored when it fits 0..limit.
+  const auto storeNumber = [](const SpinEdit* spin, long long value, long long limit, auto& field) -> FieldResult {
+    if (FieldResult error = RangeError(*spin, value, limit)) return error;
+    field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    return std::nullopt;
+  };
+  switch (column) {
+    case ColSpecial: storeIndex(FWpnSpecial, w.SpecialUse); break;
+    case ColPower: return storeNumber(FWpnPower, MinInt(FWpnPower->value(), 65535), 65535, w.Power);
+    case ColMin: return storeNumber(FWpnMin, MinInt(FWpnMin->value(), 255), 255, w.Min);
+    case ColMax: return storeNumber(FWpnMax, MinInt(FWpnMax->value(), 255), 255, w.Max);
+    // Not capped: a number above 65535 is refused rather than stored as 65535.
+    case ColAmmo: return storeNumber(FWpnAmmo, FWpnAmmo->value(), 65535, w.Ammo);
+    case ColTargets:
+      for (int bit = 0; bit < kTargetCount; ++bit)
+        SetBit(w.Targets, static_cast<std::uint8_t>(bit), FWpnTrg.at(bit)->isChecked());
+      break;
+    case ColSpecType: storeIndex(FWpnSpecType, w.SpecialType); break;
+    case ColGenType: storeIndex(FWpnGenType, w.GeneralType); break;
+    case ColRange: storeIndex(FWpnRange, w.Range); break;
+    case ColUnkn: w.UnknownFlag = FWpnUnkn->isChecked() ? 1 : 0; break;
+    case ColPic: storeIndex(FWpnPic, w.Pic); break;
+    case ColName: w.Name = FWpnName->AnsiText(); break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+FieldResult TWeaponsBand::StoreUnit(TMemUnit& record) const {
+  TWeapon& w = record.Weapons.at(FCurWeapon);
+  for (int column = ColSpecial; column <= ColName; ++column) {
+    if (FieldResult error = StoreColumn(column, w)) {
+      error->Weapon = FCurWeapon + 1;
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+void TWeaponsBand::ShowUnit(const TMemUnit& record) {
   for (int i = 0; i < 4; ++i) {
     const int r = i + 1;
     const TWeapon& w = record.Weapons[i];
@@ -405,19 +453,19 @@ void TWeaponsBand::ShowWeaponRows(const TMemUnit& record) {
 void TWeaponsBand::ShowWeapon() {
   const TWeapon w = CurrentWeapon();
   FlagGuard filling(FFillingWeapon);
-  WpnSpecial->setCurrentIndex(w.SpecialUse);
-  WpnPower->setValue(w.Power);
-  WpnMin->setValue(w.Min);
-  WpnMax->setValue(w.Max);
-  WpnAmmo->setValue(w.Ammo);
-  for (int bit = 0; bit < kTargetCount; ++bit) WpnTrg[bit]->setChecked((w.Targets >> bit) & 1u);
-  WpnSpecType->setCurrentIndex(w.SpecialType);
-  WpnGenType->setCurrentIndex(w.GeneralType);
-  WpnRange->setCurrentIndex(w.Range);
+  FWpnSpecial->setCurrentIndex(w.SpecialUse);
+  FWpnPower->setValue(w.Power);
+  FWpnMin->setValue(w.Min);
+  FWpnMax->setValue(w.Max);
+  FWpnAmmo->setValue(w.Ammo);
+  for (int bit = 0; bit < kTargetCount; ++bit) FWpnTrg[bit]->setChecked((w.Targets >> bit) & 1u);
+  FWpnSpecType->setCurrentIndex(w.SpecialType);
+  FWpnGenType->setCurrentIndex(w.GeneralType);
+  FWpnRange->setCurrentIndex(w.Range);
   // A picture beyond the list shows no selection; the weapon keeps its number.
-  WpnPic->setCurrentIndex(w.Pic < WpnPic->count() ? w.Pic : -1);
-  WpnName->setAnsiText(w.Name);
-  WpnUnkn->setChecked(w.UnknownFlag != 0);
+  FWpnPic->setCurrentIndex(w.Pic < FWpnPic->count() ? w.Pic : -1);
+  FWpnName->SetAnsiText(w.Name);
+  FWpnUnkn->setChecked(w.UnknownFlag != 0);
 }
 
 void TWeaponsBand::SetEditorTips() {
@@ -438,16 +486,16 @@ void TWeaponsBand::SetEditorTips() {
   const UnitField& targets = WeaponField(w, "Targets");
   const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].header).split(QLatin1Char(' '));
   for (int bit = 0; bit < kTargetCount; ++bit)
-    WpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
+    FWpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
                                      RecordPlace(targets, targets.firstBit + bit, 1), {}));
-  WpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
-  WpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
+  FWpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
+  FWpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
 }
 
 void TWeaponsBand::EnableWeaponNames(bool enabled) {
   FWeaponNamesShown = enabled;
-  WpnPic->setEnabled(enabled);
-  WpnName->setEnabled(enabled);
+  FWpnPic->setEnabled(enabled);
+  FWpnName->setEnabled(enabled);
 }
 
 void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
@@ -457,52 +505,32 @@ void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
   ShowWeapon();
 }
 
-void TWeaponsBand::WpnSpecialChange() {
-  EditWeapon(ColSpecial, [&](TWeapon& w) { w.SpecialUse = CheckedByte(WpnSpecial->currentIndex()); });
-}
+void TWeaponsBand::WpnSpecialChange() { EditWeapon(ColSpecial); }
 
-void TWeaponsBand::WpnPowerChange() {
-  EditWeapon(ColPower, [&](TWeapon& w) { w.Power = CheckedInput(*WpnPower, MinInt(WpnPower->value(), 65535), 65535); });
-}
+void TWeaponsBand::WpnPowerChange() { EditWeapon(ColPower); }
 
-void TWeaponsBand::WpnMinChange() {
-  EditWeapon(ColMin, [&](TWeapon& w) { w.Min = CheckedInput(*WpnMin, MinInt(WpnMin->value(), 255), 255); });
-}
+void TWeaponsBand::WpnMinChange() { EditWeapon(ColMin); }
 
-void TWeaponsBand::WpnMaxChange() {
-  EditWeapon(ColMax, [&](TWeapon& w) { w.Max = CheckedInput(*WpnMax, MinInt(WpnMax->value(), 255), 255); });
-}
+void TWeaponsBand::WpnMaxChange() { EditWeapon(ColMax); }
 
-void TWeaponsBand::WpnAmmoChange() {
-  // Not capped: a number above 65535 is refused rather than stored as 65535.
-  EditWeapon(ColAmmo, [&](TWeapon& w) { w.Ammo = CheckedInput(*WpnAmmo, 65535); });
-}
+void TWeaponsBand::WpnAmmoChange() { EditWeapon(ColAmmo); }
 
+// Only its own bit: the other 31 stay as they are.
 void TWeaponsBand::WpnTrgClick(int bit) {
-  EditWeapon(ColTargets,
-             [&](TWeapon& w) { SetBit(w.Targets, static_cast<std::uint8_t>(bit), WpnTrg.at(bit)->isChecked()); });
+  EditWeapon(ColTargets, [&](TWeapon& w) -> FieldResult {
+    SetBit(w.Targets, static_cast<std::uint8_t>(bit), FWpnTrg.at(bit)->isChecked());
+    return std::nullopt;
+  });
 }
 
-void TWeaponsBand::WpnSpecTypeChange() {
-  EditWeapon(ColSpecType, [&](TWeapon& w) { w.SpecialType = CheckedByte(WpnSpecType->currentIndex()); });
-}
+void TWeaponsBand::WpnSpecTypeChange() { EditWeapon(ColSpecType); }
 
-void TWeaponsBand::WpnGenTypeChange() {
-  EditWeapon(ColGenType, [&](TWeapon& w) { w.GeneralType = CheckedByte(WpnGenType->currentIndex()); });
-}
+void TWeaponsBand::WpnGenTypeChange() { EditWeapon(ColGenType); }
 
-void TWeaponsBand::WpnRangeChange() {
-  EditWeapon(ColRange, [&](TWeapon& w) { w.Range = CheckedByte(WpnRange->currentIndex()); });
-}
+void TWeaponsBand::WpnRangeChange() { EditWeapon(ColRange); }
 
-void TWeaponsBand::WpnUnknClick() {
-  EditWeapon(ColUnkn, [&](TWeapon& w) { w.UnknownFlag = WpnUnkn->isChecked() ? 1 : 0; });
-}
+void TWeaponsBand::WpnUnknClick() { EditWeapon(ColUnkn); }
 
-void TWeaponsBand::WpnPicChange() {
-  EditWeapon(ColPic, [&](TWeapon& w) { w.Pic = CheckedByte(WpnPic->currentIndex()); });
-}
+void TWeaponsBand::WpnPicChange() { EditWeapon(ColPic); }
 
-void TWeaponsBand::WpnNameChange() {
-  EditWeapon(ColName, [&](TWeapon& w) { w.Name = WpnName->ansiText(); });
-}
+void TWeaponsBand::WpnNameChange() { EditWeapon(ColName); }

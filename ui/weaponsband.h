@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "fielderror.h"
+
 struct TMemUnit;
 struct TWeapon;
 class QCheckBox;
@@ -32,26 +34,29 @@ class TWeaponsBand : public QWidget {
   // The record being edited, asked for at each edit and each showing, so that the band never
   // holds on to a record that a newly opened document replaced. Throws when there is none.
   using RecordSource = std::function<TMemUnit&()>;
-  // How messages name that record: "Unit 5 "Walker 5"".
-  using UnitDescription = std::function<std::string()>;
 
-  TWeaponsBand(RecordSource currentRecord, UnitDescription unitText, QWidget* parent = nullptr);
+  explicit TWeaponsBand(RecordSource currentRecord, QWidget* parent = nullptr);
 
-  // Column widths and the captions of the header row and column.
-  void SetupWeaponsGrid();
   // Fills the four weapon rows from the record, then the editor row from the current weapon,
   // which stays the same slot from unit to unit.
-  void ShowWeaponRows(const TMemUnit& record);
+  void ShowUnit(const TMemUnit& record);
+  // Writes the editor row into the current weapon of the record, control by control. The first
+  // value that does not fit its field ends the store and is returned; nothing of that field is
+  // written. A list without a selection keeps the weapon's value.
+  FieldResult StoreUnit(TMemUnit& record) const;
   // Picture and name are shown and edited only while the document has its weapon-names file.
   void EnableWeaponNames(bool enabled);
 
  signals:
   // An edit was stored into the current weapon.
-  void edited();
+  void Edited();
+  // An edit did not fit its field and was not stored; the weapon is as it was.
+  void Refused(const FieldError& error);
 
  private:
   struct Layout;  // the tables of controls, in weaponsband.cpp
 
+  void SetupWeaponsGrid();  // column widths and the captions of the header row and column
   void ShowWeapon();
   // Tooltips of the editor row: the places of the current weapon's fields.
   void SetEditorTips();
@@ -72,26 +77,29 @@ class TWeaponsBand : public QWidget {
   TWeapon& CurrentWeapon();  // weapon FCurWeapon of the current record
   QString WeaponCellText(int column, const TWeapon& w) const;
   void SetWeaponCell(int row, int column, const QString& text);
-  // One editor change: store into the current weapon, then rewrite that field's cell.
+  // The editor control of a grid column into the weapon.
+  FieldResult StoreColumn(int column, TWeapon& w) const;
+  // One editor change: store into the current weapon, then rewrite that field's cell; a value
+  // that does not fit is refused.
   template <class Store>
   void EditWeapon(int column, Store store);
+  void EditWeapon(int column);
 
-  QTableWidget* WeaponsGrid = nullptr;
-  QComboBox* WpnSpecial = nullptr;
-  SpinEdit* WpnPower = nullptr;
-  SpinEdit* WpnMin = nullptr;
-  SpinEdit* WpnMax = nullptr;
-  SpinEdit* WpnAmmo = nullptr;
-  std::array<QCheckBox*, 7> WpnTrg{};  // objectNames "WpnTrg0".."WpnTrg6"
-  QComboBox* WpnSpecType = nullptr;
-  QComboBox* WpnGenType = nullptr;
-  QComboBox* WpnRange = nullptr;
-  QCheckBox* WpnUnkn = nullptr;
-  QComboBox* WpnPic = nullptr;
-  NameEdit* WpnName = nullptr;
+  QTableWidget* FWeaponsGrid = nullptr;
+  QComboBox* FWpnSpecial = nullptr;
+  SpinEdit* FWpnPower = nullptr;
+  SpinEdit* FWpnMin = nullptr;
+  SpinEdit* FWpnMax = nullptr;
+  SpinEdit* FWpnAmmo = nullptr;
+  std::array<QCheckBox*, 7> FWpnTrg{};  // objectNames "WpnTrg0".."WpnTrg6"
+  QComboBox* FWpnSpecType = nullptr;
+  QComboBox* FWpnGenType = nullptr;
+  QComboBox* FWpnRange = nullptr;
+  QCheckBox* FWpnUnkn = nullptr;
+  QComboBox* FWpnPic = nullptr;
+  NameEdit* FWpnName = nullptr;
 
   RecordSource FCurrentRecord;
-  UnitDescription FUnitText;
   int FCurWeapon = 0;
   bool FWeaponNamesShown = true;
   bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing

@@ -40,10 +40,10 @@ class FloorWindow : public QMainWindow {
     SetClientHeight(0);
     try {
       const Settings settings = ReadSettings(settingsPath);
-      gameDir_ = settings.GameDir;
-      version_ = settings.Version;
+      FGameDir = settings.GameDir;
+      FVersion = settings.Version;
     } catch (const std::exception&) {
-      gameDir_ = DefaultGameDir();
+      FGameDir = DefaultGameDir();
     }
   }
 
@@ -57,20 +57,20 @@ class FloorWindow : public QMainWindow {
   void Open() {
     // The file the editor offers there: the first unit file in the folder by name.
     const std::optional<std::string> path =
-        ChooseWithFileDialog(this, gameDir_ + "LIB", gameDir_ + "LIB/unit0.dat");
+        ChooseWithFileDialog(this, FGameDir + "LIB", FGameDir + "LIB/unit0.dat");
     if (!path) return;
     SetClientHeight(kClientHeight);
     try {
-      doc_ = OpenUnitDocument(*path, version_, kDefaultScrambleKey).document;
+      FDoc = OpenUnitDocument(*path, FVersion, kDefaultScrambleKey).document;
     } catch (const std::exception&) {
       return;
     }
-    setWindowTitle(QStringLiteral("Floor Editor - ") + QString::fromStdString(doc_.UnitFileName));
+    setWindowTitle(QStringLiteral("Floor Editor - ") + QString::fromStdString(FDoc.UnitFileName));
   }
 
-  std::string gameDir_;
-  int version_ = 0;
-  UnitDocument doc_;
+  std::string FGameDir;
+  int FVersion = 0;
+  UnitDocument FDoc;
 };
 
 }  // namespace

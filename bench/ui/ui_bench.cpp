@@ -68,7 +68,7 @@ void CheckNoMessages(benchmark::State& state) {
 void BM_UnitStep(benchmark::State& state) {
   TMainForm& form = *fixture->form;
   for (auto _ : state) {
-    Step(*form.UnitNrBar);
+    Step(*Named<UnitScrollBar>(form, "UnitNrBar"));
     Repaint(form);
   }
   CheckNoMessages(state);
@@ -78,7 +78,7 @@ void BM_UnitStep(benchmark::State& state) {
 void BM_UnitStepChangedOnly(benchmark::State& state) {
   TMainForm& form = *fixture->form;
   for (auto _ : state) {
-    Step(*form.UnitNrBar);
+    Step(*Named<UnitScrollBar>(form, "UnitNrBar"));
     QApplication::processEvents();
   }
   CheckNoMessages(state);

@@ -25,6 +25,7 @@
 #include "mainform.h"
 #include "optionsform.h"
 #include "unitdata/unitrecord.h"
+#include "widgets/unitscrollbar.h"
 
 // Readable failure output.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -40,9 +41,20 @@ T& Child(const QObject& root, const QString& name) {
   return *child;
 }
 
+template <class T>
+T& Child(const QObject& root, const char* name) {
+  return Child<T>(root, QString::fromUtf8(name));
+}
+
+// The control named `name` under `root`, as a pointer.
+template <class T = QWidget>
+T* Named(const QObject& root, const char* name) {
+  return &Child<T>(root, QString::fromLatin1(name));
+}
+
 // Where a control stands on the window's client area, whichever widget it is placed on.
 inline QRect OnClient(const TMainForm& form, const QWidget& w) {
-  return {w.mapTo(form.Client, QPoint(0, 0)), w.size()};
+  return {w.mapTo(Named(form, "Client"), QPoint(0, 0)), w.size()};
 }
 
 struct RecordedMessage {
@@ -126,16 +138,15 @@ inline void WriteSettingsFile(const TempDir& dir, const std::string& gameDir, in
 inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
   auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
   form->show();
-  // The rooms come after the window's first frame.
-  if (!QTest::qWaitFor([&] { return form->findChild<QWidget*>("WeaponsBand") != nullptr; }))
-    throw std::runtime_error("the window made no fields panel and weapons band");
+  // The rooms otherwise come after the window's first frame.
+  form->CreateRooms();
   return form;
 }
 
 // File > Open with the open dialog answered by `path`.
 inline void OpenDocument(TMainForm& form, const std::string& path) {
   form.ChooseUnitFile = [path](const std::string&, const std::string&) { return std::optional<std::string>(path); };
-  form.FileOpen->trigger();
+  Named<QAction>(form, "FileOpen")->trigger();
   QApplication::processEvents();
 }
 
@@ -147,7 +158,7 @@ inline std::string NextOpenDirectory(TMainForm& form) {
     initial = d;
     return std::optional<std::string>();
   };
-  form.FileOpen->trigger();
+  Named<QAction>(form, "FileOpen")->trigger();
   form.ChooseUnitFile = chooseUnitFile;
   return initial;
 }
@@ -157,10 +168,10 @@ inline int OfferedVersion(TMainForm& form) {
   int offered = -1;
   const auto runModal = form.RunModal;
   form.RunModal = [&offered](QDialog& dialog) {
-    offered = static_cast<TOptionsForm&>(dialog).versionIndex();
+    offered = static_cast<TOptionsForm&>(dialog).VersionIndex();
     return false;
   };
-  form.FileOptions->trigger();
+  Named<QAction>(form, "FileOptions")->trigger();
   form.RunModal = runModal;
   return offered;
 }
@@ -171,10 +182,10 @@ inline void ChooseOptions(TMainForm& form, const QString& directory, int version
   form.RunModal = [&](QDialog& dialog) {
     auto& options = static_cast<TOptionsForm&>(dialog);
     options.DirectoryEdit->setText(directory);
-    options.setVersionIndex(version);
+    options.SetVersionIndex(version);
     return true;
   };
-  form.FileOptions->trigger();
+  Named<QAction>(form, "FileOptions")->trigger();
   form.RunModal = runModal;
 }
 
@@ -189,9 +200,9 @@ class BoxCloser {
     QMessageBox::StandardButtons buttons;
   };
   BoxCloser() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-    timer_.start();
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
+    FTimer.start();
   }
   std::vector<Box> boxes;
 
@@ -205,7 +216,7 @@ class BoxCloser {
     else
       box->reject();
   }
-  QTimer timer_;
+  QTimer FTimer;
 };
 
 // Unit i of an invented sample document: values differ from unit to unit, and the name ids are

@@ -23,8 +23,6 @@ class DialogsTest : public ::testing::Test {
   // A new window, as start-up makes it, on the settings file in `dir`.
   void Start() {
     form = MakeMainForm(dir);
-    form->AboutForm = new TAboutForm(form.get());
-    form->OptionsForm = new TOptionsForm(form.get());
     ASSERT_TRUE(Activate(*form));
   }
   // A new window on the settings an earlier run left.
@@ -34,7 +32,7 @@ class DialogsTest : public ::testing::Test {
   }
 
   TMainForm& f() { return *form; }
-  TOptionsForm& options() { return *f().OptionsForm; }
+  TOptionsForm& options() { return Child<TOptionsForm>(f(), QStringLiteral("OptionsForm")); }
   // The game directory, as the folder the next open starts in shows it.
   std::string gameDir() {
     const std::string start = NextOpenDirectory();
@@ -65,24 +63,24 @@ class DialogsTest : public ::testing::Test {
 
 TEST_F(DialogsTest, OptionsFormHasItsControlsInPlace) {
   TOptionsForm& o = options();
-  EXPECT_EQ(o.windowTitle(), "Options");
+  EXPECT_EQ(o.windowTitle(), QStringLiteral("Options"));
   EXPECT_EQ(o.minimumSize(), QSize(156, 155));
   EXPECT_EQ(o.maximumSize(), QSize(156, 155));
   EXPECT_FALSE(o.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(o.VersionGroup->geometry(), QRect(8, 56, 137, 57));
-  EXPECT_EQ(o.VersionGroup->title(), "Quorvel Version");
-  EXPECT_EQ(o.GermanButton->text(), "German");
-  EXPECT_EQ(o.EnglishButton->text(), "English");
+  EXPECT_EQ(o.VersionGroup->title(), QStringLiteral("Quorvel Version"));
+  EXPECT_EQ(o.GermanButton->text(), QStringLiteral("German"));
+  EXPECT_EQ(o.EnglishButton->text(), QStringLiteral("English"));
   EXPECT_EQ(o.DirectoryEdit->geometry(), QRect(8, 24, 137, 21));
   EXPECT_EQ(o.DirectoryEdit->maxLength(), 32767);  // Qt's own "no limit"
   EXPECT_EQ(o.OkButton->geometry(), QRect(8, 120, 65, 25));
-  EXPECT_EQ(o.OkButton->text(), "OK");
+  EXPECT_EQ(o.OkButton->text(), QStringLiteral("OK"));
   EXPECT_TRUE(o.OkButton->isDefault());
   EXPECT_EQ(o.CancelButton->geometry(), QRect(80, 120, 65, 25));
-  EXPECT_EQ(o.CancelButton->text(), "Abbrechen");
-  auto* label = o.findChild<QLabel*>("DirectoryLabel");
+  EXPECT_EQ(o.CancelButton->text(), QStringLiteral("Abbrechen"));
+  auto* label = o.findChild<QLabel*>(QStringLiteral("DirectoryLabel"));
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->text(), "Quorvel Directory");
+  EXPECT_EQ(label->text(), QStringLiteral("Quorvel Directory"));
   EXPECT_EQ(label->pos(), QPoint(8, 8));
   // Every caption fits its control in the layout font.
   for (QAbstractButton* b : o.findChildren<QAbstractButton*>())
@@ -96,7 +94,7 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   WhenShown(options(), [&] {
     TOptionsForm& o = options();
     focusOrder.push_back(QApplication::focusWidget());
-    EXPECT_EQ(o.DirectoryEdit->text(), "/old/place/");
+    EXPECT_EQ(o.DirectoryEdit->text(), QStringLiteral("/old/place/"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     for (int i = 0; i < 4; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -105,10 +103,10 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), o.DirectoryEdit);
     QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(o.DirectoryEdit, "/games/qv");
+    QTest::keyClicks(o.DirectoryEdit, QStringLiteral("/games/qv"));
     QTest::keyClick(o.DirectoryEdit, Qt::Key_Return);
   });
-  f().FileOptions->trigger();
+  Named<QAction>(f(), "FileOptions")->trigger();
   ASSERT_EQ(focusOrder.size(), 5u);
   EXPECT_EQ(focusOrder[0], options().GermanButton);
   EXPECT_EQ(focusOrder[1], options().DirectoryEdit);
@@ -124,10 +122,10 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   QWidget* focused = nullptr;
   WhenShown(options(), [&] {
     focused = QApplication::focusWidget();
-    EXPECT_EQ(options().DirectoryEdit->text(), "/games/qv/");
+    EXPECT_EQ(options().DirectoryEdit->text(), QStringLiteral("/games/qv/"));
     options().OkButton->click();
   });
-  f().FileOptions->trigger();
+  Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(focused, options().EnglishButton);
 
   // Written at the end of the run.
@@ -154,12 +152,12 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
       shownDir = o.DirectoryEdit->text();
       shownEnglish = o.EnglishButton->isChecked();
       o.GermanButton->setChecked(true);
-      o.DirectoryEdit->setText("/elsewhere");
+      o.DirectoryEdit->setText(QStringLiteral("/elsewhere"));
       cancel(o);
     });
-    f().FileOptions->trigger();
+    Named<QAction>(f(), "FileOptions")->trigger();
     EXPECT_FALSE(options().isVisible());
-    EXPECT_EQ(shownDir, "/keep/");
+    EXPECT_EQ(shownDir, QStringLiteral("/keep/"));
     EXPECT_TRUE(shownEnglish);
     EXPECT_EQ(gameDir(), "/keep/");
     EXPECT_EQ(version(), 1);
@@ -168,14 +166,14 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
 
 TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
   const std::vector<std::pair<QString, std::string>> cases = {
-      {"/games", "/games/"}, {"/games/", "/games/"}, {"/games//", "/games//"}, {"", ""}};
+      {QStringLiteral("/games"), "/games/"}, {QStringLiteral("/games/"), "/games/"}, {QStringLiteral("/games//"), "/games//"}, {QString(), ""}};
   for (const auto& [typed, held] : cases) {
     SCOPED_TRACE(typed.toStdString());
     f().RunModal = [typed = typed](QDialog& d) {
       static_cast<TOptionsForm&>(d).DirectoryEdit->setText(typed);
       return true;
     };
-    f().FileOptions->trigger();
+    Named<QAction>(f(), "FileOptions")->trigger();
     EXPECT_EQ(gameDir(), held);
   }
   EXPECT_EQ(NextOpenDirectory(), "LIB");  // relative, with an empty game directory
@@ -183,23 +181,23 @@ TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
 
 TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
   StartWith("/stay/", 0);
-  TAboutForm& a = *f().AboutForm;
-  EXPECT_EQ(a.windowTitle(), "About Unit Editor");
+  TAboutForm& a = Child<TAboutForm>(f(), QStringLiteral("AboutForm"));
+  EXPECT_EQ(a.windowTitle(), QStringLiteral("About Unit Editor"));
   EXPECT_EQ(a.minimumSize(), QSize(273, 154));
   EXPECT_EQ(a.maximumSize(), QSize(273, 154));
-  auto* title = a.findChild<QLabel*>("TitleLabel");
-  auto* versionLabel = a.findChild<QLabel*>("VersionLabel");
-  auto* picture = a.findChild<QLabel*>("Picture");
-  auto* ok = a.findChild<QPushButton*>("OkButton");
+  auto* title = a.findChild<QLabel*>(QStringLiteral("TitleLabel"));
+  auto* versionLabel = a.findChild<QLabel*>(QStringLiteral("VersionLabel"));
+  auto* picture = a.findChild<QLabel*>(QStringLiteral("Picture"));
+  auto* ok = a.findChild<QPushButton*>(QStringLiteral("OkButton"));
   ASSERT_TRUE(title && versionLabel && picture && ok);
-  EXPECT_EQ(title->text(), "Quorvel 2/3 Unit Editor");
+  EXPECT_EQ(title->text(), QStringLiteral("Quorvel 2/3 Unit Editor"));
   EXPECT_EQ(title->pos(), QPoint(77, 24));
-  EXPECT_EQ(versionLabel->text(), "v0.5 beta");
+  EXPECT_EQ(versionLabel->text(), QStringLiteral("v0.5 beta"));
   EXPECT_EQ(versionLabel->pos(), QPoint(114, 43));
   EXPECT_EQ(picture->geometry(), QRect(16, 38, 32, 32));
   EXPECT_EQ(picture->pixmap().toImage(), AppIconPixmap().toImage());
   EXPECT_EQ(ok->geometry(), QRect(99, 114, 75, 25));
-  EXPECT_EQ(ok->text(), "OK");
+  EXPECT_EQ(ok->text(), QStringLiteral("OK"));
   EXPECT_TRUE(ok->isDefault());
   EXPECT_TRUE(a.findChildren<QPushButton*>().size() == 1);
 
@@ -209,13 +207,13 @@ TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
     openAfterEsc = a.isVisible();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
-  f().About1->trigger();
+  Named<QAction>(f(), "About1")->trigger();
   EXPECT_TRUE(openAfterEsc);
   EXPECT_FALSE(a.isVisible());
   EXPECT_EQ(a.result(), QDialog::Accepted);
 
   WhenShown(a, [&] { a.close(); });
-  f().About1->trigger();
+  Named<QAction>(f(), "About1")->trigger();
   EXPECT_FALSE(a.isVisible());
   EXPECT_EQ(gameDir(), "/stay/");
   EXPECT_TRUE(messages.messages.empty());
@@ -258,15 +256,15 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from German to English
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(o.DirectoryEdit, "/new");
-      auto* target = o.findChild<QWidget*>(c.focus);
+      QTest::keyClicks(o.DirectoryEdit, QStringLiteral("/new"));
+      auto* target = o.findChild<QWidget*>(QString::fromLatin1(c.focus));
       for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != target; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       ASSERT_EQ(QApplication::focusWidget(), target) << QApplication::focusWidget()->objectName().toStdString();
       QTest::keyClick(target, Qt::Key_Return);
       if (o.isVisible()) o.reject();
     });
-    f().FileOptions->trigger();
+    Named<QAction>(f(), "FileOptions")->trigger();
     EXPECT_FALSE(options().isVisible());
     EXPECT_EQ(gameDir(), c.applied ? "/new/" : "/old/");
     EXPECT_EQ(version(), c.applied ? 1 : 0);
@@ -281,7 +279,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   ASSERT_EQ(gameDir(), latin1Dir);
 
   WhenShown(options(), [&] { QTest::keyClick(options().DirectoryEdit, Qt::Key_Return); });
-  f().FileOptions->trigger();
+  Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(gameDir(), latin1Dir);
   EXPECT_EQ(NextOpenDirectory(), latin1Dir + "LIB");
   f().FormDestroy();
@@ -294,7 +292,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
     QTest::keyClick(options().DirectoryEdit, Qt::Key_Backspace);
     QTest::keyClick(options().DirectoryEdit, Qt::Key_Return);
   });
-  f().FileOptions->trigger();
+  Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(gameDir(), "/games/l\xEF\xBF\xBDtin/");
 }
 
@@ -306,6 +304,6 @@ TEST_F(DialogsTest, OptionsShowsTheStartOfALongDirectory) {
     cursor = options().DirectoryEdit->cursorPosition();
     options().reject();
   });
-  f().FileOptions->trigger();
+  Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(cursor, 0);
 }

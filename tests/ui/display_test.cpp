@@ -92,7 +92,7 @@ class DisplayTest : public ::testing::Test {
     ASSERT_EQ(form->Document().Units.Count(), units.size());
     ASSERT_TRUE(Activate(*form));
     // No edit may draw its cursor into the pictures.
-    form->UnitNrBar->setFocus(Qt::MouseFocusReason);
+    Named<UnitScrollBar>(*form, "UnitNrBar")->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
   }
 
@@ -118,7 +118,7 @@ TEST_F(DisplayTest, EverySpinEditShowsTheWidestValueOfItsRangeWhole) {
     const QString widest = QString::number(WidestValue(spin->minimum(), spin->maximum(), font));
     const QFontMetrics metrics(font);
     if (spin->maximum() == 65535) {
-      EXPECT_EQ(metrics.horizontalAdvance(widest), metrics.horizontalAdvance("65535")) << widest.toStdString();
+      EXPECT_EQ(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("65535"))) << widest.toStdString();
     }
     spin->setValue(widest.toInt());
     ASSERT_EQ(spin->text(), widest);
@@ -218,7 +218,7 @@ TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
                                      &Child<NameEdit>(*form, "Name2"), &Child<NameEdit>(*form, "WpnName")};
   auto expectUnitShown = [&](const TMemUnit& unit) {
     for (std::size_t k = 0; k < edits.size(); ++k) {
-      EXPECT_EQ(edits[k]->ansiText(), k < 3 ? unit.Names[k] : unit.Weapons[0].Name);
+      EXPECT_EQ(edits[k]->AnsiText(), k < 3 ? unit.Names[k] : unit.Weapons[0].Name);
       ExpectStartShown(edits[k]);
     }
   };
@@ -230,12 +230,12 @@ TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
     QTest::keyClick(edit, Qt::Key_End);
     edit->grab();
   }
-  form->UnitNrBar->setFocus(Qt::MouseFocusReason);
-  form->UnitNrBar->setValue(1);
+  Named<UnitScrollBar>(*form, "UnitNrBar")->setFocus(Qt::MouseFocusReason);
+  Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   QApplication::processEvents();
   expectUnitShown(units[1]);
 
-  edits[2]->setAnsiText("FL\xDCGEL");
+  edits[2]->SetAnsiText("FL\xDCGEL");
   ExpectStartShown(edits[2]);
 
   // Typing works from wherever the user puts the cursor.
@@ -243,10 +243,10 @@ TEST_F(DisplayTest, NamesFilledByTheProgramShowTheirStart) {
   name->setFocus(Qt::TabFocusReason);
   QTest::keyClick(name, Qt::Key_End);
   QTest::keyClick(name, Qt::Key_Backspace);
-  EXPECT_EQ(name->ansiText(), "MAMMUT-W\xDCSTENWA");
+  EXPECT_EQ(name->AnsiText(), "MAMMUT-W\xDCSTENWA");
   QTest::keyClick(name, Qt::Key_Home);
   QTest::keyClick(name, Qt::Key_Delete);
-  EXPECT_EQ(name->ansiText(), "AMMUT-W\xDCSTENWA");
+  EXPECT_EQ(name->AnsiText(), "AMMUT-W\xDCSTENWA");
   EXPECT_EQ(messages.errors(), 0);
 }
 

@@ -42,8 +42,8 @@ QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
   return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
-const QString kNamesWarning = "Can't find units names file (unit000.txt)!";
-const QString kWeaponsWarning = "Can't find weapons names file (wc000.dat)!";
+const QString kNamesWarning = QStringLiteral("Can't find units names file (unit000.txt)!");
+const QString kWeaponsWarning = QStringLiteral("Can't find weapons names file (wc000.dat)!");
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -55,12 +55,12 @@ class MainFormTest : public ::testing::Test {
   TMainForm& f() { return *form; }
   const UnitTable& units() { return f().Document().Units; }
   // The unit on screen, as the selector numbers it.
-  int curUnit() { return f().UnitNrLabel->text().toInt(); }
+  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   // A document is open: it names its unit file and Save is offered.
-  bool loaded() { return !f().Document().UnitFileName.empty() && f().FileSave->isEnabled(); }
+  bool loaded() { return !f().Document().UnitFileName.empty() && Named<QAction>(f(), "FileSave")->isEnabled(); }
   NameEdit* Name(int k) { return &Child<NameEdit>(f(), ("Name" + std::to_string(k)).c_str()); }
-  SpinEdit* Energy() { return &Child<SpinEdit>(f(), "Energy"); }
-  QComboBox* Marker() { return &Child<QComboBox>(f(), "Byte4F"); }
+  SpinEdit* Energy() { return &Child<SpinEdit>(f(), QStringLiteral("Energy")); }
+  QComboBox* Marker() { return &Child<QComboBox>(f(), QStringLiteral("Byte4F")); }
   // The menu bar's height as the window's layout gives it.
   int menuHeight() { return f().menuBar()->height(); }
 
@@ -73,7 +73,7 @@ class MainFormTest : public ::testing::Test {
   }
   void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
   void GoTo(int unit) {
-    f().UnitNrBar->setValue(unit);
+    Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(unit);
     ASSERT_EQ(curUnit(), unit);
   }
   // Replaces the text of a name edit as the user does.
@@ -103,14 +103,14 @@ class MainFormTest : public ::testing::Test {
             f().Document().WeaponNamesFileName,
             f().Document().Scrambled,
             loaded(),
-            f().FileSave->isEnabled(),
+            Named<QAction>(f(), "FileSave")->isEnabled(),
             curUnit(),
-            f().UnitNrBar->value(),
-            f().UnitNrBar->maximum(),
+            Named<UnitScrollBar>(f(), "UnitNrBar")->value(),
+            Named<UnitScrollBar>(f(), "UnitNrBar")->maximum(),
             f().height(),
             f().windowTitle(),
-            f().UnitNumLabel->text(),
-            f().UnitNrLabel->text(),
+            Named<QLabel>(f(), "UnitNumLabel")->text(),
+            Named<QLabel>(f(), "UnitNrLabel")->text(),
             Name(0)->text()};
   }
 
@@ -120,10 +120,10 @@ class MainFormTest : public ::testing::Test {
 };
 
 TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
-  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
   EXPECT_EQ(f().width(), 792);
   EXPECT_EQ(f().height(), menuHeight());
-  EXPECT_FALSE(f().FileSave->isEnabled());
+  EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
   EXPECT_TRUE(messages.messages.empty());
@@ -133,58 +133,53 @@ TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
 TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   const QList<QAction*> top = f().menuBar()->actions();
   ASSERT_EQ(top.size(), 2);
-  EXPECT_EQ(top[0]->text(), "&File");
-  EXPECT_EQ(top[1]->text(), "&Help");
-  const QList<QAction*> file = f().File1->actions();
+  EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
+  EXPECT_EQ(top[1]->text(), QStringLiteral("&Help"));
+  const QList<QAction*> file = Named<QMenu>(f(), "File1")->actions();
   ASSERT_EQ(file.size(), 6);
-  EXPECT_EQ(file[0], f().FileOpen);
-  EXPECT_EQ(file[1], f().FileSave);
+  EXPECT_EQ(file[0], Named<QAction>(f(), "FileOpen"));
+  EXPECT_EQ(file[1], Named<QAction>(f(), "FileSave"));
   EXPECT_TRUE(file[2]->isSeparator());
-  EXPECT_EQ(file[3], f().FileOptions);
+  EXPECT_EQ(file[3], Named<QAction>(f(), "FileOptions"));
   EXPECT_TRUE(file[4]->isSeparator());
-  EXPECT_EQ(file[5], f().FileExit);
-  EXPECT_EQ(f().FileOpen->text(), "&Open...");
-  EXPECT_EQ(f().FileSave->text(), "&Save");
-  EXPECT_EQ(f().FileOptions->text(), "&Options...");
-  EXPECT_EQ(f().FileExit->text(), "E&xit");
-  EXPECT_EQ(f().FileOpen->shortcut(), QKeySequence(Qt::Key_F3));
-  EXPECT_EQ(f().FileSave->shortcut(), QKeySequence(Qt::Key_F2));
-  EXPECT_TRUE(f().FileOptions->shortcut().isEmpty());
-  ASSERT_EQ(f().Help1->actions().size(), 1);
-  EXPECT_EQ(f().Help1->actions()[0], f().About1);
-  EXPECT_EQ(f().About1->text(), "&About...");
+  EXPECT_EQ(file[5], Named<QAction>(f(), "FileExit"));
+  EXPECT_EQ(Named<QAction>(f(), "FileOpen")->text(), QStringLiteral("&Open..."));
+  EXPECT_EQ(Named<QAction>(f(), "FileSave")->text(), QStringLiteral("&Save"));
+  EXPECT_EQ(Named<QAction>(f(), "FileOptions")->text(), QStringLiteral("&Options..."));
+  EXPECT_EQ(Named<QAction>(f(), "FileExit")->text(), QStringLiteral("E&xit"));
+  EXPECT_EQ(Named<QAction>(f(), "FileOpen")->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(Named<QAction>(f(), "FileSave")->shortcut(), QKeySequence(Qt::Key_F2));
+  EXPECT_TRUE(Named<QAction>(f(), "FileOptions")->shortcut().isEmpty());
+  ASSERT_EQ(Named<QMenu>(f(), "Help1")->actions().size(), 1);
+  EXPECT_EQ(Named<QMenu>(f(), "Help1")->actions()[0], Named<QAction>(f(), "About1"));
+  EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
 }
 
+// Their places: layout_test.cpp.
 TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
-  EXPECT_EQ(f().UnitNrBar->geometry(), QRect(696, 12, 73, 16));
-  EXPECT_EQ(f().UnitNumLabel->pos(), QPoint(540, 14));
-  EXPECT_EQ(f().UnitNrLabel->pos(), QPoint(680, 14));
-  EXPECT_EQ(f().UnitNumLabel->text(), "64");
-  EXPECT_EQ(f().UnitNrLabel->text(), "0");
-  auto* units = f().Client->findChild<QLabel*>("UnitsLabel");
-  auto* number = f().Client->findChild<QLabel*>("UnitNumberLabel");
-  auto* weapons = f().Client->findChild<QLabel*>("WeaponsLabel");
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("64"));
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
+  auto* units = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("UnitsLabel"));
+  auto* number = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("UnitNumberLabel"));
+  auto* weapons = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("WeaponsLabel"));
   ASSERT_TRUE(units && number && weapons);
-  EXPECT_EQ(units->text(), "Units");
-  EXPECT_EQ(units->pos(), QPoint(560, 14));
-  EXPECT_EQ(number->text(), "Unit Number");
-  EXPECT_EQ(number->pos(), QPoint(608, 14));
-  EXPECT_EQ(weapons->text(), "Weapons");
-  EXPECT_EQ(weapons->pos(), QPoint(8, 352));
+  EXPECT_EQ(units->text(), QStringLiteral("Units"));
+  EXPECT_EQ(number->text(), QStringLiteral("Unit Number"));
+  EXPECT_EQ(weapons->text(), QStringLiteral("Weapons"));
   // Labels do not run into their neighbours.
   EXPECT_LE(units->geometry().right(), 607);
   EXPECT_LE(number->geometry().right(), 679);
-  EXPECT_EQ(f().UnitNrBar->minimum(), 0);
-  EXPECT_EQ(f().UnitNrBar->maximum(), 0);
-  EXPECT_EQ(f().UnitNrBar->singleStep(), 1);
-  EXPECT_EQ(f().UnitNrBar->pageStep(), 5);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->minimum(), 0);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->maximum(), 0);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->singleStep(), 1);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->pageStep(), 5);
 }
 
 // The panel and the band are widgets of their own on the client area: no control may be cut off
 // at their edges, and the selector, which lies within the panel's area, stays above it.
 TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
   Open(Write("a", 3).unitFile);
-  QWidget* client = f().Client;
+  QWidget* client = Named<QWidget>(f(), "Client");
   int placed = 0;
   for (QWidget* w : client->findChildren<QWidget*>()) {
     QWidget* parent = w->parentWidget();
@@ -200,10 +195,10 @@ TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
     return w != nullptr ? w->objectName() : QString();
   };
   for (const char* name : {"UnitNumLabel", "UnitsLabel", "UnitNumberLabel", "UnitNrLabel", "UnitNrBar"})
-    EXPECT_EQ(hit(Child<QWidget>(f(), name).geometry().center()), name);
-  UnitScrollBar* bar = f().UnitNrBar;
+    EXPECT_EQ(hit(Child<QWidget>(f(), name).geometry().center()), QString::fromLatin1(name));
+  UnitScrollBar* bar = Named<UnitScrollBar>(f(), "UnitNrBar");
   for (QStyle::SubControl part : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarAddPage})
-    EXPECT_EQ(hit(bar->mapTo(client, BarPart(bar, part).center())), "UnitNrBar") << part;
+    EXPECT_EQ(hit(bar->mapTo(client, BarPart(bar, part).center())), QStringLiteral("UnitNrBar")) << part;
 }
 
 TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
@@ -219,16 +214,16 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(f().height(), menuHeight() + 493);
   EXPECT_EQ(f().width(), 792);
-  EXPECT_EQ(f().UnitNrLabel->text(), "0");
-  EXPECT_EQ(f().UnitNumLabel->text(), "30");
-  EXPECT_EQ(f().UnitNrBar->maximum(), 29);
-  EXPECT_EQ(f().UnitNrBar->value(), 0);
-  EXPECT_TRUE(f().FileSave->isEnabled());
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("30"));
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->maximum(), 29);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 0);
+  EXPECT_TRUE(Named<QAction>(f(), "FileSave")->isEnabled());
   EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
   EXPECT_TRUE(loaded());
   EXPECT_EQ(curUnit(), 0);
   EXPECT_EQ(units(), ToTable(DocUnits(30)));
-  EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
+  EXPECT_EQ(Name(0)->AnsiText(), "Walker 0");
   EXPECT_EQ(f().Document().NamesFileName, doc.namesFile);
   EXPECT_EQ(f().Document().WeaponNamesFileName, doc.weaponsFile);
   EXPECT_TRUE(f().Document().Scrambled);
@@ -252,13 +247,13 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
     filters = dialog->nameFilters();
     directory = dialog->directory().absolutePath();
     mode = dialog->fileMode();
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, "unit0.dat");
+    QTest::keyClicks(name, QStringLiteral("unit0.dat"));
     QTest::keyClick(name, Qt::Key_Return);
   });
-  f().FileOpen->trigger();
-  EXPECT_EQ(filters, QStringList({"Quorvel 2/3 Unit File (unit*.dat)", "All Files (*)"}));
+  Named<QAction>(f(), "FileOpen")->trigger();
+  EXPECT_EQ(filters, QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
   EXPECT_EQ(directory, QString::fromStdString(dir.file("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
@@ -269,13 +264,13 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
   f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
   EXPECT_EQ(f().height(), menuHeight());
-  EXPECT_EQ(f().windowTitle(), "Unit Editor");
-  EXPECT_FALSE(f().FileSave->isEnabled());
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
+  EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
 
   DocumentFiles doc = Write("a", 30);
   Open(doc.unitFile);
   GoTo(4);
-  TypeName(Name(0), "Unsaved");
+  TypeName(Name(0), QStringLiteral("Unsaved"));
   const Snapshot before = Snap();
   f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
@@ -290,13 +285,13 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   const std::string aBytes = ReadBytes(a.unitFile), aNames = ReadBytes(a.namesFile);
   Open(a.unitFile);
   GoTo(17);
-  TypeName(Name(0), "Unsaved");
+  TypeName(Name(0), QStringLiteral("Unsaved"));
   Open(bFile);
-  EXPECT_EQ(f().UnitNrLabel->text(), "0");
-  EXPECT_EQ(f().UnitNrBar->value(), 0);
-  EXPECT_EQ(f().UnitNrBar->maximum(), 9);
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 0);
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->maximum(), 9);
   EXPECT_EQ(curUnit(), 0);
-  EXPECT_EQ(Name(0)->ansiText(), "Walker 100");
+  EXPECT_EQ(Name(0)->AnsiText(), "Walker 100");
   EXPECT_EQ(units(), ToTable(DocUnits(10, 100)));
   EXPECT_EQ(ReadBytes(a.unitFile), aBytes);
   EXPECT_EQ(ReadBytes(a.namesFile), aNames);
@@ -305,16 +300,16 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
 TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
   DocumentFiles a = Write("a", 5);
   Open(a.unitFile);
-  TypeName(Name(0), "Unsaved");
+  TypeName(Name(0), QStringLiteral("Unsaved"));
   WriteDocument(dir.file("b"), DocUnits(3, 50));
   Open(dir.file("b") + "/unit0.dat");
-  EXPECT_EQ(Name(0)->ansiText(), "Walker 50");
+  EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 
   // The same file again drops every unsaved edit.
-  TypeName(Name(0), "Dropped");
+  TypeName(Name(0), QStringLiteral("Dropped"));
   Open(dir.file("b") + "/unit0.dat");
-  EXPECT_EQ(Name(0)->ansiText(), "Walker 50");
+  EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 }
 
@@ -327,7 +322,7 @@ TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
     WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + tail);
     Open(doc.unitFile);
     EXPECT_EQ(units().Count(), 3u);
-    EXPECT_EQ(f().UnitNumLabel->text(), "3");
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("3"));
     ASSERT_EQ(messages.warnings(), 1);
     EXPECT_EQ(messages.messages[0].text.toStdString(),
               "The file " + doc.unitFile + " ends with " + std::to_string(k) + (k == 1 ? " byte that is" : " bytes that are") +
@@ -359,12 +354,12 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   Open(doc.unitFile);
   ASSERT_EQ(messages.messages.size(), 2u);
   EXPECT_EQ(messages.messages[0].kind, MessageKind::Warning);
-  EXPECT_EQ(messages.messages[0].title, "Warning");
+  EXPECT_EQ(messages.messages[0].title, QStringLiteral("Warning"));
   EXPECT_EQ(messages.messages[0].text, kNamesWarning);
   EXPECT_EQ(messages.messages[1].kind, MessageKind::Warning);
-  EXPECT_EQ(messages.messages[1].title, "Warning");
+  EXPECT_EQ(messages.messages[1].title, QStringLiteral("Warning"));
   EXPECT_EQ(messages.messages[1].text, kWeaponsWarning);
-  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), "NamesLabel"), Name(0), Name(1), Name(2)})
+  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   for (NameEdit* e : {Name(0), Name(1), Name(2)}) EXPECT_TRUE(e->text().isEmpty());
   EXPECT_TRUE(loaded());
@@ -382,7 +377,7 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   DocumentFiles b = Write("b", 2);
   Open(b.unitFile);
   EXPECT_TRUE(Name(0)->isEnabled());
-  EXPECT_TRUE(Child<QLabel>(f(), "NamesLabel").isEnabled());
+  EXPECT_TRUE(Child<QLabel>(f(), QStringLiteral("NamesLabel")).isEnabled());
 }
 
 TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) {
@@ -390,9 +385,9 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   Open(doc.unitFile);
   GoTo(5);
   const QString caption = f().windowTitle();
-  TypeName(Name(0), "Renamed Five");
-  TypeName(Name(2), "R5");
-  EXPECT_EQ(f().windowTitle(), caption + "*");  // the edits are marked until saved
+  TypeName(Name(0), QStringLiteral("Renamed Five"));
+  TypeName(Name(2), QStringLiteral("R5"));
+  EXPECT_EQ(f().windowTitle(), caption + QStringLiteral("*"));  // the edits are marked until saved
   Save();
   EXPECT_TRUE(messages.messages.empty());
 
@@ -405,38 +400,38 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   EXPECT_EQ(ReadBytes(doc.weaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
 
   EXPECT_EQ(curUnit(), 5);
-  EXPECT_EQ(f().UnitNrBar->value(), 5);
-  EXPECT_EQ(f().UnitNrLabel->text(), "5");
+  EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 5);
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("5"));
   EXPECT_EQ(f().windowTitle(), caption);
-  EXPECT_EQ(Name(0)->ansiText(), "Renamed Five");
+  EXPECT_EQ(Name(0)->AnsiText(), "Renamed Five");
   EXPECT_EQ(units(), table);
 
   // Reopened, the change is there.
   Open(doc.unitFile);
   GoTo(5);
-  EXPECT_EQ(Name(0)->ansiText(), "Renamed Five");
-  EXPECT_EQ(Name(2)->ansiText(), "R5");
+  EXPECT_EQ(Name(0)->AnsiText(), "Renamed Five");
+  EXPECT_EQ(Name(2)->AnsiText(), "R5");
 }
 
 TEST_F(MainFormTest, LeavingAUnitCommitsItsEdits) {
   DocumentFiles doc = Write("a", 8);
   Open(doc.unitFile);
   GoTo(5);
-  TypeName(Name(1), "Kept");
-  f().UnitNrBar->setFocus();
-  Key(f().UnitNrBar, Qt::Key_Right);
+  TypeName(Name(1), QStringLiteral("Kept"));
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setFocus();
+  Key(Named<UnitScrollBar>(f(), "UnitNrBar"), Qt::Key_Right);
   EXPECT_EQ(curUnit(), 6);
   EXPECT_EQ(units()[5].Names[1], "Kept");
-  EXPECT_EQ(Name(1)->ansiText(), "Walker Mk6");
-  Key(f().UnitNrBar, Qt::Key_Left);
+  EXPECT_EQ(Name(1)->AnsiText(), "Walker Mk6");
+  Key(Named<UnitScrollBar>(f(), "UnitNrBar"), Qt::Key_Left);
   EXPECT_EQ(curUnit(), 5);
-  EXPECT_EQ(Name(1)->ansiText(), "Kept");
+  EXPECT_EQ(Name(1)->AnsiText(), "Kept");
 }
 
 TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
   DocumentFiles doc = Write("a", 30);
   Open(doc.unitFile);
-  UnitScrollBar* bar = f().UnitNrBar;
+  UnitScrollBar* bar = Named<UnitScrollBar>(f(), "UnitNrBar");
   struct Step {
     Qt::Key key;
     int expected;
@@ -448,8 +443,8 @@ TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
     Key(bar, s.key);
     EXPECT_EQ(bar->value(), s.expected) << s.key;
     EXPECT_EQ(curUnit(), s.expected);
-    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
-    EXPECT_EQ(Name(0)->ansiText(), "Walker " + std::to_string(s.expected));
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.expected));
+    EXPECT_EQ(Name(0)->AnsiText(), "Walker " + std::to_string(s.expected));
   }
 
   // Right arrow button, then the trough right of the thumb.
@@ -468,11 +463,11 @@ TEST(MainFormScrollBar, RefusesAMaximumBelowTheMinimumAndMovesToALowerMaximum) {
   bar.setRange(0, 10);
   bar.setValue(7);
   QSignalSpy spy(&bar, &QScrollBar::valueChanged);
-  EXPECT_THROW(bar.setMaximumChecked(-1), std::range_error);
+  EXPECT_THROW(bar.SetMaximumChecked(-1), std::range_error);
   EXPECT_EQ(bar.maximum(), 10);
   EXPECT_EQ(bar.value(), 7);
   EXPECT_EQ(spy.count(), 0);
-  bar.setMaximumChecked(4);
+  bar.SetMaximumChecked(4);
   ASSERT_EQ(spy.count(), 1);  // inside the call
   EXPECT_EQ(spy[0][0].toInt(), 4);
   bar.setValue(4);
@@ -482,11 +477,11 @@ TEST(MainFormScrollBar, RefusesAMaximumBelowTheMinimumAndMovesToALowerMaximum) {
 TEST_F(MainFormTest, AnErrorReportStopsAHeldArrowFromRepeating) {
   DocumentFiles doc = Write("a", 30);
   Open(doc.unitFile);
-  UnitScrollBar* bar = f().UnitNrBar;
+  UnitScrollBar* bar = Named<UnitScrollBar>(f(), "UnitNrBar");
   const QPoint arrow(bar->width() - 4, bar->height() / 2);
   QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
   EXPECT_EQ(bar->value(), 1);
-  ReportError("stop");
+  ReportError(QStringLiteral("stop"));
   QTest::qWait(900);  // well past the repeat delay
   EXPECT_EQ(bar->value(), 1);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
@@ -532,13 +527,13 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TypeName(Name(0), "Pending edit");
+    TypeName(Name(0), QStringLiteral("Pending edit"));
     const Snapshot before = Snap();
     messages.messages.clear();
     Open(c.make(dir.file("bad" + std::to_string(n++))));
     ASSERT_EQ(messages.errors(), 1);
-    EXPECT_NE(messages.messages.back().text.indexOf(c.errorPart), -1) << messages.messages.back().text.toStdString();
-    EXPECT_EQ(messages.messages.back().title, "Unit Editor");
+    EXPECT_NE(messages.messages.back().text.indexOf(QString::fromUtf8(c.errorPart)), -1) << messages.messages.back().text.toStdString();
+    EXPECT_EQ(messages.messages.back().title, QStringLiteral("Unit Editor"));
     EXPECT_EQ(Snap(), before);
   }
 
@@ -562,8 +557,8 @@ TEST_F(MainFormTest, AFailedOpenBeforeAnyDocumentStillTakesTheFullHeight) {
   Open(dir.file("none/unit0.dat"));
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_EQ(f().height(), menuHeight() + 493);
-  EXPECT_FALSE(f().FileSave->isEnabled());
-  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
   EXPECT_EQ(messages.messages.size(), 1u);
@@ -574,7 +569,7 @@ TEST_F(MainFormTest, AFailedSaveChangesNoFile) {
   DocumentFiles doc = Write("a", 6);
   Open(doc.unitFile);
   GoTo(2);
-  TypeName(Name(0), "Not written");
+  TypeName(Name(0), QStringLiteral("Not written"));
   const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
   // The last target cannot be replaced.
   std::filesystem::remove(doc.weaponsFile);
@@ -597,12 +592,12 @@ TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   Open(doc.unitFile);
   // The open already says that this file cannot be saved.
   ASSERT_EQ(messages.warnings(), 1);
-  EXPECT_NE(messages.messages[0].text.indexOf("holds 65 records"), -1) << messages.messages[0].text.toStdString();
+  EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("holds 65 records")), -1) << messages.messages[0].text.toStdString();
   const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile),
                     weaponBytes = ReadBytes(doc.weaponsFile);
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.messages[1].text.indexOf("64"), -1) << messages.messages[1].text.toStdString();
+  EXPECT_NE(messages.messages[1].text.indexOf(QStringLiteral("64")), -1) << messages.messages[1].text.toStdString();
   EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
   EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
   EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
@@ -638,11 +633,11 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
 TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
   DocumentFiles doc = Write("a", 3);
   Open(doc.unitFile);
-  TypeName(Name(0), "Never saved");
+  TypeName(Name(0), QStringLiteral("Never saved"));
   const std::string unitBytes = ReadBytes(doc.unitFile);
-  ChooseOptions(f(), "/games/qv/", 1);
+  ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
   messages.answer = Answer::Discard;
-  f().FileExit->trigger();
+  Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_FALSE(f().isVisible());
   EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
   EXPECT_TRUE(messages.messages.empty());
@@ -665,7 +660,7 @@ TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
   std::filesystem::create_directories(dir.file("unitedit.ini"));  // a directory in the file's place
   f().FormDestroy();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.messages[0].text.indexOf("unitedit.ini"), -1);
+  EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("unitedit.ini")), -1);
 }
 
 TEST_F(MainFormTest, SettingsAreReadAtCreation) {
@@ -677,7 +672,7 @@ TEST_F(MainFormTest, SettingsAreReadAtCreation) {
   const DocumentFiles plain = Write("plain", 2);
   OpenDocument(*other, plain.unitFile);
   EXPECT_EQ(other->Document().Key, kDefaultScrambleKey);
-  EXPECT_EQ(Child<NameEdit>(*other, "Name0").ansiText(), "Walker 0");
+  EXPECT_EQ(Child<NameEdit>(*other, "Name0").AnsiText(), "Walker 0");
 
   WriteBytes(dir.file("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
   auto keyed = MakeMainForm(dir);
@@ -689,7 +684,7 @@ TEST_F(MainFormTest, SettingsAreReadAtCreation) {
   WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, expected));
   OpenDocument(*keyed, doc.unitFile);
   EXPECT_EQ(keyed->Document().Key, expected);
-  EXPECT_EQ(Child<NameEdit>(*keyed, "Name0").ansiText(), "Walker 0");
+  EXPECT_EQ(Child<NameEdit>(*keyed, "Name0").AnsiText(), "Walker 0");
   EXPECT_TRUE(messages.messages.empty());
 }
 
@@ -698,15 +693,15 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
   SetMessageSink(nullptr);  // this test wants the real boxes
   BoxCloser closer;
   Guarded([] { throw std::runtime_error("Disk on fire"); });
-  ShowWarning("Mind the gap");
+  ShowWarning(QStringLiteral("Mind the gap"));
   ASSERT_EQ(closer.boxes.size(), 2u);
   EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(closer.boxes[0].title, "Unit Editor");
-  EXPECT_EQ(closer.boxes[0].text, "Disk on fire");
+  EXPECT_EQ(closer.boxes[0].title, QStringLiteral("Unit Editor"));
+  EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Disk on fire"));
   EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Ok);
   EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
-  EXPECT_EQ(closer.boxes[1].title, "Warning");
-  EXPECT_EQ(closer.boxes[1].text, "Mind the gap");
+  EXPECT_EQ(closer.boxes[1].title, QStringLiteral("Warning"));
+  EXPECT_EQ(closer.boxes[1].text, QStringLiteral("Mind the gap"));
   EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Ok);
 
   // A command that fails ends; the window takes the next one.
@@ -776,16 +771,16 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     int reached;  // -1: any later unit
   };
   auto click = [](QStyle::SubControl part) {
-    return [part](TMainForm& f) { QTest::mouseClick(f.UnitNrBar, Qt::LeftButton, {}, BarPart(f.UnitNrBar, part).center()); };
+    return [part](TMainForm& f) { QTest::mouseClick(Named<UnitScrollBar>(f, "UnitNrBar"), Qt::LeftButton, {}, BarPart(Named<UnitScrollBar>(f, "UnitNrBar"), part).center()); };
   };
   auto key = [](Qt::Key k) {
     return [k](TMainForm& f) {
-      f.UnitNrBar->setFocus();
-      QTest::keyClick(f.UnitNrBar, k);
+      Named<UnitScrollBar>(f, "UnitNrBar")->setFocus();
+      QTest::keyClick(Named<UnitScrollBar>(f, "UnitNrBar"), k);
     };
   };
   auto drag = [](TMainForm& f) {
-    UnitScrollBar* bar = f.UnitNrBar;
+    UnitScrollBar* bar = Named<UnitScrollBar>(f, "UnitNrBar");
     const QPoint from = BarPart(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(bar, Qt::LeftButton, {}, from);
     for (int dx = 4; dx <= 20; dx += 4) QTest::mouseMove(bar, from + QPoint(dx, 0));
@@ -801,8 +796,8 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
       {"Right key", false, key(Qt::Key_Right), 1},
       {"End key", false, key(Qt::Key_End), 29},
       {"thumb drag", false, drag, -1},
-      {"wheel, marker", false, [](TMainForm& f) { WheelOver(f.UnitNrBar, -120); }, -1},
-      {"wheel, typed number", true, [](TMainForm& f) { WheelOver(f.UnitNrBar, -120); }, -1},
+      {"wheel, marker", false, [](TMainForm& f) { WheelOver(Named<UnitScrollBar>(f, "UnitNrBar"), -120); }, -1},
+      {"wheel, typed number", true, [](TMainForm& f) { WheelOver(Named<UnitScrollBar>(f, "UnitNrBar"), -120); }, -1},
       {"Ctrl+Page Down, typed number", true, nextUnit, 1},
   };
   for (const Way& way : ways) {
@@ -812,29 +807,29 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     if (way.typed) {
       Energy()->setFocus();
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(Energy(), "300");
+      QTest::keyClicks(Energy(), QStringLiteral("300"));
       way.leave(f());
       EXPECT_EQ(messages.errors(), 1);
-      EXPECT_EQ(f().UnitNrBar->value(), 0);
-      EXPECT_EQ(f().UnitNrLabel->text(), "0");
+      EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 0);
+      EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
       EXPECT_EQ(curUnit(), 0);
-      EXPECT_EQ(Name(0)->ansiText(), "Walker 0");
-      EXPECT_FALSE(f().UnitNrBar->isSliderDown());
+      EXPECT_EQ(Name(0)->AnsiText(), "Walker 0");
+      EXPECT_FALSE(Named<UnitScrollBar>(f(), "UnitNrBar")->isSliderDown());
 
       // Put right, the same way moves on from unit 0.
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(Energy(), "30");
+      QTest::keyClicks(Energy(), QStringLiteral("30"));
     }
     way.leave(f());
     EXPECT_EQ(messages.errors(), way.typed ? 1 : 0);
-    const int at = f().UnitNrBar->value();
+    const int at = Named<UnitScrollBar>(f(), "UnitNrBar")->value();
     if (way.reached >= 0) {
       EXPECT_EQ(at, way.reached);
     }
     EXPECT_GT(at, 0);
-    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(at));
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(at));
     EXPECT_EQ(curUnit(), at);
-    EXPECT_EQ(Name(0)->ansiText(), "Walker " + std::to_string(at));
+    EXPECT_EQ(Name(0)->AnsiText(), "Walker " + std::to_string(at));
     EXPECT_EQ(units()[0].SpecialMarker, 7);
     EXPECT_EQ(units()[0].Energy, way.typed ? 30 : sample[0].Energy);
   }
@@ -855,7 +850,7 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   ASSERT_TRUE(Activate(f()));
   ASSERT_TRUE(loaded());
 
-  TypeName(Name(0), "Renamed");
+  TypeName(Name(0), QStringLiteral("Renamed"));
   QTest::keyClick(Name(0), Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(curUnit(), 1);
   EXPECT_EQ(units()[0].Names[0], "Renamed");
@@ -869,21 +864,21 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
                  Step{"WpnSpecial", Qt::Key_PageDown, 4}, Step{"WpnName", Qt::Key_PageUp, 3},
                  Step{"UnitNrBar", Qt::Key_PageDown, 4}, Step{"UnitNrBar", Qt::Key_PageUp, 3}}) {
     SCOPED_TRACE(s.control);
-    auto* w = f().findChild<QWidget*>(s.control);
+    auto* w = f().findChild<QWidget*>(QString::fromLatin1(s.control));
     ASSERT_NE(w, nullptr);
     w->setFocus();
     QTest::keyClick(w, s.key, Qt::ControlModifier);
     EXPECT_EQ(curUnit(), s.expected);
-    EXPECT_EQ(f().UnitNrBar->value(), s.expected);
-    EXPECT_EQ(f().UnitNrLabel->text(), QString::number(s.expected));
+    EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), s.expected);
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.expected));
   }
-  f().UnitNrBar->setValue(29);
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(29);
   QTest::keyClick(Energy(), Qt::Key_PageDown, Qt::ControlModifier);
   EXPECT_EQ(curUnit(), 29);
 
   Energy()->setFocus();
   QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(Energy(), "77");
+  QTest::keyClicks(Energy(), QStringLiteral("77"));
   QTest::keyClick(Energy(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[29].Energy, 77);
   EXPECT_EQ(messages.errors(), 0);
@@ -901,8 +896,8 @@ TEST_F(MainFormTest, TheFullWindowStaysOnTheScreenWithAClientOf792By493) {
   EXPECT_TRUE(area.contains(f().frameGeometry())) << f().frameGeometry().y() << " " << f().frameGeometry().height();
   EXPECT_EQ(f().frameGeometry().bottom(), area.bottom());
   EXPECT_EQ(f().x(), left);  // only as far as needed
-  EXPECT_EQ(f().Client->size(), QSize(792, 493));
-  EXPECT_EQ(f().Client->mapTo(&f(), QPoint(0, 0)), QPoint(0, menuHeight()));
+  EXPECT_EQ(Named<QWidget>(f(), "Client")->size(), QSize(792, 493));
+  EXPECT_EQ(Named<QWidget>(f(), "Client")->mapTo(&f(), QPoint(0, 0)), QPoint(0, menuHeight()));
 }
 
 namespace {
@@ -917,7 +912,7 @@ QString AnswerOpenDialogWithEnter(TMainForm& form) {
       return;
     }
     offered = dialog->selectedFiles().value(0);
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name == nullptr) {
       ADD_FAILURE() << "no file name edit";
       dialog->reject();
@@ -989,5 +984,5 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(dir.file("missing/unit0.dat"))))
       << messages.messages[0].text.toStdString();
   EXPECT_FALSE(loaded());
-  EXPECT_EQ(f().windowTitle(), "Unit Editor");
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
 }

@@ -127,29 +127,29 @@ QCheckBox* Box(const QObject& root, const QString& name) { return &Child<QCheckB
 
 class PanelTest : public ::testing::Test {
  protected:
-  TMainForm& f() { return *form_; }
+  TMainForm& f() { return *FForm; }
   const UnitTable& units() { return f().Document().Units; }
   // The unit on screen, as the selector numbers it.
-  int current() { return f().UnitNrLabel->text().toInt(); }
+  int current() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
 
   // The panel on its own, as a window of its own, showing `record`; names shown or not.
   TFieldsPanel& Alone(const TMemUnit& record, bool names = true) {
-    panel_ = std::make_unique<TFieldsPanel>();
-    panel_->EnableNames(names);
-    panel_->ShowUnitPanel(record);
-    panel_->show();
-    EXPECT_TRUE(::Activate(*panel_));
-    return *panel_;
+    FPanel = std::make_unique<TFieldsPanel>();
+    FPanel->EnableNames(names);
+    FPanel->ShowUnit(record);
+    FPanel->show();
+    EXPECT_TRUE(::Activate(*FPanel));
+    return *FPanel;
   }
 
   // Writes the unit file (and the names files) and opens it through File > Open.
   void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
-    path_ = dir_.file("unit0.dat");
-    WriteBytes(path_, UnitFileBytes(units));
+    FPath = FDir.file("unit0.dat");
+    WriteBytes(FPath, UnitFileBytes(units));
     const UnitTable table = TableOf(units);
-    if (withNames) WriteBytes(dir_.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-    WriteBytes(dir_.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
-    OpenDocument(f(), path_);
+    if (withNames) WriteBytes(FDir.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+    WriteBytes(FDir.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    OpenDocument(f(), FPath);
     ASSERT_EQ(units.size(), this->units().Count());
     ASSERT_TRUE(Activate());
   }
@@ -160,7 +160,7 @@ class PanelTest : public ::testing::Test {
   }
 
   void Go(int unit) {
-    f().UnitNrBar->setValue(unit);
+    Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(unit);
     QApplication::processEvents();
   }
 
@@ -172,7 +172,7 @@ class PanelTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  UnitTable Saved() { return DecodeUnitFile(ReadBytes(path_)); }
+  UnitTable Saved() { return DecodeUnitFile(ReadBytes(FPath)); }
 
   // Focus in, everything selected, then the keys; the focus stays.
   static void Type(QWidget* w, const QString& text) {
@@ -202,17 +202,17 @@ class PanelTest : public ::testing::Test {
   static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
   bool RangeErrorReported() {
-    for (const auto& m : recorder_.messages)
-      if (m.kind == MessageKind::Error && m.text.contains("out of range"))
+    for (const auto& m : FRecorder.messages)
+      if (m.kind == MessageKind::Error && m.text.contains(QStringLiteral("out of range")))
         return true;
     return false;
   }
 
-  TempDir dir_;
-  MessageRecorder recorder_;
-  std::unique_ptr<TMainForm> form_ = MakeMainForm(dir_);
-  std::unique_ptr<TFieldsPanel> panel_;
-  std::string path_;
+  TempDir FDir;
+  MessageRecorder FRecorder;
+  std::unique_ptr<TMainForm> FForm = MakeMainForm(FDir);
+  std::unique_ptr<TFieldsPanel> FPanel;
+  std::string FPath;
 };
 
 TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
@@ -224,7 +224,7 @@ TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
   Go(2);
   for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(units()[i], sample[i]) << "unit " << i << " in memory";
   PressSave();
-  EXPECT_EQ(recorder_.errors(), 0);
+  EXPECT_EQ(FRecorder.errors(), 0);
   const UnitTable saved = Saved();
   ASSERT_EQ(saved.Count(), sample.size());
   for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -235,37 +235,37 @@ TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
   // The names file gives the names back as well.
   UnitTable reread = TableOf(sample);
   for (std::size_t i = 0; i < reread.Count(); ++i) reread[i].Names = {};
-  ReadUnitNamesFile(path_, 0, kDefaultScrambleKey, reread);
+  ReadUnitNamesFile(FPath, 0, kDefaultScrambleKey, reread);
   for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(reread[i].Names, sample[i].Names) << i;
 }
 
 TEST_F(PanelTest, ShownValuesFollowTheRecord) {
   Open(SampleUnits());
   Go(3);  // PatternUnit
-  EXPECT_EQ(Spin(f(), "CompositHi")->text(), "3");
-  EXPECT_EQ(Spin(f(), "CompositLo")->text(), "5");
-  EXPECT_EQ(Spin(f(), "View")->text(), "10");
-  EXPECT_TRUE(Box(f(), "Bit4D_1")->isChecked());
-  EXPECT_TRUE(Box(f(), "Bit4D_2")->isChecked());
-  EXPECT_EQ(Spin(f(), "Move")->text(), "31");
-  EXPECT_TRUE(Box(f(), "Bit18_1")->isChecked());
-  EXPECT_FALSE(Box(f(), "Bit18_2")->isChecked());
-  EXPECT_EQ(List(f(), "CargoType")->currentText(), "Light Veh.");
-  EXPECT_TRUE(f().findChild<QCheckBox*>("Bit5B_3")->isChecked());  // Factory, byte 0x4B
-  EXPECT_EQ(List(f(), "Byte4F")->currentText(), "any unit");
-  EXPECT_EQ(Spin(f(), "Byte4C")->text(), "127");  // 128 shown clamped
-  EXPECT_EQ(Spin(f(), "Armor")->text(), "40000");
-  EXPECT_EQ(Edit(f(), "Name1")->text(), "Walker Mk II");
+  EXPECT_EQ(Spin(f(), QStringLiteral("CompositHi"))->text(), QStringLiteral("3"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("CompositLo"))->text(), QStringLiteral("5"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("View"))->text(), QStringLiteral("10"));
+  EXPECT_TRUE(Box(f(), QStringLiteral("Bit4D_1"))->isChecked());
+  EXPECT_TRUE(Box(f(), QStringLiteral("Bit4D_2"))->isChecked());
+  EXPECT_EQ(Spin(f(), QStringLiteral("Move"))->text(), QStringLiteral("31"));
+  EXPECT_TRUE(Box(f(), QStringLiteral("Bit18_1"))->isChecked());
+  EXPECT_FALSE(Box(f(), QStringLiteral("Bit18_2"))->isChecked());
+  EXPECT_EQ(List(f(), QStringLiteral("CargoType"))->currentText(), QStringLiteral("Light Veh."));
+  EXPECT_TRUE(f().findChild<QCheckBox*>(QStringLiteral("Bit5B_3"))->isChecked());  // Factory, byte 0x4B
+  EXPECT_EQ(List(f(), QStringLiteral("Byte4F"))->currentText(), QStringLiteral("any unit"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("Byte4C"))->text(), QStringLiteral("127"));  // 128 shown clamped
+  EXPECT_EQ(Spin(f(), QStringLiteral("Armor"))->text(), QStringLiteral("40000"));
+  EXPECT_EQ(Edit(f(), QStringLiteral("Name1"))->text(), QStringLiteral("Walker Mk II"));
 
   Go(2);  // PartlyShownUnit
-  EXPECT_EQ(List(f(), "CargoType")->currentIndex(), -1);
-  EXPECT_EQ(Spin(f(), "CompositHi")->text(), "10");
-  EXPECT_EQ(Spin(f(), "CompositLo")->text(), "10");
-  EXPECT_EQ(Spin(f(), "Byte4C")->text(), "127");
-  EXPECT_EQ(Spin(f(), "View")->text(), "0");
-  EXPECT_EQ(List(f(), "Byte4F")->currentText(), "aldinium");
+  EXPECT_EQ(List(f(), QStringLiteral("CargoType"))->currentIndex(), -1);
+  EXPECT_EQ(Spin(f(), QStringLiteral("CompositHi"))->text(), QStringLiteral("10"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("CompositLo"))->text(), QStringLiteral("10"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("Byte4C"))->text(), QStringLiteral("127"));
+  EXPECT_EQ(Spin(f(), QStringLiteral("View"))->text(), QStringLiteral("0"));
+  EXPECT_EQ(List(f(), QStringLiteral("Byte4F"))->currentText(), QStringLiteral("aldinium"));
   Go(0);
-  EXPECT_EQ(List(f(), "CargoType")->currentIndex(), -1);
+  EXPECT_EQ(List(f(), QStringLiteral("CargoType"))->currentIndex(), -1);
 }
 
 // One user action on one unit, and the record as it must be afterwards.
@@ -278,7 +278,7 @@ struct EditCase {
 
 TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
   auto type = [](const char* control, const char* text) {
-    return [=](TMainForm& f) { Type(&Child<QWidget>(f, control), text); };
+    return [=](TMainForm& f) { Type(&Child<QWidget>(f, control), QString::fromUtf8(text)); };
   };
   const std::vector<EditCase> cases = {
       {"Energy typed", 3, type("Energy", "77"), [](TMemUnit& u) { u.Energy = 77; }},
@@ -286,15 +286,15 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
       {"TankSize emptied", 3, type("TankSize", ""), [](TMemUnit& u) { u.TankSize = 0; }},
       {"Consumption stepped up", 3,
        [](TMainForm& f) {
-         Spin(f, "Consumption")->setFocus(Qt::TabFocusReason);
-         QTest::keyClick(Spin(f, "Consumption"), Qt::Key_Up);
+         Spin(f, QStringLiteral("Consumption"))->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(Spin(f, QStringLiteral("Consumption")), Qt::Key_Up);
        },
        [](TMemUnit& u) { u.Consumption = 10; }},
       {"Material, Mass, CargoSize typed", 3,
        [](TMainForm& f) {
-         Type(Spin(f, "Material"), "1");
-         Type(Spin(f, "Mass"), "2");
-         Type(Spin(f, "CargoSize"), "3");
+         Type(Spin(f, QStringLiteral("Material")), QStringLiteral("1"));
+         Type(Spin(f, QStringLiteral("Mass")), QStringLiteral("2"));
+         Type(Spin(f, QStringLiteral("CargoSize")), QStringLiteral("3"));
        },
        [](TMemUnit& u) {
          u.Material = 1;
@@ -304,7 +304,7 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
       {"unknown bytes typed", 3,
        [](TMainForm& f) {
          const char* names[] = {"Byte0C", "Byte0D", "Byte0E", "Byte0F", "Byte4E", "Byte52", "Byte53", "Byte54", "Byte55"};
-         for (int k = 0; k < 9; ++k) Type(Spin(f, names[k]), QString::number(200 + k));
+         for (int k = 0; k < 9; ++k) Type(Spin(f, QString::fromLatin1(names[k])), QString::number(200 + k));
        },
        [](TMemUnit& u) {
          std::uint8_t* fields[] = {&u.Unknown0C, &u.Unknown0D, &u.Unknown0E, &u.Unknown0F, &u.Unknown4E,
@@ -317,8 +317,8 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        [](TMemUnit& u) { u.Composition = 0x040B; }},
       {"CompositLo typed 12 and left: clamped", 3,
        [](TMainForm& f) {
-         Type(Spin(f, "CompositLo"), "12");
-         Spin(f, "Energy")->setFocus(Qt::TabFocusReason);
+         Type(Spin(f, QStringLiteral("CompositLo")), QStringLiteral("12"));
+         Spin(f, QStringLiteral("Energy"))->setFocus(Qt::TabFocusReason);
        },
        [](TMemUnit& u) { u.Composition = 0x030A; }},
       {"Jamming typed over a stored 200", 2, type("Byte4C", "50"), [](TMemUnit& u) { u.Jamming = 50; }},
@@ -326,22 +326,22 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        [](TMemUnit& u) { u.Jamming = 200; }},
       {"Jamming stepped down from its clamped 127", 4,
        [](TMainForm& f) {
-         Spin(f, "Byte4C")->setFocus(Qt::TabFocusReason);
-         QTest::keyClick(Spin(f, "Byte4C"), Qt::Key_Down);
+         Spin(f, QStringLiteral("Byte4C"))->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(Spin(f, QStringLiteral("Byte4C")), Qt::Key_Down);
        },
        [](TMemUnit& u) { u.Jamming = 126; }},
-      {"CargoType picked over several classes", 4, [](TMainForm& f) { Pick(List(f, "CargoType"), 6); },
+      {"CargoType picked over several classes", 4, [](TMainForm& f) { Pick(List(f, QStringLiteral("CargoType")), 6); },
        [](TMemUnit& u) { u.CargoType = 0x40; }},
-      {"CargoType picked over none", 0, [](TMainForm& f) { Pick(List(f, "CargoType"), 0); },
+      {"CargoType picked over none", 0, [](TMainForm& f) { Pick(List(f, QStringLiteral("CargoType")), 0); },
        [](TMemUnit& u) { u.CargoType = 0x01; }},
-      {"Byte4F picked", 3, [](TMainForm& f) { Pick(List(f, "Byte4F"), 2); },
+      {"Byte4F picked", 3, [](TMainForm& f) { Pick(List(f, QStringLiteral("Byte4F")), 2); },
        [](TMemUnit& u) { u.SpecialMarker = 2; }},
       {"View typed, hidden bits kept", 2, type("View", "3"), [](TMemUnit& u) { u.ViewByte = 0x81 | 3 << 3; }},
       {"Move typed, hidden bit kept", 2, type("Move", "12"), [](TMemUnit& u) { u.MoveByte = 0x01 | 12 << 3; }},
       {"View and Move typed into the full bytes", 1,
        [](TMainForm& f) {
-         Type(Spin(f, "View"), "0");
-         Type(Spin(f, "Move"), "0");
+         Type(Spin(f, QStringLiteral("View")), QStringLiteral("0"));
+         Type(Spin(f, QStringLiteral("Move")), QStringLiteral("0"));
        },
        [](TMemUnit& u) {
          u.ViewByte = 0x87;
@@ -349,7 +349,7 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"the four bit boxes clicked", 3,
        [](TMainForm& f) {
-         for (QCheckBox* b : {Box(f, "Bit18_1"), Box(f, "Bit18_2"), Box(f, "Bit4D_1"), Box(f, "Bit4D_2")}) Click(b);
+         for (QCheckBox* b : {Box(f, QStringLiteral("Bit18_1")), Box(f, QStringLiteral("Bit18_2")), Box(f, QStringLiteral("Bit4D_1")), Box(f, QStringLiteral("Bit4D_2"))}) Click(b);
        },
        [](TMemUnit& u) {
          u.MoveByte ^= 0x06;
@@ -357,16 +357,16 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"names typed", 3,
        [](TMainForm& f) {
-         Type(Edit(f, "Name0"), QString::fromUtf8("Späher"));
-         Type(Edit(f, "Name1"), "");
-         Type(Edit(f, "Name2"), "X1");
+         Type(Edit(f, QStringLiteral("Name0")), QString::fromUtf8("Späher"));
+         Type(Edit(f, QStringLiteral("Name1")), QStringLiteral(""));
+         Type(Edit(f, QStringLiteral("Name2")), QStringLiteral("X1"));
        },
        [](TMemUnit& u) { u.Names = {"Sp\xE4her", "", "X1"}; }},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
-    recorder_.messages.clear();
-    form_ = MakeMainForm(dir_);
+    FRecorder.messages.clear();
+    FForm = MakeMainForm(FDir);
     const std::vector<TMemUnit> sample = SampleUnits();
     Open(sample);
     Go(c.unit);
@@ -375,7 +375,7 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
     c.change(expected);
 
     PressSave();
-    EXPECT_EQ(recorder_.errors(), 0);
+    EXPECT_EQ(FRecorder.errors(), 0);
     EXPECT_EQ(units()[c.unit], expected);
     const UnitTable saved = Saved();
     for (std::size_t i = 0; i < sample.size(); ++i) {
@@ -398,7 +398,7 @@ TEST_F(PanelTest, EachFlagBoxEditsItsOwnBit) {
   const char* offsets[] = {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"};
   for (int row = 0; row < 9; ++row) {
     for (int n = 0; n < 8; ++n) {
-      QCheckBox* box = Box(panel, QStringLiteral("Bit%1_%2").arg(offsets[row]).arg(n));
+      QCheckBox* box = Box(panel, QStringLiteral("Bit%1_%2").arg(QLatin1String(offsets[row])).arg(n));
       EXPECT_EQ(box->isChecked(), ((bytes[row] >> n) & 1) != 0) << offsets[row] << "-" << n;
       Click(box);
       TMemUnit stored = shown;
@@ -418,23 +418,23 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   const std::vector<TMemUnit> sample = SampleUnits();
   Open(sample);
   Go(3);
-  const std::string before = ReadBytes(path_);
-  Type(Spin(f(), "Armor"), "999");   // stored before Energy
-  Type(Spin(f(), "Material"), "5");  // after Energy: not stored
-  Type(Edit(f(), "Name0"), QString::fromUtf8("W\u00e4lzer"));
-  Type(Spin(f(), "Energy"), "300");
+  const std::string before = ReadBytes(FPath);
+  Type(Spin(f(), QStringLiteral("Armor")), QStringLiteral("999"));   // stored before Energy
+  Type(Spin(f(), QStringLiteral("Material")), QStringLiteral("5"));  // after Energy: not stored
+  Type(Edit(f(), QStringLiteral("Name0")), QString::fromUtf8("W\u00e4lzer"));
+  Type(Spin(f(), QStringLiteral("Energy")), QStringLiteral("300"));
   PressSave();
-  ASSERT_EQ(recorder_.errors(), 1);
-  EXPECT_EQ(recorder_.messages.back().text,
+  ASSERT_EQ(FRecorder.errors(), 1);
+  EXPECT_EQ(FRecorder.messages.back().text,
             QString::fromUtf8("Unit 3 \"W\u00e4lzer\", Energy: 300 is out of range. Type a number from 0 to 255."));
-  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_EQ(ReadBytes(FPath), before);
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
   EXPECT_EQ(units()[3].Material, sample[3].Material);
-  EXPECT_EQ(Spin(f(), "Energy")->text(), "300");  // the error box took the focus only for a while
+  EXPECT_EQ(Spin(f(), QStringLiteral("Energy"))->text(), QStringLiteral("300"));  // the error box took the focus only for a while
 
   // Leaving fails alike and keeps the unit on screen.
-  recorder_.messages.clear();
+  FRecorder.messages.clear();
   Go(1);
   EXPECT_TRUE(RangeErrorReported());
   EXPECT_EQ(current(), 3);
@@ -466,17 +466,14 @@ TEST_F(PanelTest, RangeErrorCases) {
   TFieldsPanel& panel = Alone(shown);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.control) + " " + c.typed);
-    panel.ShowUnitPanel(shown);
-    Type(Spin(panel, "Armor"), "999");
-    Type(Spin(panel, "Byte0C"), "99");
-    Type(&Child<QWidget>(panel, c.control), c.typed);
+    panel.ShowUnit(shown);
+    Type(Spin(panel, QStringLiteral("Armor")), QStringLiteral("999"));
+    Type(Spin(panel, QStringLiteral("Byte0C")), QStringLiteral("99"));
+    Type(&Child<QWidget>(panel, c.control), QString::fromUtf8(c.typed));
     TMemUnit stored = shown;
-    try {
-      panel.StoreUnit(stored);
-      ADD_FAILURE() << "no range error";
-    } catch (const std::out_of_range& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
-    }
+    const FieldResult error = panel.StoreUnit(stored);
+    ASSERT_TRUE(error.has_value()) << "no range error";
+    EXPECT_EQ(FieldErrorText(*error), QString::fromUtf8(c.message));
     EXPECT_EQ(stored.Armor, c.armorWritten ? 999 : shown.Armor);
     EXPECT_EQ(stored.Unknown0C, c.byte0CWritten ? 99 : shown.Unknown0C);
     EXPECT_EQ(stored.Unknown55, shown.Unknown55);
@@ -486,12 +483,12 @@ TEST_F(PanelTest, RangeErrorCases) {
   // 32 typed into Move and F2: the save ends with the range error, no file written.
   Open(SampleUnits());
   Go(3);
-  const std::string before = ReadBytes(path_);
-  Type(Spin(f(), "Move"), "32");
+  const std::string before = ReadBytes(FPath);
+  Type(Spin(f(), QStringLiteral("Move")), QStringLiteral("32"));
   PressSave();
   EXPECT_TRUE(RangeErrorReported());
-  EXPECT_EQ(ReadBytes(path_), before);
-  EXPECT_EQ(Spin(f(), "Move")->text(), "32");
+  EXPECT_EQ(ReadBytes(FPath), before);
+  EXPECT_EQ(Spin(f(), QStringLiteral("Move"))->text(), QStringLiteral("32"));
 }
 
 // A marker the list has no entry for is kept as stored, through leaving and saving, until the
@@ -503,24 +500,24 @@ TEST_F(PanelTest, MarkerWithoutEntryIsKeptUntilAnEntryIsPicked) {
   Open(sample);
   for (int i = 1; i < static_cast<int>(sample.size()); ++i) Go(i);
   Go(1);
-  EXPECT_EQ(List(f(), "Byte4F")->currentIndex(), -1);
+  EXPECT_EQ(List(f(), QStringLiteral("Byte4F"))->currentIndex(), -1);
   PressSave();
-  EXPECT_EQ(recorder_.errors(), 0);
-  EXPECT_TRUE(recorder_.questions.empty());
+  EXPECT_EQ(FRecorder.errors(), 0);
+  EXPECT_TRUE(FRecorder.questions.empty());
   EXPECT_EQ(units()[1].SpecialMarker, 5);
   EXPECT_EQ(Saved()[1].SpecialMarker, 5);
   EXPECT_EQ(Saved()[3].SpecialMarker, 255);
 
   // Another control of the unit edited: the marker still stays.
-  Type(Spin(f(), "Energy"), "7");
+  Type(Spin(f(), QStringLiteral("Energy")), QStringLiteral("7"));
   Go(2);
   EXPECT_EQ(units()[1].SpecialMarker, 5);
   EXPECT_EQ(units()[1].Energy, 7);
 
   Go(1);
-  Pick(List(f(), "Byte4F"), 0);
+  Pick(List(f(), QStringLiteral("Byte4F")), 0);
   PressSave();
-  EXPECT_EQ(recorder_.errors(), 0);
+  EXPECT_EQ(FRecorder.errors(), 0);
   TMemUnit expected = sample[1];
   expected.SpecialMarker = 0;
   expected.Energy = 7;
@@ -530,18 +527,18 @@ TEST_F(PanelTest, MarkerWithoutEntryIsKeptUntilAnEntryIsPicked) {
 
 TEST_F(PanelTest, NameTypingLimitsAndLongNamesKeptWhole) {
   Open(SampleUnits());
-  Type(Edit(f(), "Name0"), "ABCDEFGHIJKLMNOPQRST");
-  Type(Edit(f(), "Name1"), "abcdefghijklmnopqrst");
-  Type(Edit(f(), "Name2"), "WXYZ12");
-  EXPECT_EQ(Edit(f(), "Name0")->text(), "ABCDEFGHIJKLMNOP");
-  EXPECT_EQ(Edit(f(), "Name1")->text(), "abcdefghijklmnop");
-  EXPECT_EQ(Edit(f(), "Name2")->text(), "WXYZ");
+  Type(Edit(f(), QStringLiteral("Name0")), QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+  Type(Edit(f(), QStringLiteral("Name1")), QStringLiteral("abcdefghijklmnopqrst"));
+  Type(Edit(f(), QStringLiteral("Name2")), QStringLiteral("WXYZ12"));
+  EXPECT_EQ(Edit(f(), QStringLiteral("Name0"))->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+  EXPECT_EQ(Edit(f(), QStringLiteral("Name1"))->text(), QStringLiteral("abcdefghijklmnop"));
+  EXPECT_EQ(Edit(f(), QStringLiteral("Name2"))->text(), QStringLiteral("WXYZ"));
 
   TMemUnit u = units()[0];
   u.Names = {"Twenty characters 01", "Twenty characters 02", "Short name"};
   TFieldsPanel& panel = Alone(u);
-  EXPECT_EQ(Edit(panel, "Name0")->text(), "Twenty characters 01");
-  EXPECT_EQ(Edit(panel, "Name2")->text(), "Short name");
+  EXPECT_EQ(Edit(panel, QStringLiteral("Name0"))->text(), QStringLiteral("Twenty characters 01"));
+  EXPECT_EQ(Edit(panel, QStringLiteral("Name2"))->text(), QStringLiteral("Short name"));
   TMemUnit stored = units()[0];
   panel.StoreUnit(stored);
   EXPECT_EQ(stored.Names, u.Names);
@@ -553,14 +550,14 @@ TEST_F(PanelTest, NamesHoldingEveryHighByteComeBackUnchanged) {
   for (int b = 0x80; b <= 0xFF; ++b) high.push_back(static_cast<char>(b));
   u.Names = {high.substr(0, 64), high.substr(64), "\x81\x8D\x8F\x90\x9D"};
   TFieldsPanel& panel = Alone(u);
-  EXPECT_EQ(Edit(panel, "Name1")->text()[0xE4 - 0xC0], QChar(u'ä'));
-  EXPECT_EQ(Edit(panel, "Name0")->text()[0], QChar(u'€'));
+  EXPECT_EQ(Edit(panel, QStringLiteral("Name1"))->text()[0xE4 - 0xC0], QChar(u'ä'));
+  EXPECT_EQ(Edit(panel, QStringLiteral("Name0"))->text()[0], QChar(u'€'));
   TMemUnit stored = SampleUnits()[0];
   panel.StoreUnit(stored);
   EXPECT_EQ(stored.Names, u.Names);
 
   // Typing after such a name still works, and keeps what was there.
-  NameEdit* name2 = Edit(panel, "Name2");
+  NameEdit* name2 = Edit(panel, QStringLiteral("Name2"));
   name2->setFocus(Qt::TabFocusReason);
   QTest::keyClick(name2, Qt::Key_Home);
   QTest::keyClick(name2, Qt::Key_Delete);
@@ -570,15 +567,15 @@ TEST_F(PanelTest, NamesHoldingEveryHighByteComeBackUnchanged) {
 
 TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames) {
   Open(SampleUnits(), /*withNames=*/false);
-  EXPECT_GE(recorder_.warnings(), 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), "NamesLabel"), Edit(f(), "Name0"),
-                                                    Edit(f(), "Name1"), Edit(f(), "Name2")})
+  EXPECT_GE(FRecorder.warnings(), 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Edit(f(), QStringLiteral("Name0")),
+                                                    Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  for (NameEdit* e : {Edit(f(), "Name0"), Edit(f(), "Name1"), Edit(f(), "Name2")}) EXPECT_TRUE(e->text().isEmpty());
+  for (NameEdit* e : {Edit(f(), QStringLiteral("Name0")), Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))}) EXPECT_TRUE(e->text().isEmpty());
   TMemUnit u = units()[1];
   u.Names = {"a", "b", "c"};
   TFieldsPanel& panel = Alone(u, /*names=*/false);  // names not available: not shown
-  EXPECT_TRUE(Edit(panel, "Name0")->text().isEmpty());
+  EXPECT_TRUE(Edit(panel, QStringLiteral("Name0"))->text().isEmpty());
   EXPECT_TRUE(panel.ShownName().isEmpty());
   panel.StoreUnit(u);
   EXPECT_EQ(u.Names, (std::array<std::string, 3>{}));
@@ -586,13 +583,13 @@ TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames
 
 TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
   Open(SampleUnits());
-  QWidget* client = f().Client;
+  QWidget* client = Named<QWidget>(f(), "Client");
   int panelSpinEdits = 0;
-  for (SpinEdit* s : client->findChildren<SpinEdit*>()) panelSpinEdits += !s->objectName().startsWith("Wpn");
+  for (SpinEdit* s : client->findChildren<SpinEdit*>()) panelSpinEdits += !s->objectName().startsWith(QStringLiteral("Wpn"));
   EXPECT_EQ(panelSpinEdits, 21);
-  EXPECT_EQ(f().findChildren<QGroupBox*>().size(), 4);
+  EXPECT_EQ(client->findChildren<QGroupBox*>().size(), 4);
   for (const char* offset : {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"})
-    for (int n = 0; n < 8; ++n) Box(f(), QStringLiteral("Bit%1_%2").arg(offset).arg(n));
+    for (int n = 0; n < 8; ++n) Box(f(), QStringLiteral("Bit%1_%2").arg(QLatin1String(offset)).arg(n));
 
   // Check box captions: the text after the box must fit the control.
   for (QCheckBox* b : client->findChildren<QCheckBox*>()) {
@@ -605,7 +602,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
     EXPECT_LE(b->x() + b->width(), b->parentWidget()->width()) << b->objectName().toStdString();
   }
   // Group captions within the frame.
-  for (QGroupBox* g : f().findChildren<QGroupBox*>()) {
+  for (QGroupBox* g : client->findChildren<QGroupBox*>()) {
     QStyleOptionGroupBox opt;
     opt.initFrom(g);
     opt.text = g->title();
@@ -616,7 +613,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
   }
   // The widest number of every spin edit, and every list entry, fits its field.
   for (SpinEdit* s : client->findChildren<SpinEdit*>()) {
-    if (s->objectName().startsWith("Wpn")) continue;  // the weapon row has its own test
+    if (s->objectName().startsWith(QStringLiteral("Wpn"))) continue;  // the weapon row has its own test
     QStyleOptionSpinBox opt;
     opt.initFrom(s);
     opt.subControls = QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
@@ -625,7 +622,7 @@ TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
     const int textWidth = s->fontMetrics().horizontalAdvance(QString::number(s->maximum()));
     EXPECT_LE(textWidth + 4, field.width()) << s->objectName().toStdString();  // 2-pixel line edit margins
   }
-  for (QComboBox* list : {List(f(), "CargoType"), List(f(), "Byte4F")}) {
+  for (QComboBox* list : {List(f(), QStringLiteral("CargoType")), List(f(), QStringLiteral("Byte4F"))}) {
     QStyleOptionComboBox opt;
     opt.initFrom(list);
     opt.editable = false;

@@ -89,14 +89,14 @@ class TooltipTest : public ::testing::Test {
     WriteDocument(dir.file("g"), DocUnits(3));
     form = MakeMainForm(dir);
     OpenDocument(*form, dir.file("g/unit0.dat"));
-    form->UnitNrBar->setValue(1);
+    Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
   TFileUnit Record() { return MemUnitToFileUnit(form->Document().Units[1]); }
   const TMemUnit& Unit() { return form->Document().Units[1]; }
   // Leaving the unit and coming back stores the panel.
   void Store() {
-    form->UnitNrBar->setValue(2);
-    form->UnitNrBar->setValue(1);
+    Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(2);
+    Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
 
   TempDir dir;
@@ -115,7 +115,7 @@ TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {
     if (auto* edit = qobject_cast<NameEdit*>(control)) {
       // The names are in their file; the tip names the file and the id that finds the line.
       const int k = name.back() - '0';
-      EXPECT_TRUE(control->toolTip().contains("UNIT000.TXT"));
+      EXPECT_TRUE(control->toolTip().contains(QStringLiteral("UNIT000.TXT")));
       EXPECT_EQ(place->offset, 0x10 + 2 * k);
       EXPECT_EQ(place->last - place->first, 15);
       const std::string before = Unit().Names[k];
@@ -158,7 +158,7 @@ TEST_F(TooltipTest, TheWeaponRowAndTheGridHeaderNameThePlacesOfTheSelectedWeapon
       const TFileUnit before = Record();
       ChangeAsUser(control);
       if (name == "WpnPic" || name == "WpnName") {
-        EXPECT_TRUE(tip.contains("WC000.DAT"));
+        EXPECT_TRUE(tip.contains(QStringLiteral("WC000.DAT")));
         EXPECT_TRUE(header.contains(QStringLiteral("Weapon %1: the weapon-names file WC000.DAT").arg(weapon + 1)));
         EXPECT_NE(Unit().Weapons[weapon], weaponBefore);
         continue;

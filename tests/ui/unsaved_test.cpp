@@ -28,11 +28,11 @@ class UnsavedTest : public ::testing::Test {
 
   TMainForm& f() { return *form; }
   const UnitTable& units() { return f().Document().Units; }
-  int curUnit() { return f().UnitNrLabel->text().toInt(); }
+  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   SpinEdit* Spin(const char* name) { return &Child<SpinEdit>(f(), name); }
   QComboBox* List(const char* name) { return &Child<QComboBox>(f(), name); }
   NameEdit* Name(int k) { return &Child<NameEdit>(f(), ("Name" + std::to_string(k)).c_str()); }
-  bool Marked() { return f().windowTitle().endsWith('*'); }
+  bool Marked() { return f().windowTitle().endsWith(u'*'); }
 
   void Open(const std::string& path) {
     OpenDocument(f(), path);
@@ -89,13 +89,13 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
     NewWindow();
     Open(doc.unitFile);
     NextUnit();
-    Type(Spin("Armor"), "777");  // still in the panel
+    Type(Spin("Armor"), QStringLiteral("777"));  // still in the panel
     const UnitTable table = units();
     messages.questions.clear();
     messages.answer = c.answer;
     f().close();
     ASSERT_EQ(messages.questions.size(), 1u);
-    EXPECT_EQ(messages.questions[0].text, "Save changes to unit0.dat?");
+    EXPECT_EQ(messages.questions[0].text, QStringLiteral("Save changes to unit0.dat?"));
     EXPECT_TRUE(messages.questions[0].discard);
     EXPECT_EQ(f().isVisible(), !c.closed);
     EXPECT_EQ(messages.errors(), 0);
@@ -109,7 +109,7 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
       // Everything as it was: the document, the unit on screen, the typed text with the focus.
       EXPECT_TRUE(units() == table);
       EXPECT_EQ(curUnit(), 1);
-      EXPECT_EQ(Spin("Armor")->text(), "777");
+      EXPECT_EQ(Spin("Armor")->text(), QStringLiteral("777"));
       EXPECT_TRUE(Spin("Armor")->hasFocus());
       EXPECT_TRUE(Marked());
     }
@@ -121,7 +121,7 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
   const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
   const DocumentFiles other = WriteDocument(dir.file("other"), DocUnits(5));
   Open(doc.unitFile);
-  Type(Name(0), "Renamed");
+  Type(Name(0), QStringLiteral("Renamed"));
   int dialogs = 0;
   f().ChooseUnitFile = [&](const std::string&, const std::string&) {
     ++dialogs;
@@ -132,8 +132,8 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
   Key(Qt::Key_F3);
   EXPECT_EQ(messages.questions.size(), 1u);
   EXPECT_EQ(dialogs, 0);
-  EXPECT_EQ(Name(0)->text(), "Renamed");
-  f().FileExit->trigger();
+  EXPECT_EQ(Name(0)->text(), QStringLiteral("Renamed"));
+  Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_EQ(messages.questions.size(), 2u);
   EXPECT_TRUE(f().isVisible());
 
@@ -152,7 +152,7 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
 
   // Nothing changed: nothing is asked.
   Key(Qt::Key_F3);
-  f().FileExit->trigger();
+  Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_EQ(messages.questions.size(), 3u);
   EXPECT_FALSE(f().isVisible());
 }
@@ -170,18 +170,18 @@ TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
   EXPECT_FALSE(Marked());
 
   NextUnit();
-  Type(Spin("Armor"), "5");
+  Type(Spin("Armor"), QStringLiteral("5"));
   EXPECT_TRUE(Marked());
   Type(Spin("Armor"), QString::number(sample[1].Armor));
   EXPECT_FALSE(Marked());
-  Type(Spin("WpnMin"), "9");
+  Type(Spin("WpnMin"), QStringLiteral("9"));
   EXPECT_TRUE(Marked());
   NextUnit();
   PreviousUnit();
   Type(Spin("WpnMin"), QString::number(sample[1].Weapons[0].Min));
   EXPECT_FALSE(Marked());
 
-  f().FileExit->trigger();
+  Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_TRUE(messages.questions.empty());
   EXPECT_FALSE(f().isVisible());
   EXPECT_EQ(messages.errors(), 0);
@@ -195,14 +195,14 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
   Open(doc.unitFile);
   messages.answer = Answer::Save;
 
-  Type(Spin("Energy"), "300");
+  Type(Spin("Energy"), QStringLiteral("300"));
   f().close();
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_TRUE(f().isVisible());
-  EXPECT_EQ(Spin("Energy")->text(), "300");
+  EXPECT_EQ(Spin("Energy")->text(), QStringLiteral("300"));
   EXPECT_EQ(ReadBytes(doc.unitFile), before);
 
-  Type(Spin("Energy"), "30");
+  Type(Spin("Energy"), QStringLiteral("30"));
   SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Rename ? EACCES : 0; });
   f().close();
   SetFileFaultHook(nullptr);
@@ -231,17 +231,17 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   const std::string namesBefore = ReadBytes(doc.namesFile);
   Open(doc.unitFile);
   NextUnit();
-  EXPECT_EQ(Name(0)->text(), "Schwerer Panzerkampfwagen");
+  EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerkampfwagen"));
 
   messages.answer = Answer::Cancel;
   Key(Qt::Key_F2);
   ASSERT_EQ(messages.questions.size(), 1u);
   const Question& q = messages.questions[0];
   EXPECT_FALSE(q.discard);
-  EXPECT_TRUE(q.text.contains("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\""))
+  EXPECT_TRUE(q.text.contains(QStringLiteral("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\"")))
       << q.text.toStdString();
-  EXPECT_TRUE(q.text.contains("Unit 1, short name: \"TIGER\" is saved as \"TIGE\"")) << q.text.toStdString();
-  EXPECT_FALSE(q.text.contains("Unit 1, second name"));
+  EXPECT_TRUE(q.text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\""))) << q.text.toStdString();
+  EXPECT_FALSE(q.text.contains(QStringLiteral("Unit 1, second name")));
   EXPECT_EQ(ReadBytes(doc.namesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerkampfwagen");
 
@@ -252,7 +252,7 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   EXPECT_NE(ReadBytes(doc.namesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerk");
   EXPECT_EQ(units()[1].Names[2], "TIGE");
-  EXPECT_EQ(Name(0)->text(), "Schwerer Panzerk");
+  EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerk"));
   EXPECT_FALSE(Marked());
   Key(Qt::Key_F2);
   f().close();
@@ -273,9 +273,9 @@ TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
   messages.answer = Answer::Cancel;
   Key(Qt::Key_F2);
   ASSERT_EQ(messages.questions.size(), 1u);
-  EXPECT_TRUE(messages.questions[0].text.contains("and 8 more"));
-  EXPECT_FALSE(messages.questions[0].text.contains("Unit 19"));
-  EXPECT_TRUE(messages.questions[0].details.contains("Unit 19, short name: \"LONGER\" is saved as \"LONG\""));
+  EXPECT_TRUE(messages.questions[0].text.contains(QStringLiteral("and 8 more")));
+  EXPECT_FALSE(messages.questions[0].text.contains(QStringLiteral("Unit 19")));
+  EXPECT_TRUE(messages.questions[0].details.contains(QStringLiteral("Unit 19, short name: \"LONGER\" is saved as \"LONG\"")));
 }
 
 // Scrolling over the window changes no field it passes: spin edits and lists take the wheel only
@@ -283,7 +283,7 @@ TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
 TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
   const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(5));
   Open(doc.unitFile);
-  f().UnitNrBar->setFocus();
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setFocus();
   QApplication::processEvents();
   for (const char* name : {"Armor", "Byte4C", "WpnPower", "WpnMin"}) {
     SCOPED_TRACE(name);
@@ -316,7 +316,7 @@ TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
   EXPECT_EQ(units()[0].Weapons[0].SpecialUse, List("WpnSpecial")->currentIndex());
 
   // The unit scroll bar without the focus.
-  WheelOver(f().UnitNrBar, -120);
+  WheelOver(Named<UnitScrollBar>(f(), "UnitNrBar"), -120);
   EXPECT_GT(curUnit(), 0);
   EXPECT_EQ(units()[0].Armor, DocUnit(0).Armor + 1);
 }
@@ -327,14 +327,14 @@ TEST_F(UnsavedTest, AnEmptiedFieldShowsWhatItStores) {
   Open(doc.unitFile);
   for (const char* name : {"Armor", "WpnAmmo"}) {
     SCOPED_TRACE(name);
-    Type(Spin(name), "");
-    EXPECT_EQ(Spin(name)->text(), "");
-    Child<QWidget>(f(), "Energy").setFocus(Qt::TabFocusReason);
+    Type(Spin(name), QStringLiteral(""));
+    EXPECT_EQ(Spin(name)->text(), QStringLiteral(""));
+    Child<QWidget>(f(), QStringLiteral("Energy")).setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(Spin(name)->text(), "0");
+    EXPECT_EQ(Spin(name)->text(), QStringLiteral("0"));
     NextUnit();
     PreviousUnit();
-    EXPECT_EQ(Spin(name)->text(), "0");
+    EXPECT_EQ(Spin(name)->text(), QStringLiteral("0"));
   }
   EXPECT_EQ(units()[0].Armor, 0);
   EXPECT_EQ(units()[0].Weapons[0].Ammo, 0);
@@ -346,17 +346,17 @@ TEST_F(UnsavedTest, TheQuestionsAreModalBoxesThatEscapeCancels) {
   SetQuestionSink(nullptr);  // this test wants the real boxes
   BoxCloser closer;
   Question changes;
-  changes.text = "Save changes to unit0.dat?";
+  changes.text = QStringLiteral("Save changes to unit0.dat?");
   Question cuts;
-  cuts.text = "Saving cuts these names";
+  cuts.text = QStringLiteral("Saving cuts these names");
   cuts.discard = false;
   cuts.warning = true;
   EXPECT_EQ(Ask(changes), Answer::Cancel);
   EXPECT_EQ(Ask(cuts), Answer::Cancel);
   ASSERT_EQ(closer.boxes.size(), 2u);
   EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Question);
-  EXPECT_EQ(closer.boxes[0].title, "Unit Editor");
-  EXPECT_EQ(closer.boxes[0].text, "Save changes to unit0.dat?");
+  EXPECT_EQ(closer.boxes[0].title, QStringLiteral("Unit Editor"));
+  EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Save changes to unit0.dat?"));
   EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
   EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
   EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Save | QMessageBox::Cancel);

@@ -73,9 +73,11 @@ T* C(const QObject& root, const QString& name) {
 class WeaponsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    band = std::make_unique<TWeaponsBand>([this]() -> TMemUnit& { return unit(shown); },
-                                          [this] { return "Unit " + std::to_string(shown); });
-    band->SetupWeaponsGrid();
+    band = std::make_unique<TWeaponsBand>([this]() -> TMemUnit& { return unit(shown); });
+    // As the window reports a refused edit.
+    QObject::connect(band.get(), &TWeaponsBand::Refused, [this](const FieldError& error) {
+      ReportError(FieldErrorMessage(QStringLiteral("Unit %1").arg(shown), error));
+    });
     band->show();
     root = band.get();
     ASSERT_TRUE(Activate(*band));
@@ -92,7 +94,11 @@ class WeaponsTest : public ::testing::Test {
   T* c(const QString& name) {
     return C<T>(*root, name);
   }
-  QTableWidget* grid() { return c<QTableWidget>("WeaponsGrid"); }
+  template <class T>
+  T* c(const char* name) {
+    return c<T>(QString::fromUtf8(name));
+  }
+  QTableWidget* grid() { return c<QTableWidget>(QStringLiteral("WeaponsGrid")); }
   TMemUnit& unit(int i) { return table.At(static_cast<std::size_t>(i)); }
   // The weapon the editor row edits: the grid's current row.
   int curWeapon() { return grid()->currentRow() - 1; }
@@ -102,7 +108,7 @@ class WeaponsTest : public ::testing::Test {
   // As the window shows a unit: the current index first, then the rows.
   void Show(int i) {
     shown = i;
-    band->ShowWeaponRows(unit(i));
+    band->ShowUnit(unit(i));
   }
 
   QString cell(int r, int c) { return grid()->item(r, c)->text(); }
@@ -144,7 +150,6 @@ TEST(WeaponsTargetMaskText, OnePiecePerBitInBitOrder) {
 TEST_F(WeaponsTest, GridAtCreation) {
   UseWindow();
   QTableWidget* g = grid();
-  EXPECT_EQ(OnClient(*form, *g), QRect(8, 368, 777, 88));
   ASSERT_EQ(g->rowCount(), 5);
   ASSERT_EQ(g->columnCount(), 13);
   const int widths[] = {12, 67, 43, 37, 37, 43, 155, 75, 75, 51, 15, 55, 96};
@@ -152,7 +157,7 @@ TEST_F(WeaponsTest, GridAtCreation) {
                            "Special Type", "General Type", "Range", "?", "Pic", "Name"};
   for (int c = 0; c < 13; ++c) {
     EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
-    EXPECT_EQ(cell(0, c), headers[c]) << c;
+    EXPECT_EQ(cell(0, c), QString::fromLatin1(headers[c])) << c;
   }
   for (int r = 0; r < 5; ++r) EXPECT_EQ(g->rowHeight(r), 16) << r;
   for (int r = 1; r < 5; ++r) EXPECT_EQ(cell(r, 0), QString::number(r));
@@ -169,20 +174,7 @@ TEST_F(WeaponsTest, GridAtCreation) {
 
 TEST_F(WeaponsTest, EditorRowControls) {
   UseWindow();
-  struct Place {
-    const char* name;
-    int x, width, height;
-  };
-  const Place places[] = {
-      {"WpnSpecial", 26, 65, 21}, {"WpnPower", 94, 41, 22},    {"WpnMin", 138, 35, 22},    {"WpnMax", 176, 35, 22},
-      {"WpnAmmo", 214, 41, 22},   {"WpnTrg0", 260, 14, 14},    {"WpnTrg1", 282, 14, 14},   {"WpnTrg2", 304, 14, 14},
-      {"WpnTrg3", 326, 14, 14},   {"WpnTrg4", 348, 14, 14},    {"WpnTrg5", 370, 14, 14},   {"WpnTrg6", 392, 14, 14},
-      {"WpnSpecType", 414, 73, 21}, {"WpnGenType", 490, 73, 21}, {"WpnRange", 566, 49, 21}, {"WpnUnkn", 618, 14, 14},
-      {"WpnPic", 634, 53, 21},    {"WpnName", 690, 95, 21},
-  };
-  for (const Place& p : places) {
-    EXPECT_EQ(OnClient(*form, *c<QWidget>(p.name)), QRect(p.x, 464, p.width, p.height)) << p.name;
-  }
+  // Their places: layout_test.cpp.
   for (int b = 0; b < 7; ++b) EXPECT_TRUE(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->text().isEmpty());
 
   struct List {
@@ -191,20 +183,20 @@ TEST_F(WeaponsTest, EditorRowControls) {
     QStringList items;
   };
   const List lists[] = {
-      {c<QComboBox>("WpnSpecial"), 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}},
-      {c<QComboBox>("WpnSpecType"), 10,
-       {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb", "Depth Charge",
-        "Light Gun", "Heavy Gun"}},
-      {c<QComboBox>("WpnGenType"), 8,
-       {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}},
-      {c<QComboBox>("WpnRange"), 4, {"[none]", "Interm.", "Short", "Long"}},
-      {c<QComboBox>("WpnPic"), 15,
-       {"[none]",  "9mm",     "12mm",    "20mm",       "22mm",      "24mm",    "30mm",
-        "35mm",    "40mm",    "50mm",    "80mm",       "90mm",      "100mm",   "105mm",
-        "110mm",   "120mm",   "135mm",   "200mm",      "220mm",     "Fuel",    "Ammo",
-        "Build",   "Repair",  "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.", "Bazooka",
-        "Mine",    "Torpedo", "SRM",     "MRM",        "SS Miss",   "SA Miss", "AA Miss",
-        "AS Miss"}},
+      {c<QComboBox>(QStringLiteral("WpnSpecial")), 5, {QStringLiteral("Weapon"), QStringLiteral("Ammunition"), QStringLiteral("Fuel"), QStringLiteral("Energy"), QStringLiteral("Material")}},
+      {c<QComboBox>(QStringLiteral("WpnSpecType")), 10,
+       {QStringLiteral("[none]"), QStringLiteral("Air-Air M."), QStringLiteral("Surf.-Air M."), QStringLiteral("Air-Surf. M."), QStringLiteral("Surf.-Surf. M."), QStringLiteral("Torpeto"), QStringLiteral("Bomb"), QStringLiteral("Depth Charge"),
+        QStringLiteral("Light Gun"), QStringLiteral("Heavy Gun")}},
+      {c<QComboBox>(QStringLiteral("WpnGenType")), 8,
+       {QStringLiteral("[none]"), QStringLiteral("Light Gun"), QStringLiteral("Heavy Gun"), QStringLiteral("Long Missile"), QStringLiteral("Missile"), QStringLiteral("Bomb"), QStringLiteral("Depth Charge"), QStringLiteral("Torpeto")}},
+      {c<QComboBox>(QStringLiteral("WpnRange")), 4, {QStringLiteral("[none]"), QStringLiteral("Interm."), QStringLiteral("Short"), QStringLiteral("Long")}},
+      {c<QComboBox>(QStringLiteral("WpnPic")), 15,
+       {QStringLiteral("[none]"),  QStringLiteral("9mm"),     QStringLiteral("12mm"),    QStringLiteral("20mm"),       QStringLiteral("22mm"),      QStringLiteral("24mm"),    QStringLiteral("30mm"),
+        QStringLiteral("35mm"),    QStringLiteral("40mm"),    QStringLiteral("50mm"),    QStringLiteral("80mm"),       QStringLiteral("90mm"),      QStringLiteral("100mm"),   QStringLiteral("105mm"),
+        QStringLiteral("110mm"),   QStringLiteral("120mm"),   QStringLiteral("135mm"),   QStringLiteral("200mm"),      QStringLiteral("220mm"),     QStringLiteral("Fuel"),    QStringLiteral("Ammo"),
+        QStringLiteral("Build"),   QStringLiteral("Repair"),  QStringLiteral("0,25t Bomb"), QStringLiteral("1,8t Bomb"), QStringLiteral("2t Bomb"), QStringLiteral("Depth C."), QStringLiteral("Bazooka"),
+        QStringLiteral("Mine"),    QStringLiteral("Torpedo"), QStringLiteral("SRM"),     QStringLiteral("MRM"),        QStringLiteral("SS Miss"),   QStringLiteral("SA Miss"), QStringLiteral("AA Miss"),
+        QStringLiteral("AS Miss")}},
   };
 
   for (const List& l : lists) {
@@ -214,8 +206,8 @@ TEST_F(WeaponsTest, EditorRowControls) {
     EXPECT_EQ(l.list->maxVisibleItems(), l.shown);
     EXPECT_FALSE(l.list->isEditable());
   }
-  for (SpinEdit* s : {c<SpinEdit>("WpnPower"), c<SpinEdit>("WpnAmmo")}) EXPECT_EQ(s->maximum(), 65535);
-  for (SpinEdit* s : {c<SpinEdit>("WpnMin"), c<SpinEdit>("WpnMax")}) EXPECT_EQ(s->maximum(), 255);
+  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnPower")), c<SpinEdit>(QStringLiteral("WpnAmmo"))}) EXPECT_EQ(s->maximum(), 65535);
+  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnMin")), c<SpinEdit>(QStringLiteral("WpnMax"))}) EXPECT_EQ(s->maximum(), 255);
 }
 
 TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
@@ -223,14 +215,14 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
   Show(0);
   const Grid g = cells();
   const std::vector<std::vector<QString>> rows = {
-      {"1", "Fuel", "65535", "0", "255", "12", QString::fromStdString(Marks("1010000")), "Heavy Gun",
-       "Torpeto", "Long", " X", "30mm", "Autocannon"},
-      {"2", "Weapon", "0", "0", "0", "0", QString::fromStdString(TargetMaskText(0, 7)), "[none]", "[none]", "[none]",
-       " ||", "[none]", ""},
-      {"3", "Material", "100", "1", "3", "40", QString::fromStdString(TargetMaskText(127, 7)), "Air-Air M.",
-       "Long Missile", "Interm.", " ||", "AS Miss", "AS Missile"},
-      {"4", "Ammunition", "101", "2", "4", "7", QString::fromStdString(Marks("0000001")), "Torpeto",
-       "Light Gun", "Short", " ||", "9mm", "-"},
+      {QStringLiteral("1"), QStringLiteral("Fuel"), QStringLiteral("65535"), QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("12"), QString::fromStdString(Marks("1010000")), QStringLiteral("Heavy Gun"),
+       QStringLiteral("Torpeto"), QStringLiteral("Long"), QStringLiteral(" X"), QStringLiteral("30mm"), QStringLiteral("Autocannon")},
+      {QStringLiteral("2"), QStringLiteral("Weapon"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QString::fromStdString(TargetMaskText(0, 7)), QStringLiteral("[none]"), QStringLiteral("[none]"), QStringLiteral("[none]"),
+       QStringLiteral(" ||"), QStringLiteral("[none]"), QStringLiteral("")},
+      {QStringLiteral("3"), QStringLiteral("Material"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("40"), QString::fromStdString(TargetMaskText(127, 7)), QStringLiteral("Air-Air M."),
+       QStringLiteral("Long Missile"), QStringLiteral("Interm."), QStringLiteral(" ||"), QStringLiteral("AS Miss"), QStringLiteral("AS Missile")},
+      {QStringLiteral("4"), QStringLiteral("Ammunition"), QStringLiteral("101"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("7"), QString::fromStdString(Marks("0000001")), QStringLiteral("Torpeto"),
+       QStringLiteral("Light Gun"), QStringLiteral("Short"), QStringLiteral(" ||"), QStringLiteral("9mm"), QStringLiteral("-")},
   };
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(g[r], rows[r - 1]) << "row " << r;
 
@@ -239,19 +231,19 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
     clickCell(w + 1, 1);
     ASSERT_EQ(curWeapon(), w);
     const TWeapon& x = before.Weapons[w];
-    EXPECT_EQ(c<QComboBox>("WpnSpecial")->currentIndex(), x.SpecialUse);
-    EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), x.Power);
-    EXPECT_EQ(c<SpinEdit>("WpnMin")->value(), x.Min);
-    EXPECT_EQ(c<SpinEdit>("WpnMax")->value(), x.Max);
-    EXPECT_EQ(c<SpinEdit>("WpnAmmo")->value(), x.Ammo);
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnSpecial"))->currentIndex(), x.SpecialUse);
+    EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), x.Power);
+    EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnMin"))->value(), x.Min);
+    EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnMax"))->value(), x.Max);
+    EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnAmmo"))->value(), x.Ammo);
     for (int b = 0; b < 7; ++b)
       EXPECT_EQ(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->isChecked(), ((x.Targets >> b) & 1u) != 0) << b;
-    EXPECT_EQ(c<QComboBox>("WpnSpecType")->currentIndex(), x.SpecialType);
-    EXPECT_EQ(c<QComboBox>("WpnGenType")->currentIndex(), x.GeneralType);
-    EXPECT_EQ(c<QComboBox>("WpnRange")->currentIndex(), x.Range);
-    EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), x.Pic);
-    EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), x.Name);
-    EXPECT_EQ(c<QCheckBox>("WpnUnkn")->isChecked(), x.UnknownFlag != 0);
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnSpecType"))->currentIndex(), x.SpecialType);
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnGenType"))->currentIndex(), x.GeneralType);
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnRange"))->currentIndex(), x.Range);
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnPic"))->currentIndex(), x.Pic);
+    EXPECT_EQ(c<NameEdit>(QStringLiteral("WpnName"))->AnsiText(), x.Name);
+    EXPECT_EQ(c<QCheckBox>(QStringLiteral("WpnUnkn"))->isChecked(), x.UnknownFlag != 0);
   }
   EXPECT_EQ(unit(0), before);
   EXPECT_EQ(cells(), g);
@@ -272,7 +264,7 @@ TEST_F(WeaponsTest, NoUnitOnScreenStopsWithTheIndexError) {
   ASSERT_EQ(messages.errors(), 1);
   EXPECT_EQ(messages.messages[0].text.toStdString(), indexError);
   // A handler reached with no document: reported, nothing else happens.
-  QTest::keyClicks(c<SpinEdit>("WpnMin"), "5");
+  QTest::keyClicks(c<SpinEdit>(QStringLiteral("WpnMin")), QStringLiteral("5"));
   EXPECT_EQ(messages.errors(), 2);
   EXPECT_EQ(messages.messages[1].text.toStdString(), indexError);
   EXPECT_EQ(form->Document().Units.Count(), 0u);
@@ -320,7 +312,7 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
       EXPECT_EQ(cell(3, column), QString::number(tc.stored[k])) << "after key " << k;
       EXPECT_EQ(messages.errors() - errorsBefore, tc.errors[k]) << "after key " << k;
     }
-    EXPECT_EQ(spin->text(), tc.textBeforeFocusOut);
+    EXPECT_EQ(spin->text(), QString::fromUtf8(tc.textBeforeFocusOut));
 
     grid()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(spin->text(), QString::number(tc.afterFocusOut));
@@ -332,8 +324,8 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
   // The range error names the unit, the weapon, the field, the text as typed and the range.
   ASSERT_EQ(messages.messages.size(), 2u);
   EXPECT_EQ(messages.messages[0].text,
-            "Unit 1, weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535.");
-  EXPECT_EQ(messages.messages[1].text, "Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255.");
+            QStringLiteral("Unit 1, weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535."));
+  EXPECT_EQ(messages.messages[1].text, QStringLiteral("Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255."));
 }
 
 // One user action in the editor row: exactly one field of the current weapon and one cell change.
@@ -364,28 +356,28 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
     cases.push_back({"target box", click(QStringLiteral("WpnTrg%1").arg(b)), [after](TWeapon& w) { w.Targets = after; },
                      6, QString::fromStdString(TargetMaskText(after, 7))});
   }
-  cases.push_back({"target box again", click("WpnTrg4"), [](TWeapon& w) { w.Targets = 0x210u; }, 6,
+  cases.push_back({"target box again", click(QStringLiteral("WpnTrg4")), [](TWeapon& w) { w.Targets = 0x210u; }, 6,
                    QString::fromStdString(TargetMaskText(0x10, 7))});
-  cases.push_back({"?", click("WpnUnkn"), [](TWeapon& w) { w.UnknownFlag = 1; }, 10, " X"});
-  cases.push_back({"?", key("WpnUnkn", Qt::Key_Space), [](TWeapon& w) { w.UnknownFlag = 0; }, 10, " ||"});
-  cases.push_back({"special use", down("WpnSpecial"), [](TWeapon& w) { w.SpecialUse = 4; }, 1,
-                   "Material"});  // already the last item: picked again
-  cases.push_back({"special use", key("WpnSpecial", Qt::Key_Home), [](TWeapon& w) { w.SpecialUse = 0; }, 1, "Weapon"});
-  cases.push_back({"special type", down("WpnSpecType"), [](TWeapon& w) { w.SpecialType = 2; }, 7, "Surf.-Air M."});
-  cases.push_back({"general type", key("WpnGenType", Qt::Key_End), [](TWeapon& w) { w.GeneralType = 7; }, 8,
-                   "Torpeto"});
-  cases.push_back({"range", down("WpnRange"), [](TWeapon& w) { w.Range = 2; }, 9, "Short"});
-  cases.push_back({"pic", key("WpnPic", Qt::Key_Up), [](TWeapon& w) { w.Pic = 34; }, 11, "AA Miss"});
+  cases.push_back({"?", click(QStringLiteral("WpnUnkn")), [](TWeapon& w) { w.UnknownFlag = 1; }, 10, QStringLiteral(" X")});
+  cases.push_back({"?", key(QStringLiteral("WpnUnkn"), Qt::Key_Space), [](TWeapon& w) { w.UnknownFlag = 0; }, 10, QStringLiteral(" ||")});
+  cases.push_back({"special use", down(QStringLiteral("WpnSpecial")), [](TWeapon& w) { w.SpecialUse = 4; }, 1,
+                   QStringLiteral("Material")});  // already the last item: picked again
+  cases.push_back({"special use", key(QStringLiteral("WpnSpecial"), Qt::Key_Home), [](TWeapon& w) { w.SpecialUse = 0; }, 1, QStringLiteral("Weapon")});
+  cases.push_back({"special type", down(QStringLiteral("WpnSpecType")), [](TWeapon& w) { w.SpecialType = 2; }, 7, QStringLiteral("Surf.-Air M.")});
+  cases.push_back({"general type", key(QStringLiteral("WpnGenType"), Qt::Key_End), [](TWeapon& w) { w.GeneralType = 7; }, 8,
+                   QStringLiteral("Torpeto")});
+  cases.push_back({"range", down(QStringLiteral("WpnRange")), [](TWeapon& w) { w.Range = 2; }, 9, QStringLiteral("Short")});
+  cases.push_back({"pic", key(QStringLiteral("WpnPic"), Qt::Key_Up), [](TWeapon& w) { w.Pic = 34; }, 11, QStringLiteral("AA Miss")});
   cases.push_back({"name",
                    [](QWidget& band) {
-                     QTest::keyClick(C<NameEdit>(band, "WpnName"), Qt::Key_End);
-                     QTest::keyClicks(C<NameEdit>(band, "WpnName"), " 2");
+                     QTest::keyClick(C<NameEdit>(band, QStringLiteral("WpnName")), Qt::Key_End);
+                     QTest::keyClicks(C<NameEdit>(band, QStringLiteral("WpnName")), QStringLiteral(" 2"));
                    },
-                   [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, "AS Missile 2"});
-  cases.push_back({"name", key("WpnName", Qt::Key_Backspace), [](TWeapon& w) { w.Name = "AS Missile "; }, 12,
-                   "AS Missile "});
-  cases.push_back({"power", key("WpnPower", Qt::Key_Up), [](TWeapon& w) { w.Power = 101; }, 2, "101"});
-  cases.push_back({"min", key("WpnMin", Qt::Key_Down), [](TWeapon& w) { w.Min = 0; }, 3, "0"});
+                   [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, QStringLiteral("AS Missile 2")});
+  cases.push_back({"name", key(QStringLiteral("WpnName"), Qt::Key_Backspace), [](TWeapon& w) { w.Name = "AS Missile "; }, 12,
+                   QStringLiteral("AS Missile ")});
+  cases.push_back({"power", key(QStringLiteral("WpnPower"), Qt::Key_Up), [](TWeapon& w) { w.Power = 101; }, 2, QStringLiteral("101")});
+  cases.push_back({"min", key(QStringLiteral("WpnMin"), Qt::Key_Down), [](TWeapon& w) { w.Min = 0; }, 3, QStringLiteral("0")});
 
   TMemUnit u = SampleUnit();
   u.Weapons[2].Targets |= 0x200u;
@@ -420,19 +412,19 @@ TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
   clickCell(3, 7);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 100);
-  EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), "AS Missile");
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 100);
+  EXPECT_EQ(c<NameEdit>(QStringLiteral("WpnName"))->AnsiText(), "AS Missile");
 
   // Another cell of the same row, a Ctrl+click, and the fixed cells change nothing.
-  c<SpinEdit>("WpnPower")->setValue(7);  // an editor value that a new ShowWeapon would overwrite
+  c<SpinEdit>(QStringLiteral("WpnPower"))->setValue(7);  // an editor value that a new ShowWeapon would overwrite
   for (auto [r, c, mods] : {std::tuple{3, 12, Qt::NoModifier}, {3, 2, Qt::ControlModifier}, {0, 4, Qt::NoModifier},
                             {1, 0, Qt::NoModifier}, {4, 0, Qt::NoModifier}}) {
     clickCell(r, c, mods);
     EXPECT_EQ(curWeapon(), 2) << r << "," << c;
     EXPECT_EQ(selectedRow(), 3) << r << "," << c;
   }
-  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 7);
-  c<SpinEdit>("WpnPower")->setValue(100);
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 7);
+  c<SpinEdit>(QStringLiteral("WpnPower"))->setValue(100);
 
   g->setFocus(Qt::MouseFocusReason);
   const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
@@ -442,8 +434,8 @@ TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
     QTest::keyClick(g, key);
     EXPECT_EQ(curWeapon(), weapon) << key;
     EXPECT_EQ(selectedRow(), weapon + 1) << key;
-    EXPECT_EQ(c<SpinEdit>("WpnMin")->value(), before.Weapons[weapon].Min) << key;
-    EXPECT_EQ(c<QComboBox>("WpnSpecial")->currentIndex(), before.Weapons[weapon].SpecialUse) << key;
+    EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnMin"))->value(), before.Weapons[weapon].Min) << key;
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnSpecial"))->currentIndex(), before.Weapons[weapon].SpecialUse) << key;
   }
   QTest::keyClick(g, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_EQ(selectedRow(), 1);
@@ -458,7 +450,7 @@ TEST_F(WeaponsTest, SelectedRowIsHighlightedWithoutFocus) {
   Append(SampleUnit());
   Show(0);
   clickCell(2, 1);
-  c<NameEdit>("WpnName")->setFocus(Qt::TabFocusReason);
+  c<NameEdit>(QStringLiteral("WpnName"))->setFocus(Qt::TabFocusReason);
   ASSERT_FALSE(grid()->hasFocus());
   QTableWidget* g = grid();
   const QImage image = g->viewport()->grab().toImage();
@@ -485,7 +477,7 @@ TEST_F(WeaponsTest, NoInPlaceEditing) {
   QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, rect.center());
   g->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(g, Qt::Key_F2);
-  QTest::keyClicks(g, "abc");
+  QTest::keyClicks(g, QStringLiteral("abc"));
   QTest::keyClick(g, Qt::Key_Return);
   EXPECT_EQ(g->findChildren<QLineEdit*>().size(), 0);
   EXPECT_EQ(cells(), shown);
@@ -502,10 +494,10 @@ TEST_F(WeaponsTest, SameSlotAcrossUnits) {
   Show(1);
   EXPECT_EQ(curWeapon(), 3);
   EXPECT_EQ(selectedRow(), 4);
-  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 301);
-  EXPECT_EQ(cell(4, 2), "301");
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 301);
+  EXPECT_EQ(cell(4, 2), QStringLiteral("301"));
   // Edits now go to the unit on screen.
-  QTest::keyClick(c<SpinEdit>("WpnPower"), Qt::Key_Up);
+  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnPower")), Qt::Key_Up);
   EXPECT_EQ(unit(1).Weapons[3].Power, 302);
   EXPECT_EQ(unit(0), a);
 }
@@ -516,20 +508,20 @@ TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
   Append(a);
   Append(SampleUnit());
   Show(0);
-  EXPECT_EQ(cell(2, 11), "");
+  EXPECT_EQ(cell(2, 11), QStringLiteral(""));
   clickCell(2, 4);
-  EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), -1);
+  EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnPic"))->currentIndex(), -1);
   clickCell(1, 4);
   clickCell(2, 4);
   Show(1);
   Show(0);
-  EXPECT_EQ(c<QComboBox>("WpnPic")->currentIndex(), -1);
+  EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnPic"))->currentIndex(), -1);
   EXPECT_EQ(unit(0), a);
   EXPECT_EQ(messages.errors(), 0);
   // Until the user picks an item.
-  QTest::keyClick(c<QComboBox>("WpnPic"), Qt::Key_Down);
+  QTest::keyClick(c<QComboBox>(QStringLiteral("WpnPic")), Qt::Key_Down);
   EXPECT_EQ(unit(0).Weapons[1].Pic, 0);
-  EXPECT_EQ(cell(2, 11), "[none]");
+  EXPECT_EQ(cell(2, 11), QStringLiteral("[none]"));
 }
 
 TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
@@ -539,24 +531,24 @@ TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
   Append(u);
   Show(0);
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name));
-  QTest::keyClick(c<NameEdit>("WpnName"), Qt::Key_End);
-  QTest::keyClicks(c<NameEdit>("WpnName"), "1:2");
+  QTest::keyClick(c<NameEdit>(QStringLiteral("WpnName")), Qt::Key_End);
+  QTest::keyClicks(c<NameEdit>(QStringLiteral("WpnName")), QStringLiteral("1:2"));
   EXPECT_EQ(unit(0).Weapons[0].Name, u.Weapons[0].Name + "12");
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name + "12"));
 
-  QApplication::clipboard()->setText("X:Y");
-  c<NameEdit>("WpnName")->paste();
+  QApplication::clipboard()->setText(QStringLiteral("X:Y"));
+  c<NameEdit>(QStringLiteral("WpnName"))->paste();
   EXPECT_EQ(unit(0).Weapons[0].Name.find(':'), std::string::npos);
-  EXPECT_FALSE(c<NameEdit>("WpnName")->text().contains(':'));
+  EXPECT_FALSE(c<NameEdit>(QStringLiteral("WpnName"))->text().contains(u':'));
 
   // A program-set name is kept whole; typing stops at 16 characters.
   clickCell(2, 1);
-  EXPECT_EQ(c<NameEdit>("WpnName")->ansiText(), u.Weapons[1].Name);
+  EXPECT_EQ(c<NameEdit>(QStringLiteral("WpnName"))->AnsiText(), u.Weapons[1].Name);
   EXPECT_EQ(unit(0).Weapons[1].Name, u.Weapons[1].Name);
-  c<NameEdit>("WpnName")->clear();
-  QTest::keyClicks(c<NameEdit>("WpnName"), "abcdefghijklmnopqrs");
+  c<NameEdit>(QStringLiteral("WpnName"))->clear();
+  QTest::keyClicks(c<NameEdit>(QStringLiteral("WpnName")), QStringLiteral("abcdefghijklmnopqrs"));
   EXPECT_EQ(unit(0).Weapons[1].Name, "abcdefghijklmnop");
-  EXPECT_EQ(cell(2, 12), "abcdefghijklmnop");
+  EXPECT_EQ(cell(2, 12), QStringLiteral("abcdefghijklmnop"));
 }
 
 // ---- Through the window's own Open, navigation and Save.
@@ -567,7 +559,7 @@ class WeaponsDocumentTest : public WeaponsTest {
 
   TMainForm& f() { return *form; }
   // The unit on screen, as the selector numbers it.
-  int shownUnit() { return f().UnitNrLabel->text().toInt(); }
+  int shownUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
 
   // A unit file with the unit-names and (optionally) the weapon-names file beside it.
   std::string WriteDocument(const std::string& sub, const std::vector<TMemUnit>& records, bool weaponNames) {
@@ -612,17 +604,17 @@ TEST_F(WeaponsDocumentTest, SameSlotAcrossUnitsAndOpens) {
   clickCell(3, 1);
   ASSERT_EQ(curWeapon(), 2);
 
-  f().UnitNrBar->setValue(1);
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(1);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 200);
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 200);
 
   OpenDocument(f(), second);
   EXPECT_EQ(shownUnit(), 0);
   EXPECT_EQ(curWeapon(), 2);
   EXPECT_EQ(selectedRow(), 3);
-  EXPECT_EQ(c<SpinEdit>("WpnPower")->value(), 300);
-  EXPECT_EQ(cell(3, 2), "300");
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 300);
+  EXPECT_EQ(cell(3, 2), QStringLiteral("300"));
   EXPECT_EQ(messages.messages.size(), 0u);
 }
 
@@ -632,18 +624,18 @@ TEST_F(WeaponsDocumentTest, WithoutWeaponNames) {
   EXPECT_EQ(messages.warnings(), 1);
   EXPECT_EQ(messages.errors(), 0);
   for (int r = 1; r <= 4; ++r) {
-    EXPECT_EQ(cell(r, 11), "") << r;
-    EXPECT_EQ(cell(r, 12), "") << r;
-    EXPECT_EQ(cell(r, 10), r == 1 ? " X" : " ||") << r;
+    EXPECT_EQ(cell(r, 11), QStringLiteral("")) << r;
+    EXPECT_EQ(cell(r, 12), QStringLiteral("")) << r;
+    EXPECT_EQ(cell(r, 10), r == 1 ? QStringLiteral(" X") : QStringLiteral(" ||")) << r;
   }
-  EXPECT_FALSE(c<QComboBox>("WpnPic")->isEnabled());
-  EXPECT_FALSE(c<NameEdit>("WpnName")->isEnabled());
+  EXPECT_FALSE(c<QComboBox>(QStringLiteral("WpnPic"))->isEnabled());
+  EXPECT_FALSE(c<NameEdit>(QStringLiteral("WpnName"))->isEnabled());
   for (int r : {1, 3, 4, 2}) {
     clickCell(r, 1);
-    EXPECT_EQ(c<QComboBox>("WpnPic")->currentText(), "[none]");
-    EXPECT_EQ(c<NameEdit>("WpnName")->text(), "");
+    EXPECT_EQ(c<QComboBox>(QStringLiteral("WpnPic"))->currentText(), QStringLiteral("[none]"));
+    EXPECT_EQ(c<NameEdit>(QStringLiteral("WpnName"))->text(), QStringLiteral(""));
   }
-  EXPECT_EQ(cell(2, 11), "");
+  EXPECT_EQ(cell(2, 11), QStringLiteral(""));
 }
 
 TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
@@ -656,34 +648,34 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
   UnitTable expected = ReadBack(path);
 
   // Unit 0, weapon 0: a number, a target, a list and the name.
-  QTest::keyClick(c<SpinEdit>("WpnAmmo"), Qt::Key_Up);
+  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnAmmo")), Qt::Key_Up);
   expected.At(0).Weapons[0].Ammo = 13;
-  QTest::mouseClick(c<QCheckBox>("WpnTrg3"), Qt::LeftButton, {}, c<QCheckBox>("WpnTrg3")->rect().center());
+  QTest::mouseClick(c<QCheckBox>(QStringLiteral("WpnTrg3")), Qt::LeftButton, {}, c<QCheckBox>(QStringLiteral("WpnTrg3"))->rect().center());
   expected.At(0).Weapons[0].Targets = 5 | 8;
-  QTest::keyClick(c<QComboBox>("WpnPic"), Qt::Key_Up);
+  QTest::keyClick(c<QComboBox>(QStringLiteral("WpnPic")), Qt::Key_Up);
   expected.At(0).Weapons[0].Pic = 5;
-  c<NameEdit>("WpnName")->selectAll();
-  QTest::keyClicks(c<NameEdit>("WpnName"), "Gatling:Gun");
+  c<NameEdit>(QStringLiteral("WpnName"))->selectAll();
+  QTest::keyClicks(c<NameEdit>(QStringLiteral("WpnName")), QStringLiteral("Gatling:Gun"));
   expected.At(0).Weapons[0].Name = "GatlingGun";
 
   // Weapon 1 keeps its picture beyond the list and its name bytes through selection.
   clickCell(2, 1);
   clickCell(4, 1);
-  QTest::keyClick(c<QComboBox>("WpnGenType"), Qt::Key_Down);
+  QTest::keyClick(c<QComboBox>(QStringLiteral("WpnGenType")), Qt::Key_Down);
   expected.At(0).Weapons[3].GeneralType = 2;
-  QTest::keyClick(c<QCheckBox>("WpnUnkn"), Qt::Key_Space);
+  QTest::keyClick(c<QCheckBox>(QStringLiteral("WpnUnkn")), Qt::Key_Space);
   expected.At(0).Weapons[3].UnknownFlag = 1;
 
   // Unit 1, weapon 3: typed numbers, the name emptied.
-  f().UnitNrBar->setValue(1);
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(1);
   ASSERT_EQ(shownUnit(), 1);
-  c<SpinEdit>("WpnMin")->setFocus(Qt::TabFocusReason);
-  c<SpinEdit>("WpnMin")->selectAll();
-  QTest::keyClicks(c<SpinEdit>("WpnMin"), "300");
+  c<SpinEdit>(QStringLiteral("WpnMin"))->setFocus(Qt::TabFocusReason);
+  c<SpinEdit>(QStringLiteral("WpnMin"))->selectAll();
+  QTest::keyClicks(c<SpinEdit>(QStringLiteral("WpnMin")), QStringLiteral("300"));
   expected.At(1).Weapons[3].Min = 255;
-  c<NameEdit>("WpnName")->clear();
+  c<NameEdit>(QStringLiteral("WpnName"))->clear();
   expected.At(1).Weapons[3].Name = "";
-  QTest::keyClick(c<QComboBox>("WpnRange"), Qt::Key_Home);
+  QTest::keyClick(c<QComboBox>(QStringLiteral("WpnRange")), Qt::Key_Home);
   expected.At(1).Weapons[3].Range = 0;
 
   Activate();
@@ -702,15 +694,15 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
 TEST_F(WeaponsDocumentTest, ARangeErrorNamesTheUnitOnScreen) {
   OpenDocument(f(), WriteDocument("a", {SampleUnit(100), SampleUnit(200)}, true));
   ASSERT_EQ(messages.messages.size(), 0u);
-  f().UnitNrBar->setValue(1);
+  Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(1);
   clickCell(3, 1);
-  auto* ammo = c<SpinEdit>("WpnAmmo");
+  auto* ammo = c<SpinEdit>(QStringLiteral("WpnAmmo"));
   ammo->setFocus(Qt::TabFocusReason);
   ammo->selectAll();
-  QTest::keyClicks(ammo, "65536");
+  QTest::keyClicks(ammo, QStringLiteral("65536"));
   ASSERT_EQ(messages.errors(), 1);
   EXPECT_EQ(messages.messages[0].text,
-            "Unit 1 \"Unit 1\", weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535.");
+            QStringLiteral("Unit 1 \"Unit 1\", weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535."));
   EXPECT_EQ(f().Document().Units[1].Weapons[2].Ammo, 6553);
 }
 

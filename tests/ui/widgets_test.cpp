@@ -21,18 +21,18 @@ namespace {
 class WidgetsHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto* layout = new QVBoxLayout(&window_);
-    spin_ = new SpinEdit(&window_);
-    spin_->setRange(0, 255);
-    spin_->setMaxTypedLength(3);
-    name_ = new NameEdit(&window_);
-    other_ = new QLineEdit(&window_);
-    layout->addWidget(spin_);
-    layout->addWidget(name_);
-    layout->addWidget(other_);
-    window_.show();
-    window_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    auto* layout = new QVBoxLayout(&FWindow);
+    FSpin = new SpinEdit(&FWindow);
+    FSpin->setRange(0, 255);
+    FSpin->SetMaxTypedLength(3);
+    FName = new NameEdit(&FWindow);
+    FOther = new QLineEdit(&FWindow);
+    layout->addWidget(FSpin);
+    layout->addWidget(FName);
+    layout->addWidget(FOther);
+    FWindow.show();
+    FWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FWindow));
   }
 
   // Gives `w` the focus and selects its text, as a user tabbing into it.
@@ -53,10 +53,10 @@ class WidgetsHost : public ::testing::Test {
     for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
   }
 
-  QWidget window_;
-  SpinEdit* spin_ = nullptr;
-  NameEdit* name_ = nullptr;
-  QLineEdit* other_ = nullptr;
+  QWidget FWindow;
+  SpinEdit* FSpin = nullptr;
+  NameEdit* FName = nullptr;
+  QLineEdit* FOther = nullptr;
 };
 
 using WidgetsSpinEdit = WidgetsHost;
@@ -79,179 +79,179 @@ TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    spin_->setValue(9);
-    Enter(spin_);
-    QTest::keyClicks(spin_, c.typed);
-    EXPECT_EQ(spin_->text(), c.text);
-    EXPECT_EQ(spin_->value(), c.value);
-    other_->setFocus(Qt::TabFocusReason);
+    FSpin->setValue(9);
+    Enter(FSpin);
+    QTest::keyClicks(FSpin, QString::fromUtf8(c.typed));
+    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(FSpin->value(), c.value);
+    FOther->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(spin_->text(), c.left);
+    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.left));
   }
 }
 
 // An emptied field reads the minimum; once the focus really leaves it shows it, while a box or a
 // menu that takes the focus for a while leaves the text as the user left it.
 TEST_F(WidgetsSpinEdit, EmptyTextReadsTheMinimumAndShowsItOnceLeft) {
-  spin_->setRange(3, 10);
-  spin_->setValue(5);
-  Enter(spin_);
-  QTest::keyClick(spin_, Qt::Key_Delete);
-  EXPECT_EQ(spin_->text(), "");
-  EXPECT_EQ(spin_->value(), 3);
-  SendFocusOut(spin_, Qt::ActiveWindowFocusReason);
-  EXPECT_EQ(spin_->text(), "");
-  QSignalSpy spy(spin_, &SpinEdit::changed);
-  other_->setFocus(Qt::TabFocusReason);
+  FSpin->setRange(3, 10);
+  FSpin->setValue(5);
+  Enter(FSpin);
+  QTest::keyClick(FSpin, Qt::Key_Delete);
+  EXPECT_EQ(FSpin->text(), QStringLiteral(""));
+  EXPECT_EQ(FSpin->value(), 3);
+  SendFocusOut(FSpin, Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(FSpin->text(), QStringLiteral(""));
+  QSignalSpy spy(FSpin, &SpinEdit::Changed);
+  FOther->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
-  EXPECT_EQ(spin_->text(), "3");
+  EXPECT_EQ(FSpin->text(), QStringLiteral("3"));
   EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(WidgetsSpinEdit, PassingFocusOutsKeepTheTypedNumber) {
   // A message box, a popup menu or the menu bar take the focus only for a while.
   for (Qt::FocusReason r : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
-    spin_->setValue(0);
-    Enter(spin_);
-    QTest::keyClicks(spin_, "300");
-    SendFocusOut(spin_, r);
-    EXPECT_EQ(spin_->text(), "300") << r;
-    EXPECT_EQ(spin_->value(), 300);
+    FSpin->setValue(0);
+    Enter(FSpin);
+    QTest::keyClicks(FSpin, QStringLiteral("300"));
+    SendFocusOut(FSpin, r);
+    EXPECT_EQ(FSpin->text(), QStringLiteral("300")) << r;
+    EXPECT_EQ(FSpin->value(), 300);
   }
   for (Qt::FocusReason r : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::MouseFocusReason, Qt::OtherFocusReason}) {
-    spin_->setValue(0);
-    Enter(spin_);
-    QTest::keyClicks(spin_, "300");
-    SendFocusOut(spin_, r);
-    EXPECT_EQ(spin_->text(), "255") << r;
+    FSpin->setValue(0);
+    Enter(FSpin);
+    QTest::keyClicks(FSpin, QStringLiteral("300"));
+    SendFocusOut(FSpin, r);
+    EXPECT_EQ(FSpin->text(), QStringLiteral("255")) << r;
   }
 }
 
 TEST_F(WidgetsSpinEdit, SetValueClampsAndEveryTextChangeSignalsOnce) {
-  QSignalSpy spy(spin_, &SpinEdit::changed);
-  spin_->setValue(300);
-  EXPECT_EQ(spin_->text(), "255");
-  spin_->setValue(-4);
-  EXPECT_EQ(spin_->text(), "0");
+  QSignalSpy spy(FSpin, &SpinEdit::Changed);
+  FSpin->setValue(300);
+  EXPECT_EQ(FSpin->text(), QStringLiteral("255"));
+  FSpin->setValue(-4);
+  EXPECT_EQ(FSpin->text(), QStringLiteral("0"));
   EXPECT_EQ(spy.count(), 2);
-  spin_->setValue(0);  // same text: no change
+  FSpin->setValue(0);  // same text: no change
   EXPECT_EQ(spy.count(), 2);
 
-  Enter(spin_);
-  QTest::keyClicks(spin_, "12x");  // "0" selected: "1", "12"; "x" refused
+  Enter(FSpin);
+  QTest::keyClicks(FSpin, QStringLiteral("12x"));  // "0" selected: "1", "12"; "x" refused
   EXPECT_EQ(spy.count(), 4);
-  QTest::keyClick(spin_, Qt::Key_Backspace);
+  QTest::keyClick(FSpin, Qt::Key_Backspace);
   EXPECT_EQ(spy.count(), 5);
 }
 
 TEST_F(WidgetsSpinEdit, StepsByOneWithinTheRange) {
-  Enter(spin_);
-  spin_->setValue(254);
-  QTest::keyClick(spin_, Qt::Key_Up);
-  EXPECT_EQ(spin_->value(), 255);
-  QTest::keyClick(spin_, Qt::Key_Up);
-  EXPECT_EQ(spin_->value(), 255);
-  spin_->setValue(1);
-  QTest::keyClick(spin_, Qt::Key_Down);
-  QTest::keyClick(spin_, Qt::Key_Down);
-  EXPECT_EQ(spin_->value(), 0);
+  Enter(FSpin);
+  FSpin->setValue(254);
+  QTest::keyClick(FSpin, Qt::Key_Up);
+  EXPECT_EQ(FSpin->value(), 255);
+  QTest::keyClick(FSpin, Qt::Key_Up);
+  EXPECT_EQ(FSpin->value(), 255);
+  FSpin->setValue(1);
+  QTest::keyClick(FSpin, Qt::Key_Down);
+  QTest::keyClick(FSpin, Qt::Key_Down);
+  EXPECT_EQ(FSpin->value(), 0);
 
   // From a typed number beyond the range, a step lands inside it.
-  QTest::keyClick(spin_, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(spin_, "300");
-  QTest::keyClick(spin_, Qt::Key_Down);
-  EXPECT_EQ(spin_->text(), "255");
+  QTest::keyClick(FSpin, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(FSpin, QStringLiteral("300"));
+  QTest::keyClick(FSpin, Qt::Key_Down);
+  EXPECT_EQ(FSpin->text(), QStringLiteral("255"));
 
   // The wheel steps only a spin edit that has the focus, and gives it none.
-  spin_->setValue(10);
-  const QPoint centre = spin_->rect().center();
-  QWheelEvent up(centre, spin_->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+  FSpin->setValue(10);
+  const QPoint centre = FSpin->rect().center();
+  QWheelEvent up(centre, FSpin->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                  false);
-  other_->setFocus(Qt::TabFocusReason);
+  FOther->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
-  QApplication::sendEvent(spin_, &up);
-  EXPECT_EQ(spin_->value(), 10);
-  EXPECT_FALSE(spin_->hasFocus());
-  Enter(spin_);
-  QApplication::sendEvent(spin_, &up);
-  EXPECT_EQ(spin_->value(), 11);
+  QApplication::sendEvent(FSpin, &up);
+  EXPECT_EQ(FSpin->value(), 10);
+  EXPECT_FALSE(FSpin->hasFocus());
+  Enter(FSpin);
+  QApplication::sendEvent(FSpin, &up);
+  EXPECT_EQ(FSpin->value(), 11);
 
   // The step buttons sit at the right edge, up above down.
-  QTest::mouseClick(spin_, Qt::LeftButton, {}, QPoint(spin_->width() - 4, 3));
-  EXPECT_EQ(spin_->value(), 12);
-  QTest::mouseClick(spin_, Qt::LeftButton, {}, QPoint(spin_->width() - 4, spin_->height() - 3));
-  EXPECT_EQ(spin_->value(), 11);
+  QTest::mouseClick(FSpin, Qt::LeftButton, {}, QPoint(FSpin->width() - 4, 3));
+  EXPECT_EQ(FSpin->value(), 12);
+  QTest::mouseClick(FSpin, Qt::LeftButton, {}, QPoint(FSpin->width() - 4, FSpin->height() - 3));
+  EXPECT_EQ(FSpin->value(), 11);
 }
 
 TEST_F(WidgetsSpinEdit, RangeChangeClampsTheText) {
-  spin_->setValue(200);
-  spin_->setRange(0, 127);
-  EXPECT_EQ(spin_->text(), "127");
-  spin_->setRange(5, 2);  // maximum below minimum
-  EXPECT_EQ(spin_->maximum(), 5);
-  EXPECT_EQ(spin_->text(), "5");
+  FSpin->setValue(200);
+  FSpin->setRange(0, 127);
+  EXPECT_EQ(FSpin->text(), QStringLiteral("127"));
+  FSpin->setRange(5, 2);  // maximum below minimum
+  EXPECT_EQ(FSpin->maximum(), 5);
+  EXPECT_EQ(FSpin->text(), QStringLiteral("5"));
 }
 
 TEST_F(WidgetsNameEdit, TypingLimitHoldsForTypingOnly) {
-  name_->setTypingLimit(4);
-  Enter(name_);
-  QTest::keyClicks(name_, "ABCDEF");
-  EXPECT_EQ(name_->text(), "ABCD");
+  FName->SetTypingLimit(4);
+  Enter(FName);
+  QTest::keyClicks(FName, QStringLiteral("ABCDEF"));
+  EXPECT_EQ(FName->text(), QStringLiteral("ABCD"));
 
-  name_->setTypingLimit(16);
-  const QString twenty = "Twenty characters!!!";
-  name_->setText(twenty);
-  EXPECT_EQ(name_->text(), twenty);
-  name_->setAnsiText(twenty.toStdString());
-  EXPECT_EQ(name_->ansiText(), twenty.toStdString());
-  Enter(name_);
-  QTest::keyClick(name_, Qt::Key_End);
-  QTest::keyClick(name_, Qt::Key_X);
-  EXPECT_EQ(name_->text(), twenty);  // no longer than before
-  QTest::keyClick(name_, Qt::Key_Backspace);
-  QTest::keyClick(name_, Qt::Key_X);
-  EXPECT_EQ(name_->text(), twenty.left(19));
-  for (int i = 0; i < 5; ++i) QTest::keyClick(name_, Qt::Key_Backspace);
-  QTest::keyClicks(name_, "xyz");
-  EXPECT_EQ(name_->text(), twenty.left(14) + "xy");
+  FName->SetTypingLimit(16);
+  const QString twenty = QStringLiteral("Twenty characters!!!");
+  FName->setText(twenty);
+  EXPECT_EQ(FName->text(), twenty);
+  FName->SetAnsiText(twenty.toStdString());
+  EXPECT_EQ(FName->AnsiText(), twenty.toStdString());
+  Enter(FName);
+  QTest::keyClick(FName, Qt::Key_End);
+  QTest::keyClick(FName, Qt::Key_X);
+  EXPECT_EQ(FName->text(), twenty);  // no longer than before
+  QTest::keyClick(FName, Qt::Key_Backspace);
+  QTest::keyClick(FName, Qt::Key_X);
+  EXPECT_EQ(FName->text(), twenty.left(19));
+  for (int i = 0; i < 5; ++i) QTest::keyClick(FName, Qt::Key_Backspace);
+  QTest::keyClicks(FName, QStringLiteral("xyz"));
+  EXPECT_EQ(FName->text(), twenty.left(14) + QStringLiteral("xy"));
 }
 
 TEST_F(WidgetsNameEdit, RefusesCharactersOutsideCodePage1252AndListedOnes) {
-  name_->setRefusedCharacters(":");
-  Enter(name_);
-  TypeText(name_, QString::fromUtf8("Ä€\u03A9:é\u4E2D"));
-  EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€é"));
+  FName->SetRefusedCharacters(QStringLiteral(":"));
+  Enter(FName);
+  TypeText(FName, QString::fromUtf8("Ä€\u03A9:é\u4E2D"));
+  EXPECT_EQ(FName->text(), QString::fromUtf8("Ä€é"));
 
   // A paste holding one character outside 1252 is refused whole, not cut or replaced.
   QApplication::clipboard()->setText(QString::fromUtf8("ab\u0416c"));
-  name_->paste();
-  EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€é"));
+  FName->paste();
+  EXPECT_EQ(FName->text(), QString::fromUtf8("Ä€é"));
   // Control characters would split or cut a line of the names files.
   QApplication::clipboard()->setText(QString::fromUtf8("x\ty"));
-  name_->paste();
-  EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€é"));
-  QApplication::clipboard()->setText("öß");
-  name_->paste();
-  EXPECT_EQ(name_->text(), QString::fromUtf8("Ä€éöß"));
-  EXPECT_EQ(name_->ansiText(), "\xC4\x80\xE9\xF6\xDF");
+  FName->paste();
+  EXPECT_EQ(FName->text(), QString::fromUtf8("Ä€é"));
+  QApplication::clipboard()->setText(QStringLiteral("öß"));
+  FName->paste();
+  EXPECT_EQ(FName->text(), QString::fromUtf8("Ä€éöß"));
+  EXPECT_EQ(FName->AnsiText(), "\xC4\x80\xE9\xF6\xDF");
 }
 
 TEST_F(WidgetsNameEdit, ProgramTextWithRefusedCharactersStaysEditable) {
-  name_->setRefusedCharacters(":");
-  name_->setTypingLimit(8);
-  name_->setText("a:b");
-  Enter(name_);
-  QTest::keyClick(name_, Qt::Key_End);
-  QTest::keyClicks(name_, "c:d");
-  EXPECT_EQ(name_->text(), "a:bcd");
+  FName->SetRefusedCharacters(QStringLiteral(":"));
+  FName->SetTypingLimit(8);
+  FName->setText(QStringLiteral("a:b"));
+  Enter(FName);
+  QTest::keyClick(FName, Qt::Key_End);
+  QTest::keyClicks(FName, QStringLiteral("c:d"));
+  EXPECT_EQ(FName->text(), QStringLiteral("a:bcd"));
 }
 
 TEST_F(WidgetsNameEdit, EveryByteComesBackUnchanged) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  name_->setAnsiText(all);
-  EXPECT_EQ(name_->text().size(), 256);
-  EXPECT_EQ(name_->ansiText(), all);
+  FName->SetAnsiText(all);
+  EXPECT_EQ(FName->text().size(), 256);
+  EXPECT_EQ(FName->AnsiText(), all);
 }
 
 TEST(WidgetsCp1252, OneToOneOverAllBytes) {

@@ -1,6 +1,6 @@
 #include "widgets/cp1252.h"
 
-#include <stdexcept>
+#include <QList>
 
 #include "gametext/codepage.h"
 
@@ -21,18 +21,12 @@ QString AnsiToQString(std::string_view bytes) {
   return text;
 }
 
+// A lone surrogate becomes U+FFFD, which the code page cannot hold either.
 std::string QStringToAnsi(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    int b = UnicodeToByte(c.unicode());
-    if (b < 0) {
-      throw std::invalid_argument("Character U+" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0').toStdString() +
-                                  " cannot be stored in code page 1252");
-    }
-    bytes.push_back(static_cast<char>(b));
-  }
-  return bytes;
+  const QList<uint> characters = text.toUcs4();
+  return Utf8ToAnsi(QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size())
+                        .toUtf8()
+                        .toStdString());
 }
 
 bool IsAnsiCharacter(QChar c) { return UnicodeToByte(c.unicode()) >= 0; }

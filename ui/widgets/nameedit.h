@@ -8,21 +8,21 @@ class NameEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit NameEdit(QWidget* parent = nullptr);
-  void setTypingLimit(int length);
-  void setRefusedCharacters(const QString& characters);
-  int typingLimit() const { return limit_; }
-  const QString& refused() const { return refused_; }
+  void SetTypingLimit(int length);
+  void SetRefusedCharacters(const QString& characters);
+  int TypingLimit() const { return FLimit; }
+  const QString& Refused() const { return FRefused; }
   // Throws std::invalid_argument when the text holds a character outside 1252.
-  std::string ansiText() const;
-  void setAnsiText(const std::string& bytes);
+  std::string AnsiText() const;
+  void SetAnsiText(const std::string& bytes);
   // Hides QLineEdit::setText so that program text is never judged by the typing limit; the text
   // is shown from its start.
   void setText(const QString& text);
   // The text as it stood after the last accepted change.
-  const QString& acceptedText() const { return accepted_; }
+  const QString& AcceptedText() const { return FAccepted; }
 
  private:
-  int limit_ = 32767;
-  QString refused_;
-  QString accepted_;
+  int FLimit = 32767;
+  QString FRefused;
+  QString FAccepted;
 };

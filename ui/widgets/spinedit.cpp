@@ -124,30 +124,30 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   // One pixel of margin beside the text instead of two: five digits then fit the edit field.
   lineEdit()->setTextMargins(-1, 0, -1, 0);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
-    accepted_ = t;
+    FAccepted = t;
     update();  // the step buttons' enabled look follows the value
-    emit changed();
+    emit Changed();
   });
   SetText(QStringLiteral("0"));
 }
 
 void SpinEdit::setRange(int minimum, int maximum) {
-  min_ = minimum;
-  max_ = std::max(minimum, maximum);
-  if (auto v = ParseNumber(text()); v && (*v < min_ || *v > max_)) setValue(*v);
+  FMin = minimum;
+  FMax = std::max(minimum, maximum);
+  if (auto v = ParseNumber(text()); v && (*v < FMin || *v > FMax)) setValue(*v);
   update();
 }
 
-void SpinEdit::setMaxTypedLength(int length) { typedLimit_ = length; }
+void SpinEdit::SetMaxTypedLength(int length) { FTypedLimit = length; }
 
-int SpinEdit::value() const { return ParseNumber(text()).value_or(min_); }
+int SpinEdit::value() const { return ParseNumber(text()).value_or(FMin); }
 
-void SpinEdit::setValue(int value) { SetText(QString::number(std::clamp(value, min_, max_))); }
+void SpinEdit::setValue(int value) { SetText(QString::number(std::clamp(value, FMin, FMax))); }
 
 QString SpinEdit::text() const { return lineEdit()->text(); }
 
 void SpinEdit::SetText(const QString& text) {
-  accepted_ = text;
+  FAccepted = text;
   lineEdit()->setText(text);
   // Should the number not fit, its leading digits are the ones to see.
   lineEdit()->setCursorPosition(0);
@@ -156,13 +156,13 @@ void SpinEdit::SetText(const QString& text) {
 QValidator::State SpinEdit::validate(QString& input, int&) const {
   if (!IsNumberText(input, false)) return QValidator::Invalid;
   // The limit holds for typing; a longer text set by the program may still be shortened.
-  if (input.size() > typedLimit_ && input.size() > accepted_.size()) return QValidator::Invalid;
+  if (input.size() > FTypedLimit && input.size() > FAccepted.size()) return QValidator::Invalid;
   return QValidator::Acceptable;
 }
 
 void SpinEdit::stepBy(int steps) {
   const long long next = static_cast<long long>(value()) + steps;
-  setValue(static_cast<int>(std::clamp<long long>(next, min_, max_)));
+  setValue(static_cast<int>(std::clamp<long long>(next, FMin, FMax)));
   if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this)) lineEdit()->selectAll();
 }
 
@@ -170,8 +170,8 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
   if (isReadOnly()) return StepNone;
   StepEnabled e = StepNone;
   const int v = value();
-  if (v < max_) e |= StepUpEnabled;
-  if (v > min_) e |= StepDownEnabled;
+  if (v < FMax) e |= StepUpEnabled;
+  if (v > FMin) e |= StepDownEnabled;
   return e;
 }
 
@@ -182,7 +182,7 @@ void SpinEdit::focusOutEvent(QFocusEvent* event) {
   if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && r != Qt::MenuBarFocusReason) {
     // What the text stands for is then also what it shows: an empty text reads as the minimum.
     const auto v = ParseNumber(text());
-    if (!v || *v < min_ || *v > max_) setValue(v.value_or(min_));
+    if (!v || *v < FMin || *v > FMax) setValue(v.value_or(FMin));
   }
   QAbstractSpinBox::focusOutEvent(event);
 }

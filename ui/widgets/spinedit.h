@@ -12,11 +12,11 @@ class SpinEdit : public QAbstractSpinBox {
   // A maximum below the minimum is taken as the minimum. A number in the text beyond the new
   // range is clamped.
   void setRange(int minimum, int maximum);
-  int minimum() const { return min_; }
-  int maximum() const { return max_; }
+  int minimum() const { return FMin; }
+  int maximum() const { return FMax; }
   // Most characters the user can type.
-  void setMaxTypedLength(int length);
-  int maxTypedLength() const { return typedLimit_; }
+  void SetMaxTypedLength(int length);
+  int MaxTypedLength() const { return FTypedLimit; }
   // The number in the text, unclamped; the minimum when the text is not a whole number.
   int value() const;
   // Clamps into the range and sets the text, shown from its start.
@@ -28,7 +28,7 @@ class SpinEdit : public QAbstractSpinBox {
 
  signals:
   // Every change of the text, typed or set.
-  void changed();
+  void Changed();
 
  protected:
   StepEnabled stepEnabled() const override;
@@ -38,8 +38,8 @@ class SpinEdit : public QAbstractSpinBox {
  private:
   void SetText(const QString& text);
 
-  int min_ = 0;
-  int max_ = 99;
-  int typedLimit_ = 11;
-  QString accepted_;  // the text after the last accepted change
+  int FMin = 0;
+  int FMax = 99;
+  int FTypedLimit = 11;
+  QString FAccepted;  // the text after the last accepted change
 };

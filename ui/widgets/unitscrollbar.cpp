@@ -13,14 +13,14 @@ UnitScrollBar::UnitScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, paren
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void UnitScrollBar::setMaximumChecked(int maximum) {
+void UnitScrollBar::SetMaximumChecked(int maximum) {
   if (maximum < minimum())
     throw std::range_error("Scroll bar maximum " + std::to_string(maximum) + " is below its minimum " +
                            std::to_string(minimum()));
   setMaximum(maximum);
 }
 
-void UnitScrollBar::stopRepeat() {
+void UnitScrollBar::StopRepeat() {
   if (!isSliderDown() && repeatAction() == SliderNoAction) return;
   // The bar's own release handling ends the repeat and the drag and forgets the pressed part.
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), mapToGlobal(QPointF(0, 0)), Qt::LeftButton,

@@ -9,9 +9,9 @@ class UnitScrollBar : public QScrollBar {
   explicit UnitScrollBar(QWidget* parent = nullptr);
   // Throws std::range_error when maximum < minimum(); otherwise as setMaximum
   // (a position above the new maximum moves and emits valueChanged at once).
-  void setMaximumChecked(int maximum);
+  void SetMaximumChecked(int maximum);
   // Stops an auto-repeat in progress (before a modal box takes the mouse).
-  void stopRepeat();
+  void StopRepeat();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
