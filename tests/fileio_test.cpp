@@ -14,12 +14,12 @@ namespace {
 
 class FileIoTest : public testing::Test {
  protected:
-  std::string File(const std::string& name) const { return scratch_.Path(name); }
+  std::string File(const std::string& name) const { return FScratch.Path(name); }
   static void Write(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
   static std::string Read(const std::string& path) { return ReadFileBytes(path); }
 
-  ScratchDir scratch_;
-  fs::path dir_ = scratch_.Dir();
+  ScratchDir FScratch;
+  fs::path FDir = FScratch.Dir();
 };
 
 // The text of the error `read` throws; empty when it throws none.
@@ -44,20 +44,20 @@ TEST_F(FileIoTest, ReadsWholeFilesAndNamesTheFileInEveryError) {
   EXPECT_EQ(ReadWholeFile(File("empty")), "");
 
   struct Case {
-    std::string path;
-    const char* error;
+    std::string Path;
+    const char* Error;
   };
   const Case cases[] = {
       {File("missing"), "Cannot open file"},
-      {dir_.string(), "Cannot open file"},
+      {FDir.string(), "Cannot open file"},
 #if defined(__linux__)
       // Reading its own memory at offset 0 fails with an I/O error, as a failing device would.
       {"/proc/self/mem", "Cannot read file"},
 #endif
   };
   for (const Case& c : cases) {
-    const std::string error = ErrorOf([&] { ReadWholeFile(c.path); });
-    EXPECT_EQ(error.rfind(std::string(c.error) + " " + c.path + ": ", 0), 0u) << error;
+    const std::string error = ErrorOf([&] { ReadWholeFile(c.Path); });
+    EXPECT_EQ(error.rfind(std::string(c.Error) + " " + c.Path + ": ", 0), 0u) << error;
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(FileIoTest, MultiFileWriteIsAllOrNothing) {
   EXPECT_THROW(WriteFilesAtomic({{File("a"), "A1"}, {File("b"), "B1"}, {File("c"), "C1"}}), std::runtime_error);
   EXPECT_EQ(Read(File("a")), "A0");
   EXPECT_EQ(Read(File("b")), "B0");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 3);
   WriteFilesAtomic({{File("a"), "A1"}, {File("b"), "B1"}});
   EXPECT_EQ(Read(File("a")), "A1");
   EXPECT_EQ(Read(File("b")), "B1");

@@ -17,25 +17,25 @@ class ScratchDir {
   ScratchDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "uetest-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    root_ = tmpl + kPathSeparator;
+    FDir = tmpl;
+    FRoot = tmpl + kPathSeparator;
   }
   ~ScratchDir() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
+    fs::permissions(FDir, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(FDir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
+    fs::remove_all(FDir, ec);
   }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
-  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Dir() const { return FDir; }
   // The directory, ending in a separator.
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + relative; }
+  const std::string& Root() const { return FRoot; }
+  std::string Path(const std::string& relative) const { return FRoot + relative; }
   // Writes a file under the root, creating its directories.
   std::string Put(const std::string& relative, const std::string& bytes = "x") const {
     const std::string path = Path(relative);
@@ -49,8 +49,8 @@ class ScratchDir {
   }
 
  private:
-  std::filesystem::path dir_;
-  std::string root_;
+  std::filesystem::path FDir;
+  std::string FRoot;
 };
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {

@@ -17,7 +17,7 @@ namespace {
 
 class UnitFileTest : public testing::Test {
  protected:
-  std::string File(const std::string& name) const { return scratch_.Path(name); }
+  std::string File(const std::string& name) const { return FScratch.Path(name); }
   static void Write(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
   static std::string Read(const std::string& path) { return ReadFileBytes(path); }
   // Records whose bytes survive a round trip apart from the name ids.
@@ -48,8 +48,8 @@ class UnitFileTest : public testing::Test {
   }
   static bool IsRoot() { return ::geteuid() == 0; }
 
-  ScratchDir scratch_;
-  fs::path dir_ = scratch_.Dir();
+  ScratchDir FScratch;
+  fs::path FDir = FScratch.Dir();
 };
 
 }  // namespace
@@ -140,7 +140,7 @@ TEST_F(UnitFileTest, FailedReadLeavesTableAsItWas) {
   t.At(0).Energy = 42;
   const UnitTable before = t;
   EXPECT_THROW(ReadUnitFile(File("missing.dat"), t), std::runtime_error);
-  EXPECT_THROW(ReadUnitFile(dir_.string(), t), std::runtime_error);  // a directory
+  EXPECT_THROW(ReadUnitFile(FDir.string(), t), std::runtime_error);  // a directory
   EXPECT_EQ(t, before);
 }
 
@@ -164,15 +164,15 @@ TEST_F(UnitFileTest, ClosedFolderIsWrittenInPlaceAndAReadOnlyFileIsKept) {
   Write(File("unit.dat"), "former");
   UnitTable t;
   t.Append(TMemUnit{});
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(FDir, fs::perms::owner_read | fs::perms::owner_exec);
   WriteUnitFile(File("unit.dat"), t);
   EXPECT_EQ(Read(File("unit.dat")), EncodeUnitFile(t));
   fs::permissions(File("unit.dat"), fs::perms::owner_read);
   t.Append(TMemUnit{});
   EXPECT_THROW(WriteUnitFile(File("unit.dat"), t), std::runtime_error);
-  fs::permissions(dir_, fs::perms::owner_all);
+  fs::permissions(FDir, fs::perms::owner_all);
   EXPECT_EQ(Read(File("unit.dat")).size(), kFileUnitSize);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);
 }
 
 TEST(RangeCheck, Bounds) {

@@ -61,7 +61,7 @@ class FloorWindow : public QMainWindow {
     if (!path) return;
     SetClientHeight(kClientHeight);
     try {
-      doc_ = OpenUnitDocument(*path, version_, kDefaultScrambleKey).document;
+      doc_ = OpenUnitDocument(*path, version_, kDefaultScrambleKey).Document;
     } catch (const std::exception&) {
       return;
     }
