@@ -175,12 +175,11 @@ TEST_F(UnitFileTest, ClosedFolderIsWrittenInPlaceAndAReadOnlyFileIsKept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);
 }
 
+// 16-bit fields are refused through SetFieldNumber, as the command line sets them (unitfields_test).
 TEST(RangeCheck, Bounds) {
   EXPECT_EQ(CheckedByte(255), 255);
-  EXPECT_EQ(CheckedWord(65535), 65535);
   EXPECT_THROW(CheckedByte(256), std::out_of_range);
   EXPECT_THROW(CheckedByte(-1), std::out_of_range);
-  EXPECT_THROW(CheckedWord(65536), std::out_of_range);
   try {
     CheckedByte(300);
   } catch (const std::out_of_range& e) {
