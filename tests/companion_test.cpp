@@ -11,7 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSep(1, kPathSeparator);
 
 class Companion : public testing::Test {
  protected:

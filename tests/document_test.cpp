@@ -18,24 +18,6 @@ namespace {
 
 const ScrambleKey kKey = {'Q', 'W', 'E', 'R', 'T', 'Z', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F'};
 const ScrambleKey kOtherKey = kDefaultScrambleKey;
-const std::string kSep(1, kPathSeparator);
-
-// Unit i, with names, pictures and the name ids a save writes.
-TMemUnit Unit(std::size_t i) {
-  TMemUnit u;
-  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
-  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
-  u.Energy = static_cast<std::uint8_t>(i + 1);
-  u.Armor = static_cast<std::uint16_t>(1000 + i);
-  u.Weapons[0] = TWeapon{.Power = 7, .Pic = static_cast<std::uint8_t>(i % 50 + 1), .Name = "Gun " + std::to_string(i)};
-  return u;
-}
-
-UnitTable Table(std::size_t count) {
-  UnitTable table;
-  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
-  return table;
-}
 
 // A game folder: the unit file in LIB, its names files in GER.
 class Document : public testing::Test {
@@ -67,7 +49,7 @@ class Document : public testing::Test {
 TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
   for (bool scrambled : {true, false}) {
     SCOPED_TRACE(scrambled ? "marked names file" : "plain names file");
-    PutGame(Table(64), true, true, kKey, scrambled);
+    PutGame(TestTable(64), true, true, kKey, scrambled);
     const auto before = Files();
 
     OpenedDocument opened = Open();
@@ -77,7 +59,7 @@ TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
     EXPECT_EQ(doc.NamesFileName, NamesFile());
     EXPECT_EQ(doc.WeaponNamesFileName, WeaponsFile());
     EXPECT_EQ(doc.Scrambled, scrambled);
-    EXPECT_EQ(doc.Units, Table(64));
+    EXPECT_EQ(doc.Units, TestTable(64));
 
     SaveUnitDocument(doc);
     EXPECT_EQ(Files(), before);
@@ -86,20 +68,20 @@ TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
 
 TEST_F(Document, SavedEditsReadBackWithNamesRenumbered) {
   // Units 0 and 2 point at each other's names; a save writes them in place order.
-  PutGame(Table(3));
-  UnitTable swapped = Table(3);
+  PutGame(TestTable(3));
+  UnitTable swapped = TestTable(3);
   swapped[0].NameIds = {2, 66, 130};
   swapped[2].NameIds = {0, 64, 128};
   FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(swapped, NameIdRule::Keep));
   OpenedDocument opened = Open();
-  EXPECT_EQ(opened.Document.Units[0].Names, Unit(2).Names);
+  EXPECT_EQ(opened.Document.Units[0].Names, TestUnit(2).Names);
   opened.Document.Units[1].Armor = 4242;
   opened.Document.Units[2].Names[0] = "Renamed";
   opened.Document.Units[2].Weapons[3] = TWeapon{.Pic = 36, .Name = "Last"};
   SaveUnitDocument(opened.Document);
 
   const UnitDocument back = Open().Document;
-  EXPECT_EQ(back.Units[0].Names, Unit(2).Names);
+  EXPECT_EQ(back.Units[0].Names, TestUnit(2).Names);
   EXPECT_EQ(back.Units[1].Armor, 4242);
   EXPECT_EQ(back.Units[2].Names[0], "Renamed");
   EXPECT_EQ(back.Units[2].Weapons[3].Pic, 36);
@@ -132,13 +114,13 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
-    const std::string unitFile = dir.Put("unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep));
+    const std::string unitFile = dir.Put("unit0.dat", EncodeUnitFile(TestTable(3), NameIdRule::Keep));
     // Ids no save would write: they must survive when the names file is not written.
     std::string bytes = ReadFileBytes(unitFile);
     bytes[0x10] = 7;
     WriteFileBytes(unitFile, bytes);
-    if (c.Names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(Table(3), true, *c.NamesKey));
-    if (c.Weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(Table(3), *c.WeaponsKey));
+    if (c.Names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(TestTable(3), true, *c.NamesKey));
+    if (c.Weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(TestTable(3), *c.WeaponsKey));
 
     const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kKey);
     const UnitDocument& doc = opened.Document;
@@ -150,8 +132,8 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
     EXPECT_EQ(doc.HaveWeaponNames(), weaponsRead);
     for (std::size_t i = 0; i < 3; ++i) {
       // Unit 0's first id, 7, names nothing in the file.
-      EXPECT_EQ(doc.Units[i].Names == Unit(i).Names, namesRead && i != 0) << i;
-      EXPECT_EQ(doc.Units[i].Weapons[0].Name == Unit(i).Weapons[0].Name, weaponsRead) << i;
+      EXPECT_EQ(doc.Units[i].Names == TestUnit(i).Names, namesRead && i != 0) << i;
+      EXPECT_EQ(doc.Units[i].Weapons[0].Name == TestUnit(i).Weapons[0].Name, weaponsRead) << i;
       if (!namesRead) {
         EXPECT_EQ(doc.Units[i].Names, (std::array<std::string, 3>{}));
       }
@@ -199,10 +181,10 @@ TEST_F(Document, OpenFailsWholeNamingTheFile) {
   }
 
   // A names file that cannot be read, a picture number out of range, a missing unit file.
-  PutGame(Table(2));
+  PutGame(TestTable(2));
   FDir.Put("GER" + kSep + "UNIT000.TXT", "TPW");
   EXPECT_THROW(Open(), std::runtime_error);
-  PutGame(Table(2));
+  PutGame(TestTable(2));
   LineList lines{""};
   AddTaggedLine(lines, "300:Gun:0:-:0:-:0:-", 0, 0);
   FDir.Put("GER" + kSep + "WC000.DAT", BuildTextContainer(lines, true, kKey));
@@ -216,14 +198,14 @@ TEST_F(Document, OpenFailsWholeNamingTheFile) {
 }
 
 TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const auto before = Files();
   UnitDocument doc = Open().Document;
   doc.Units[0].Energy = 99;
 
   // More records than name ids can number.
   UnitDocument big = doc;
-  for (std::size_t i = 3; i < 65; ++i) big.Units.Append(Unit(i));
+  for (std::size_t i = 3; i < 65; ++i) big.Units.Append(TestUnit(i));
   EXPECT_THROW(SaveUnitDocument(big), std::length_error);
   EXPECT_EQ(Files(), before);
 
@@ -250,8 +232,8 @@ TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
 }
 
 TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
-  PutGame(Table(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
-  FDir.Put("LIB" + kSep + "elsewhere.dat", BuildWeaponNamesFile(Table(3), kKey));
+  PutGame(TestTable(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
+  FDir.Put("LIB" + kSep + "elsewhere.dat", BuildWeaponNamesFile(TestTable(3), kKey));
   fs::create_symlink(NamesFile(), FDir.Path("GER" + kSep + "link.dat"));
   fs::create_hard_link(WeaponsFile(), FDir.Path("GER" + kSep + "hard.dat"));
   const auto before = Files();
@@ -271,7 +253,7 @@ TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   fs::create_symlink(NamesFile(), FDir.Path("LIB" + kSep + "names.lnk"));
   const auto before = Files();
   const UnitDocument doc = Open().Document;
@@ -292,9 +274,9 @@ TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
 }
 
 TEST_F(Document, BytesAfterTheLastRecordAreKeptWithAWarning) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const std::string tail = "0123456789";
-  FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep) + tail);
+  FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(TestTable(3), NameIdRule::Keep) + tail);
   const OpenedDocument opened = Open();
   ASSERT_EQ(opened.Warnings.size(), 1u);
   EXPECT_EQ(opened.Warnings[0].Message(),
@@ -304,7 +286,7 @@ TEST_F(Document, BytesAfterTheLastRecordAreKeptWithAWarning) {
   SaveUnitDocument(doc);
   const std::string saved = ReadFileBytes(UnitFile());
   EXPECT_EQ(saved.substr(3 * 88), tail);
-  UnitTable expected = Table(3);
+  UnitTable expected = TestTable(3);
   expected[1].Armor = 7;
   EXPECT_EQ(saved.substr(0, 3 * 88), EncodeUnitFile(expected));
 }
@@ -325,7 +307,7 @@ TEST_F(Document, AFileOfMoreRecordsThanASaveWritesOpensWithAWarning) {
 }
 
 TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   FDir.Put("LIB" + kSep + "unit0.dat.bak", "older backup");
   const auto original = Files();
   UnitDocument doc = Open().Document;
@@ -355,7 +337,7 @@ TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
 }
 
 TEST_F(Document, ABackupItsFolderCannotTakeIsLeftOutAndSaidOnce) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const auto original = Files();
   UnitDocument doc = Open().Document;
   SaveRun run;

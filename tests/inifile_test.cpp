@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& p) { return ReadFileBytes(p); }
-void Spit(const std::string& p, const std::string& bytes) { WriteFileBytes(p, bytes); }
-
 class IniFile : public ::testing::Test {
  protected:
   ScratchDir FScratch;
@@ -46,7 +43,7 @@ const std::string kSample =
     "Later=duplicate section\r\n";
 
 TEST_F(IniFile, ReadsValuesVerbatimWithCaseInsensitiveNames) {
-  Spit(FPath, kSample);
+  WriteFileBytes(FPath, kSample);
   struct Case {
     const char* Section;
     const char* Key;
@@ -82,15 +79,15 @@ TEST_F(IniFile, MissingFileOrDirectoryGivesDefault) {
 
 TEST_F(IniFile, ReadsAtMost1023Characters) {
   const std::string longValue = std::string(1000, 'a') + std::string(1000, 'b');
-  Spit(FPath, "[General]\r\nQuorvelDir=" + longValue + "\r\n");
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=" + longValue + "\r\n");
   EXPECT_EQ(IniReadString(FPath, "General", "QuorvelDir", ""), longValue.substr(0, 1023));
 }
 
 TEST_F(IniFile, ByteOrderMarkBeforeFirstSection) {
-  Spit(FPath, "\xEF\xBB\xBF[General]\r\nKey=v\r\n");
+  WriteFileBytes(FPath, "\xEF\xBB\xBF[General]\r\nKey=v\r\n");
   EXPECT_EQ(IniReadString(FPath, "General", "Key", ""), "v");
   IniWriteString(FPath, "General", "Key", "w");
-  EXPECT_EQ(Slurp(FPath), "\xEF\xBB\xBF[General]\r\nKey=w\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "\xEF\xBB\xBF[General]\r\nKey=w\r\n");
 }
 
 TEST(IniInteger, ParsesPrefixesSignsAndWholeText) {
@@ -114,7 +111,7 @@ TEST(IniInteger, ParsesPrefixesSignsAndWholeText) {
 }
 
 TEST_F(IniFile, ReadIntegerFallsBackToDefault) {
-  Spit(FPath, "[General]\r\nGood=0x10\r\nBad=1a\r\nEmpty=\r\n");
+  WriteFileBytes(FPath, "[General]\r\nGood=0x10\r\nBad=1a\r\nEmpty=\r\n");
   EXPECT_EQ(IniReadInteger(FPath, "General", "Good", 5), 16);
   EXPECT_EQ(IniReadInteger(FPath, "General", "Bad", 5), 5);
   EXPECT_EQ(IniReadInteger(FPath, "General", "Empty", 5), 5);
@@ -124,53 +121,53 @@ TEST_F(IniFile, ReadIntegerFallsBackToDefault) {
 TEST_F(IniFile, WriteCreatesFileWithCrLf) {
   IniWriteString(FPath, "General", "QuorvelDir", "C:\\QV3\\");
   IniWriteString(FPath, "General", "QuorvelVersion", "0");
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nQuorvelDir=C:\\QV3\\\r\nQuorvelVersion=0\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nQuorvelDir=C:\\QV3\\\r\nQuorvelVersion=0\r\n");
   EXPECT_EQ(IniReadString(FPath, "General", "QuorvelDir", ""), "C:\\QV3\\");
 }
 
 TEST_F(IniFile, WriteChangesOnlyTheOneLine) {
-  Spit(FPath, kSample);
+  WriteFileBytes(FPath, kSample);
   IniWriteString(FPath, "general", "QUORVELDIR", "D:\\x;y=z");
   const std::string old = "  quorveldir =  C:\\QV3\\  ";
   std::string expected = kSample;
   expected.replace(expected.find(old), old.size(), "quorveldir=D:\\x;y=z");
-  EXPECT_EQ(Slurp(FPath), expected);
+  EXPECT_EQ(ReadFileBytes(FPath), expected);
   EXPECT_EQ(IniReadString(FPath, "General", "QuorvelDir", ""), "D:\\x;y=z");
   EXPECT_EQ(IniReadString(FPath, "Other", "QuorvelDir", ""), "wrong section");
 }
 
 TEST_F(IniFile, WriteAddsKeyAtEndOfItsSection) {
-  Spit(FPath, "[General]\nA=1\n; note\n\n[Next]\nB=2");
+  WriteFileBytes(FPath, "[General]\nA=1\n; note\n\n[Next]\nB=2");
   IniWriteString(FPath, "General", "New", "v");
-  EXPECT_EQ(Slurp(FPath), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2");
   IniWriteString(FPath, "Next", "C", "3");  // last line without a line end
-  EXPECT_EQ(Slurp(FPath), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2\r\nC=3");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\nA=1\nNew=v\r\n; note\n\n[Next]\nB=2\r\nC=3");
 
   // A lone CR ends a line like LF does: it stays, and nothing joins the value.
-  Spit(FPath, "[General]\r\nQuorvelDir=x\r");
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=x\r");
   IniWriteString(FPath, "General", "QuorvelDir", "y");
   IniWriteString(FPath, "General", "QuorvelVersion", "0");
   IniWriteString(FPath, "Other", "K", "v");
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nQuorvelDir=y\rQuorvelVersion=0\r\n[Other]\r\nK=v\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nQuorvelDir=y\rQuorvelVersion=0\r\n[Other]\r\nK=v\r\n");
   EXPECT_EQ(IniReadString(FPath, "General", "QuorvelDir", ""), "y");
 }
 
 // Files saved with lone CR line ends: every key is found, and a write replaces it in place
 // rather than appending the section again.
 TEST_F(IniFile, LoneCarriageReturnsEndLines) {
-  Spit(FPath, "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion='1'\r");
+  WriteFileBytes(FPath, "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion='1'\r");
   EXPECT_EQ(IniReadString(FPath, "General", "QuorvelDir", ""), "/games/qv3/");
   EXPECT_EQ(IniReadInteger(FPath, "General", "QuorvelVersion", 0), 1);
   IniWriteString(FPath, "General", "QuorvelVersion", "0");
   IniWriteString(FPath, "General", "ScrambleKey", "K");
-  EXPECT_EQ(Slurp(FPath), "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion=0\rScrambleKey=K\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\rQuorvelDir=\"/games/qv3/\"\rQuorvelVersion=0\rScrambleKey=K\r\n");
 }
 
 TEST_F(IniFile, WriteAddsKeyToEmptySectionAndAppendsSection) {
-  Spit(FPath, "[General]\r\n[Other]\r\nX=1");
+  WriteFileBytes(FPath, "[General]\r\n[Other]\r\nX=1");
   IniWriteString(FPath, "General", "K", "v");
   IniWriteString(FPath, "Third", "K", "w");
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nK=v\r\n[Other]\r\nX=1\r\n[Third]\r\nK=w\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nK=v\r\n[Other]\r\nX=1\r\n[Third]\r\nK=w\r\n");
 }
 
 TEST_F(IniFile, WriteFailureNamesThePathAndKeepsTheFile) {
@@ -183,7 +180,7 @@ TEST_F(IniFile, WriteFailureNamesThePathAndKeepsTheFile) {
   }
   EXPECT_FALSE(fs::exists(missing));
 
-  Spit(FPath, "[General]\r\nK=old\r\n");
+  WriteFileBytes(FPath, "[General]\r\nK=old\r\n");
   fs::permissions(FPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   try {
@@ -192,32 +189,32 @@ TEST_F(IniFile, WriteFailureNamesThePathAndKeepsTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(FPath), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nK=old\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nK=old\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1) << "temporary file left";
 }
 
 TEST_F(IniFile, WriteRefusesLineBreaks) {
-  Spit(FPath, "[General]\r\nK=old\r\n");
+  WriteFileBytes(FPath, "[General]\r\nK=old\r\n");
   for (const char* value : {"a\r\nEvil=1", "a\nb", "a\rb"})
     EXPECT_THROW(IniWriteString(FPath, "General", "K", value), std::invalid_argument) << value;
   EXPECT_THROW(IniWriteString(FPath, "General", "K\nX", "v"), std::invalid_argument);
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nK=old\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nK=old\r\n");
 }
 
 // Every name the writer takes reads back: names are trimmed on both sides, and a key that a
 // read would take for a section or a comment is refused.
 TEST_F(IniFile, WrittenNamesReadBack) {
-  Spit(FPath, "[General]\r\nK=old\r\n");
+  WriteFileBytes(FPath, "[General]\r\nK=old\r\n");
   IniWriteString(FPath, " General ", "  K ", "new");
   IniWriteString(FPath, "Other\t", " L", "v");
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
   EXPECT_EQ(IniReadString(FPath, " general", "k  ", ""), "new");
   EXPECT_EQ(IniReadString(FPath, "Other", "L", ""), "v");
   for (const char* key : {"[K", " [K]", ";K", "  ;", "", "  ", "a=b"})
     EXPECT_THROW(IniWriteString(FPath, "General", key, "v"), std::invalid_argument) << '"' << key << '"';
   for (const char* section : {"", " ", "a]b"})
     EXPECT_THROW(IniWriteString(FPath, section, "K", "v"), std::invalid_argument) << '"' << section << '"';
-  EXPECT_EQ(Slurp(FPath), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
+  EXPECT_EQ(ReadFileBytes(FPath), "[General]\r\nK=new\r\n[Other]\r\nL=v\r\n");
 }
 
 }  // namespace

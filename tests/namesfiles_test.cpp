@@ -12,7 +12,6 @@
 namespace {
 
 const ScrambleKey kKey = {'Z', 'Y', 'X', 'W', 'V', 'U', 'T', 'S', 'R', 'Q', 'P', 'O', 'N', 'M'};
-const std::string kSep(1, kPathSeparator);
 
 UnitTable TableOf(std::size_t count) {
   UnitTable table;

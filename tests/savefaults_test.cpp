@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSep(1, kPathSeparator);
 using Rule = std::function<int(FileOp, const std::string&)>;
 
 // Fails the n-th step of the file layer (counting from 1; 0 fails none) with EIO; a standing
@@ -52,18 +51,14 @@ class FaultPlan {
   std::string FFailedPath;
 };
 
-TMemUnit Unit(std::size_t i, const std::string& tag) {
-  TMemUnit u;
-  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
-  u.Names = {tag + " walker " + std::to_string(i), "W\xE4lzer " + std::to_string(i), tag.substr(0, 2)};
-  u.Armor = static_cast<std::uint16_t>(tag.size() * 100 + i);
-  u.Weapons[1] = TWeapon{.Power = 9, .Pic = 3, .Name = tag + " gun"};
-  return u;
-}
-
-UnitTable Table(const std::string& tag) {
-  UnitTable table;
-  for (std::size_t i = 0; i < 12; ++i) table.Append(Unit(i, tag));
+// The test units, changed by `tag` in every file of the game.
+UnitTable Tagged(const std::string& tag) {
+  UnitTable table = TestTable(12);
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    table[i].Names[0] = tag + " walker " + std::to_string(i);
+    table[i].Armor = static_cast<std::uint16_t>(tag.size() * 100 + i);
+    table[i].Weapons[1] = TWeapon{.Power = 9, .Pic = 3, .Name = tag + " gun"};
+  }
   return table;
 }
 
@@ -82,7 +77,7 @@ class SaveFaults : public testing::Test {
   };
 
   static void PutGame(const Game& game) {
-    const UnitTable old = Table("old");
+    const UnitTable old = Tagged("old");
     game.Dir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(old));
     game.Dir.Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(old, true, kKey));
     game.Dir.Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
@@ -94,7 +89,7 @@ class SaveFaults : public testing::Test {
     PutGame(*game);
     game->Doc = OpenUnitDocument(game->Dir.Path("LIB" + kSep + "unit0.dat"), 0, kKey).Document;
     for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->Before[path] = ReadFileBytes(path);
-    game->Doc.Units = Table("newer");
+    game->Doc.Units = Tagged("newer");
     for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->After[path] = bytes;
     if (backups) {
       game->Dir.Put("LIB" + kSep + "unit0.dat.bak", "an older backup");

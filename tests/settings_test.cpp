@@ -25,9 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& p) { return ReadFileBytes(p); }
-void Spit(const std::string& p, const std::string& bytes) { WriteFileBytes(p, bytes); }
-
 std::string General(const std::string& dir, const std::string& version) {
   return "[General]\r\nQuorvelDir=" + dir + "\r\nQuorvelVersion=" + version + "\r\n";
 }
@@ -47,7 +44,7 @@ TEST_F(SettingsFile, NoFileGivesDefaultsAndWriteCreatesBothKeys) {
   EXPECT_FALSE(fs::exists(FPath)) << "reading must not create the file";
 
   WriteSettings(FPath, s);
-  EXPECT_EQ(Slurp(FPath), General(DefaultGameDir(), "0"));
+  EXPECT_EQ(ReadFileBytes(FPath), General(DefaultGameDir(), "0"));
 }
 
 TEST_F(SettingsFile, GameDirGetsOneTrailingSeparatorAndIsWrittenBack) {
@@ -70,16 +67,16 @@ TEST_F(SettingsFile, GameDirGetsOneTrailingSeparatorAndIsWrittenBack) {
 #endif
   };
   for (const Case& c : cases) {
-    Spit(FPath, General(c.Stored, "1"));
+    WriteFileBytes(FPath, General(c.Stored, "1"));
     const Settings s = ReadSettings(FPath);
     EXPECT_EQ(s.GameDir, c.Held) << c.Stored;
     WriteSettings(FPath, s);
-    EXPECT_EQ(Slurp(FPath), General(c.Held, "1")) << c.Stored;
+    EXPECT_EQ(ReadFileBytes(FPath), General(c.Held, "1")) << c.Stored;
   }
 }
 
 TEST_F(SettingsFile, LongGameDirIsCutTo1023Characters) {
-  Spit(FPath, General(std::string(2000, 'g'), "0"));
+  WriteFileBytes(FPath, General(std::string(2000, 'g'), "0"));
   EXPECT_EQ(ReadSettings(FPath).GameDir, std::string(1023, 'g') + kPathSeparator);
 }
 
@@ -94,15 +91,15 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
       {"\"1\"", 1}, {"'1'", 1}, {"\"1'", 0},
   };
   for (const Case& c : cases) {
-    Spit(FPath, General("/g/", c.Text));
+    WriteFileBytes(FPath, General("/g/", c.Text));
     EXPECT_EQ(ReadSettings(FPath).Version, c.Version) << '"' << c.Text << '"';
   }
-  Spit(FPath, "[General]\r\nQuorvelDir=/g/\r\n");
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=/g/\r\n");
   EXPECT_EQ(ReadSettings(FPath).Version, 0);
 }
 
 TEST_F(SettingsFile, QuotedDirectoryReadsWithoutItsQuotes) {
-  Spit(FPath, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
   EXPECT_EQ(ReadSettings(FPath).GameDir, "D:\\GAMES\\QV3\\" + std::string(kPathSeparator == '/' ? "/" : ""));
 }
 
@@ -133,19 +130,19 @@ TEST_F(SettingsFile, ValuesTheReadWouldChangeAreWrittenInOnePairOfDoubleQuotes) 
   for (const Case& c : cases) {
     fs::remove(FPath);
     IniWriteString(FPath, "S", "K", c.Value);
-    EXPECT_EQ(Slurp(FPath), "[S]\r\n" + c.Line + "\r\n") << '[' << c.Value << ']';
+    EXPECT_EQ(ReadFileBytes(FPath), "[S]\r\n" + c.Line + "\r\n") << '[' << c.Value << ']';
     EXPECT_EQ(IniReadString(FPath, "S", "K", "(missing)"), c.Value) << '[' << c.Value << ']';
     IniWriteString(FPath, "S", "K", IniReadString(FPath, "S", "K", ""));
-    EXPECT_EQ(Slurp(FPath), "[S]\r\n" + c.Line + "\r\n") << "second run moved [" << c.Value << ']';
+    EXPECT_EQ(ReadFileBytes(FPath), "[S]\r\n" + c.Line + "\r\n") << "second run moved [" << c.Value << ']';
   }
 
   // The game folder of the report: one run with no change leaves the file as it was.
   const std::string before = "[General]\r\nQuorvelDir=\" /games/qv3/\"\r\nQuorvelVersion=1\r\n";
-  Spit(FPath, before);
+  WriteFileBytes(FPath, before);
   const Settings s = ReadSettings(FPath);
   EXPECT_EQ(s.GameDir, " /games/qv3/");
   WriteSettings(FPath, s);
-  EXPECT_EQ(Slurp(FPath), before);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
   EXPECT_EQ(ReadSettings(FPath).GameDir, " /games/qv3/");
 }
 
@@ -161,12 +158,12 @@ TEST_F(SettingsFile, BackupsOffOnlyForZeroAndNeverWritten) {
   };
   for (const Case& c : cases) {
     const std::string text = General("/g/", "1") + (c.Stored ? "Backups=" + *c.Stored + "\r\n" : "");
-    Spit(FPath, text);
+    WriteFileBytes(FPath, text);
     Settings s = ReadSettings(FPath);
     EXPECT_EQ(s.Backups, c.Backups) << c.Stored.value_or("(missing)");
     s.Backups = !s.Backups;
     WriteSettings(FPath, s);
-    EXPECT_EQ(Slurp(FPath), text) << "the settings file keeps what the user put there";
+    EXPECT_EQ(ReadFileBytes(FPath), text) << "the settings file keeps what the user put there";
   }
   EXPECT_TRUE(ReadSettings(FScratch.Path("none.ini")).Backups);
 }
@@ -188,7 +185,7 @@ TEST_F(SettingsFile, ScrambleKeyOnlyWhenFourteenCapitals) {
       {std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    Spit(FPath, General("/g/", "0") + (c.Stored ? "ScrambleKey=" + *c.Stored + "\r\n" : ""));
+    WriteFileBytes(FPath, General("/g/", "0") + (c.Stored ? "ScrambleKey=" + *c.Stored + "\r\n" : ""));
     EXPECT_EQ(ReadSettings(FPath).ScrambleKey, c.Held) << c.Stored.value_or("(missing)");
   }
 }
@@ -207,14 +204,14 @@ TEST_F(SettingsFile, WriteKeepsEverythingElseAndNeverWritesScrambleKey) {
       "\r\n"
       "[Last]\r\n"
       "Y=2\r\n";
-  Spit(FPath, before);
+  WriteFileBytes(FPath, before);
   Settings s = ReadSettings(FPath);
   ASSERT_EQ(s.ScrambleKey, "");
   s.GameDir = "C:\\Games\\QV3\\";
   s.Version = 1;
   s.ScrambleKey = "ABCDEFGHIJKLMN";
   WriteSettings(FPath, s);
-  EXPECT_EQ(Slurp(FPath),
+  EXPECT_EQ(ReadFileBytes(FPath),
             "; editor settings\r\n"
             "[Window]\r\n"
             "Left=10\r\n"
@@ -242,7 +239,7 @@ TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {
 
   // Without the owner's write permission the file is read-only, also for a superuser.
   const std::string before = "[General]\r\nQuorvelDir=/old/\r\n";
-  Spit(FPath, before);
+  WriteFileBytes(FPath, before);
   fs::permissions(FPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   try {
@@ -251,7 +248,7 @@ TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(FPath), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Slurp(FPath), before) << "QuorvelVersion must not follow a failed QuorvelDir";
+  EXPECT_EQ(ReadFileBytes(FPath), before) << "QuorvelVersion must not follow a failed QuorvelDir";
 }
 
 TEST(SettingsPath, FormedFromTheExecutableDirectory) {
@@ -380,7 +377,7 @@ TEST(SettingsPath, EachLayoutByTheInstallMarker) {
 TEST_F(SettingsFile, WriteCreatesTheUserConfigFolder) {
   const std::string path = FScratch.Path("home/.config/unitedit/unitedit.ini");
   WriteSettings(path, {"/games/", 1, ""});
-  EXPECT_EQ(Slurp(path), General("/games/", "1"));
+  EXPECT_EQ(ReadFileBytes(path), General("/games/", "1"));
 }
 
 // Defaults from an unreadable file would be written over it at the end of the run.
@@ -395,7 +392,7 @@ TEST_F(SettingsFile, AFileThatIsThereButCannotBeReadIsAnError) {
   fs::remove(FPath);
 #if !defined(_WIN32)
   if (::geteuid() != 0) {
-    Spit(FPath, General("/g/", "1"));
+    WriteFileBytes(FPath, General("/g/", "1"));
     fs::permissions(FPath, fs::perms::none);
     EXPECT_THROW(ReadSettings(FPath), std::runtime_error);
     fs::permissions(FPath, fs::perms::owner_read | fs::perms::owner_write);
@@ -420,16 +417,16 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
   const std::string copy = CopySampleGame(shipped, scratch.Path("data/unitedit/"));
   fs::permissions(shipped + "LIB", fs::perms::owner_all);
   EXPECT_EQ(copy, scratch.Path("data/unitedit/sample/"));
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
-  EXPECT_EQ(Slurp(copy + "GER/UNIT000.TXT"), "names");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
+  EXPECT_EQ(ReadFileBytes(copy + "GER/UNIT000.TXT"), "names");
   EXPECT_FALSE(fs::exists(scratch.Path("data/unitedit/.~ue-new.sample")));
   EXPECT_TRUE(CanCreateFilesIn(copy + "LIB"));
   EXPECT_NE(fs::status(copy + "LIB/UNIT.DAT").permissions() & fs::perms::owner_write, fs::perms::none);
 
   // A copy that is there keeps the user's edits.
-  Spit(copy + "LIB/UNIT.DAT", "edited");
+  WriteFileBytes(copy + "LIB/UNIT.DAT", "edited");
   EXPECT_EQ(CopySampleGame(shipped, scratch.Path("data/unitedit/")), copy);
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
 
   EXPECT_THROW(CopySampleGame(shipped, scratch.Put("file") + "/"), std::runtime_error);
 }
@@ -445,11 +442,11 @@ TEST(SampleGame, UserCopyUnderThePrefixLocalIsNotTheInstalledSample) {
 
   const std::string copy = CopySampleGame(ShippedSampleDir(exe), UserDataDir(env));
   EXPECT_NE(fs::path(copy), fs::path(ShippedSampleDir(exe)));
-  Spit(copy + "LIB/UNIT.DAT", "edited");
-  Spit(installed, "reinstalled");  // the next cmake --install
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  WriteFileBytes(copy + "LIB/UNIT.DAT", "edited");
+  WriteFileBytes(installed, "reinstalled");  // the next cmake --install
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
   EXPECT_EQ(CopySampleGame(ShippedSampleDir(exe), UserDataDir(env)), copy);
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
 }
 
 #if !defined(_WIN32)

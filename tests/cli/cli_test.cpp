@@ -22,54 +22,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kKeyText = "QWERTZUIOPASDF";
-const std::string kSep(1, kPathSeparator);
 
 ScrambleKey Key() {
   ScrambleKey key;
   ParseScrambleKey(kKeyText, key);
   return key;
-}
-
-std::uint16_t U16(std::size_t v) { return static_cast<std::uint16_t>(v); }
-std::uint8_t U8(std::size_t v) { return static_cast<std::uint8_t>(v); }
-
-// Unit i, with names, pictures and the name ids a save writes; fields of every kind set.
-TMemUnit Unit(std::size_t i) {
-  TMemUnit u;
-  u.SpecialFlags = {U8(i), 0x81, 0, 3};
-  u.TerrainFlags = {0x40, U8(i), 2};
-  u.Unknown0E = 9;
-  u.NameIds = {U16(i), U16(i + 64), U16(i + 128)};
-  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
-  u.TankSize = 600;
-  u.MoveByte = 8 * 5 + 2;
-  u.Energy = U8(i + 1);
-  u.Weapons[0] = TWeapon{.Power = 7,
-                         .Min = 1,
-                         .Max = 3,
-                         .Ammo = 20,
-                         .SpecialUse = 1,
-                         .Targets = 0x15,
-                         .SpecialType = 2,
-                         .GeneralType = 3,
-                         .Range = 1,
-                         .UnknownFlag = 1,
-                         .Pic = U8(i % 35 + 1),
-                         .Name = "Gun " + std::to_string(i)};
-  u.Weapons[2] = TWeapon{.Power = 300, .Ammo = 2, .Name = {}};
-  u.Composition = 0x0305;
-  u.Armor = U16(1000 + i);
-  u.CargoType = 4;
-  u.Jamming = 12;
-  u.SpecialMarker = 2;
-  u.Unknown55 = 0xFF;
-  return u;
-}
-
-UnitTable Table(std::size_t count) {
-  UnitTable table;
-  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
-  return table;
 }
 
 // A game folder: the unit file in LIB, its names files in GER (or ENG).
@@ -180,7 +137,7 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       {"d.json", {"--fields", "W3,NameIds[1],names[2]"}},
   };
   for (bool odd : {false, true}) {
-    UnitTable table = Table(5);
+    UnitTable table = TestTable(5);
     if (odd) std::swap(table[0].NameIds, table[3].NameIds);
     FGame.Put(table);
     if (odd) FGame.EditUnitBytes([](std::string& b) { b[0x51] = 0x7F; });
@@ -212,7 +169,7 @@ TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
   // 8 units take 288 unit-name and 256 weapon-name bytes: the first ones come twice.
   unitBytes += unitBytes;
   weaponBytes += weaponBytes;
-  UnitTable table = Table(8);
+  UnitTable table = TestTable(8);
   for (std::size_t i = 0; i < 8; ++i) {
     table[i].Names = {unitBytes.substr(36 * i, 16), unitBytes.substr(36 * i + 16, 16),
                       unitBytes.substr(36 * i + 32, 4)};
@@ -237,7 +194,7 @@ TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
 }
 
 TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
-  FGame.Put(Table(2));
+  FGame.Put(TestTable(2));
   const nlohmann::json dump = nlohmann::json::parse(Run({"dump", FGame.UnitFile()}).Out);
   EXPECT_EQ(dump["unitFile"], FGame.UnitFile());
   EXPECT_EQ(dump["unitNamesFile"], (nlohmann::json{{"path", FGame.NamesFile()}, {"form", "marked"}}));
@@ -266,7 +223,7 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
 
   // Without companion files: no names, no pictures; the warnings say why.
   Game bare;
-  bare.Put(Table(2), false, false);
+  bare.Put(TestTable(2), false, false);
   const nlohmann::json plain = nlohmann::json::parse(Run({"dump", bare.UnitFile()}).Out);
   EXPECT_TRUE(plain["unitNamesFile"].is_null());
   EXPECT_EQ(plain["warnings"].size(), 2u);
@@ -276,7 +233,7 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
 }
 
 TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
-  UnitTable table = Table(3);
+  UnitTable table = TestTable(3);
   table[2].Names[0] = "A;B\"C";
   FGame.Put(table);
   const Result r = Run({"dump", FGame.UnitFile(), "--format", "csv", "--sep", ";", "--bom"});
@@ -355,12 +312,12 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Content);
-    FGame.Put(Table(5));
+    FGame.Put(TestTable(5));
     std::vector<std::string> args = {"apply", FGame.UnitFile(), Changes(c.File, c.Content)};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     const Result r = Run(args);
     EXPECT_EQ(r.Status, kExitOk) << r.Err;
-    UnitTable expected = Table(5);
+    UnitTable expected = TestTable(5);
     c.Expected(expected);
     EXPECT_EQ(FGame.Units(), expected);
   }
@@ -443,7 +400,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Content);
-    FGame.Put(Table(5), c.Names);
+    FGame.Put(TestTable(5), c.Names);
     const std::string changes = Changes(c.File, c.Content);
     const auto before = FGame.FilesDatedBack();
     std::vector<std::string> args = {"apply", FGame.UnitFile(), changes};
@@ -463,7 +420,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
 // A short sheet for a balancing pass: only the chosen columns, "Unit" first; in JSON only those
 // keys, nested as in the whole dump.
 TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
-  FGame.Put(Table(3));
+  FGame.Put(TestTable(3));
   const std::vector<std::string> fields = {"--fields", "Armor, MoveByte,W3.Power,Names[2]"};
   std::vector<std::string> args = {"dump", FGame.UnitFile(), "--format", "csv"};
   args.insert(args.end(), fields.begin(), fields.end());
@@ -484,7 +441,7 @@ TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
   sheet.replace(sheet.find("1,1001,"), 7, "1,1234,");
   const Result r = Run({"apply", FGame.UnitFile(), Changes("sheet.csv", sheet)});
   EXPECT_EQ(r.Status, kExitOk) << r.Err;
-  UnitTable expected = Table(3);
+  UnitTable expected = TestTable(3);
   expected[1].Armor = 1234;
   EXPECT_EQ(FGame.Units(), expected);
 
@@ -492,7 +449,7 @@ TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
     std::string Fields, Format, Message;
   };
   Game bare;
-  bare.Put(Table(2), false);
+  bare.Put(TestTable(2), false);
   const Refused refused[] = {
       {"Armour", "csv", "--fields: \"Armour\" is no field of a unit type"},
       {"Armor,W1,armor", "json", "--fields: Armor is chosen twice (\"armor\")"},
@@ -513,7 +470,7 @@ TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
 
 // Older spreadsheets read and write Windows-1252: the names in it, each byte as it is.
 TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
-  FGame.Put(Table(2));
+  FGame.Put(TestTable(2));
   const Result dump = Run({"dump", FGame.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
   EXPECT_EQ(dump.Status, kExitOk) << dump.Err;
   EXPECT_EQ(dump.Out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
@@ -534,11 +491,11 @@ TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
 
 // "-" reads the changes from standard input, in the form --format names.
 TEST_F(Cli, ChangesFromStandardInput) {
-  FGame.Put(Table(2));
+  FGame.Put(TestTable(2));
   EXPECT_EQ(Run({"apply", FGame.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": 7}])").Status,
             kExitOk);
   EXPECT_EQ(Run({"apply", FGame.UnitFile(), "-", "--format", "csv"}, true, "Unit;Energy\n0;99\n").Status, kExitOk);
-  UnitTable expected = Table(2);
+  UnitTable expected = TestTable(2);
   expected[1].Armor = 7;
   expected[0].Energy = 99;
   EXPECT_EQ(FGame.Units(), expected);
@@ -552,11 +509,11 @@ TEST_F(Cli, ChangesFromStandardInput) {
 
 // A JSON dump says which language's files its names came from; they go back only into those.
 TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
-  UnitTable english = Table(2);
+  UnitTable english = TestTable(2);
   english[1].Names[0] = "Runner 1";
   FGame.Put(english, true, true, "ENG");
-  FGame.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(Table(2), true, Key()));
-  FGame.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(Table(2), Key()));
+  FGame.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(TestTable(2), true, Key()));
+  FGame.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(2), Key()));
 
   const std::string german = DumpTo("ger.json", {"--lang", "ger"});
   EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(german))["language"], "ger");
@@ -578,13 +535,13 @@ TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
 
   // Names beside the unit file belong to no language folder.
   Game beside;
-  beside.Put(Table(1), false, false);
-  beside.Dir().Put("LIB" + kSep + "UNIT000.TXT", BuildUnitNamesFile(Table(1), true, Key()));
+  beside.Put(TestTable(1), false, false);
+  beside.Dir().Put("LIB" + kSep + "UNIT000.TXT", BuildUnitNamesFile(TestTable(1), true, Key()));
   EXPECT_TRUE(nlohmann::json::parse(Run({"dump", beside.UnitFile()}).Out)["language"].is_null());
 }
 
 TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
-  FGame.Put(Table(3));
+  FGame.Put(TestTable(3));
   const std::string changes = Changes("c.csv", "Unit,Armor,W1.Name\n1,1500,Gun 1\n2,1002,Cannon\n");
   const auto before = FGame.FilesDatedBack();
   const std::string expected =
@@ -637,7 +594,7 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
          g.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
        },
        "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
-      {"65 records", [](UnitTable& t) { t.Append(Unit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
+      {"65 records", [](UnitTable& t) { t.Append(TestUnit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
        2},  // and no names file
       {"partial record", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b += std::string(10, 'x'); }); },
        "unit0.dat ends with 10 bytes that are not a whole record; they are kept as they are"},
@@ -645,7 +602,7 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
        "Unit 0 \"Walker 2\", NameIds[0]: the name ids 2, 66, 130 are not 0, 64, 128", 2},
       {"no names file", none, [](Game& g) { fs::remove(g.NamesFile()); }, "Can't find units names file"},
       {"unreadable weapons file", none,
-       [](Game& g) { g.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(Table(5), kDefaultScrambleKey)); },
+       [](Game& g) { g.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(5), kDefaultScrambleKey)); },
        "WC000.DAT: Can't read weapons names file"},
       {"reserved byte", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b[88 + 0x51] = 0x12; }); },
        "Unit 1 \"Walker 1\": byte 0x51, which no field holds, is 0x12; a save writes 0"},
@@ -658,8 +615,8 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     Game game;
-    UnitTable table = Table(5);
-    for (std::size_t i = 5; i < 64 && std::string(c.What) == "65 records"; ++i) table.Append(Unit(i));
+    UnitTable table = TestTable(5);
+    for (std::size_t i = 5; i < 64 && std::string(c.What) == "65 records"; ++i) table.Append(TestUnit(i));
     c.Table(table);
     game.Put(table, table.Count() <= 64);  // a names file cannot number more
     c.Files(game);
@@ -669,7 +626,7 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
     EXPECT_EQ(Lines(r.Out).size(), c.Count) << r.Out;
   }
 
-  FGame.Put(Table(5));
+  FGame.Put(TestTable(5));
   const Result clean = Run({"check", FGame.UnitFile()});
   EXPECT_EQ(clean.Status, kExitOk);
   EXPECT_EQ(clean.Out, "");
@@ -677,8 +634,8 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
 }
 
 TEST_F(Cli, DiffShowsExactlyTheChangedFields) {
-  FGame.Put(Table(4));
-  UnitTable changed = Table(4);
+  FGame.Put(TestTable(4));
+  UnitTable changed = TestTable(4);
   changed[1].Armor = 1500;
   changed[2].Weapons[2].Name = "Mortar";
   changed[3].Names[0] = "Runner";
@@ -706,7 +663,7 @@ TEST_F(Cli, DiffShowsExactlyTheChangedFields) {
 
   // Names only where both sides have them; a unit on one side only is listed once.
   Game bare;
-  changed.Append(Unit(4));
+  changed.Append(TestUnit(4));
   bare.Put(changed, false);
   const Result partly = Run({"diff", FGame.UnitFile(), bare.UnitFile()});
   EXPECT_EQ(partly.Status, kExitFindings);
@@ -722,7 +679,7 @@ TEST_F(Cli, DiffShowsExactlyTheChangedFields) {
 }
 
 TEST_F(Cli, TextFormHasOneRecordFieldPerLine) {
-  FGame.Put(Table(2));
+  FGame.Put(TestTable(2));
   const Result r = Run({"dump", FGame.UnitFile(), "--format", "text"});
   EXPECT_EQ(r.Status, kExitOk);
   const std::vector<std::string> lines = Lines(r.Out);
@@ -742,7 +699,7 @@ TEST_F(Cli, GitDiffShowsChangedFieldsThroughTheTextFilter) {
   const std::string repo = FGame.Dir().Root();
   const std::string git = "git -C '" + repo + "' -c user.name=Test -c user.email=test@example.org -c color.ui=false ";
   auto sh = [](const std::string& command) { return std::system(command.c_str()); };
-  FGame.Put(Table(3));
+  FGame.Put(TestTable(3));
   FGame.Dir().Put(".gitattributes", "*.dat diff=unitdat\n");
   ASSERT_EQ(sh(git + "init -q"), 0);
   ASSERT_EQ(sh(git + "config diff.unitdat.textconv '" UE_CLI_EXE " dump --format text'"), 0);
@@ -774,7 +731,7 @@ TEST_F(Cli, OptionsSettingsAndErrors) {
   EXPECT_EQ(Run({}).Status, kExitError);
   EXPECT_EQ(Run({"dump"}).Status, kExitError);
   EXPECT_EQ(Run({"frobnicate"}).Status, kExitError);
-  FGame.Put(Table(2), true, true, "ENG");
+  FGame.Put(TestTable(2), true, true, "ENG");
   EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--format", "xml"}).Status, kExitError);
   EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--lang", "fra"}).Status, kExitError);
   const Result badKey = Run({"--key", "SHORT", "dump", FGame.UnitFile()}, false);
@@ -804,7 +761,7 @@ TEST_F(Cli, OptionsSettingsAndErrors) {
 
 // Each apply is a run: its save keeps what it replaces as NAME.bak, unless told not to.
 TEST_F(Cli, EachApplyKeepsTheFilesItReplacesAsBackups) {
-  FGame.Put(Table(3));
+  FGame.Put(TestTable(3));
   const auto original = FGame.Files();
   const std::string first = Changes("first.json", R"([{"Unit": 1, "Armor": 5}])");
   const std::string second = Changes("second.json", R"([{"Unit": 1, "Armor": 6}])");
@@ -827,7 +784,7 @@ TEST_F(Cli, EachApplyKeepsTheFilesItReplacesAsBackups) {
 }
 
 TEST_F(Cli, ApplyNamesEachNameItsSaveCuts) {
-  FGame.Put(Table(2));
+  FGame.Put(TestTable(2));
   LineList lines{""};
   AddTaggedLine(lines, "Seventeen letters", 0, 0);
   FGame.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
