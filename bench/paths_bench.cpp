@@ -166,9 +166,9 @@ void RegisterUnitFile() {
 constexpr std::int64_t kTextSizes[] = {1 << 10, 1 << 20};
 
 struct TextData {
-  LineList lines;
-  std::string bytes;  // marked and scrambled, as a save writes it
-  std::string path;
+  LineList Lines;
+  std::string Bytes;  // marked and scrambled, as a save writes it
+  std::string Path;
 };
 
 const TextData& Text(std::int64_t size) {
@@ -176,19 +176,19 @@ const TextData& Text(std::int64_t size) {
   auto it = made.find(size);
   if (it != made.end()) return it->second;
   TextData data;
-  data.lines.emplace_back();
+  data.Lines.emplace_back();
   for (std::size_t j = 0, total = 6; static_cast<std::int64_t>(total) < size; ++j) {
-    AddTaggedLine(data.lines, "Unit type " + std::to_string(j), static_cast<std::uint16_t>(j % 10000), 16);
-    total += data.lines.back().size() + 2;
+    AddTaggedLine(data.Lines, "Unit type " + std::to_string(j), static_cast<std::uint16_t>(j % 10000), 16);
+    total += data.Lines.back().size() + 2;
   }
-  data.bytes = BuildTextContainer(data.lines, true, kDefaultScrambleKey);
-  data.path = ScratchDir::Sub("text" + std::to_string(size)) + kUnitNamesFileName;
-  WriteFileAtomic(data.path, data.bytes);
+  data.Bytes = BuildTextContainer(data.Lines, true, kDefaultScrambleKey);
+  data.Path = ScratchDir::Sub("text" + std::to_string(size)) + kUnitNamesFileName;
+  WriteFileAtomic(data.Path, data.Bytes);
   return made[size] = std::move(data);
 }
 
 void TextCopyIntoBuffer(benchmark::State& state) {
-  const std::string& bytes = Text(state.range(0)).bytes;
+  const std::string& bytes = Text(state.range(0)).Bytes;
   std::string buffer(bytes.size(), '\0');
   for (auto _ : state) {
     std::memcpy(buffer.data(), bytes.data(), bytes.size());
@@ -197,7 +197,7 @@ void TextCopyIntoBuffer(benchmark::State& state) {
 }
 
 void TextScramble(benchmark::State& state) {
-  std::string buffer = Text(state.range(0)).bytes;
+  std::string buffer = Text(state.range(0)).Bytes;
   for (auto _ : state) {
     ScrambleStream(buffer, 4, kDefaultScrambleKey);
     DoNotOptimize(buffer);
@@ -205,7 +205,7 @@ void TextScramble(benchmark::State& state) {
 }
 
 void TextCopy(benchmark::State& state) {
-  const std::string& bytes = Text(state.range(0)).bytes;
+  const std::string& bytes = Text(state.range(0)).Bytes;
   for (auto _ : state) {
     std::string copy = bytes;
     DoNotOptimize(copy);
@@ -216,18 +216,18 @@ void TextCopy(benchmark::State& state) {
 void TextParse(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
   for (auto _ : state)
-    DoNotOptimize(ParseTextLines(text.bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.path));
+    DoNotOptimize(ParseTextLines(text.Bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.Path));
 }
 
 void TextParseLineList(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
   for (auto _ : state)
-    DoNotOptimize(ParseTextContainer(text.bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.path));
+    DoNotOptimize(ParseTextContainer(text.Bytes, ReadMode::MarkerTested, kDefaultScrambleKey, text.Path));
 }
 
 // The lines a parse gives, copied: one string per line, what bounds the parse.
 void TextCopyLines(benchmark::State& state) {
-  const LineList& lines = Text(state.range(0)).lines;
+  const LineList& lines = Text(state.range(0)).Lines;
   for (auto _ : state) {
     LineList copy = lines;
     DoNotOptimize(copy);
@@ -236,17 +236,17 @@ void TextCopyLines(benchmark::State& state) {
 
 void TextBuild(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
-  for (auto _ : state) DoNotOptimize(BuildTextContainer(text.lines, true, kDefaultScrambleKey));
+  for (auto _ : state) DoNotOptimize(BuildTextContainer(text.Lines, true, kDefaultScrambleKey));
 }
 
 void TextReadBytes(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
-  for (auto _ : state) DoNotOptimize(ReadWholeFile(text.path));
+  for (auto _ : state) DoNotOptimize(ReadWholeFile(text.Path));
 }
 
 void TextRead(benchmark::State& state) {
   const TextData& text = Text(state.range(0));
-  for (auto _ : state) DoNotOptimize(ReadTextContainer(text.path, ReadMode::MarkerTested, kDefaultScrambleKey));
+  for (auto _ : state) DoNotOptimize(ReadTextContainer(text.Path, ReadMode::MarkerTested, kDefaultScrambleKey));
 }
 
 void RegisterText() {
@@ -287,8 +287,8 @@ UnitDocument SavableDocument() {
   for (const std::string& path : DocumentPaths(DocumentFiles(64)))
     WriteFileAtomic(dir + path.substr(DirectoryPart(path).size()), ReadWholeFile(path));
   OpenedDocument opened = OpenUnitDocument(dir + "UNIT.DAT", 0, kDefaultScrambleKey);
-  if (!opened.warnings.empty()) throw std::runtime_error("bench document opened with warnings");
-  return std::move(opened.document);
+  if (!opened.Warnings.empty()) throw std::runtime_error("bench document opened with warnings");
+  return std::move(opened.Document);
 }
 
 void DocumentCopyFiles(benchmark::State& state) {

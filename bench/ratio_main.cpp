@@ -22,16 +22,16 @@ namespace {
 // disturbs far less than the clock, and wall time for what waits on the disk.
 class Collector : public benchmark::BenchmarkReporter {
  public:
-  int round = 0;
-  std::map<std::string, std::map<int, double>> cpu, wall;
+  int Round = 0;
+  std::map<std::string, std::map<int, double>> Cpu, Wall;
 
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
       const auto n = static_cast<double>(run.iterations);
-      cpu[run.benchmark_name()][round] = run.cpu_accumulated_time / n;
-      wall[run.benchmark_name()][round] = run.real_accumulated_time / n;
+      Cpu[run.benchmark_name()][Round] = run.cpu_accumulated_time / n;
+      Wall[run.benchmark_name()][Round] = run.real_accumulated_time / n;
     }
   }
 };
@@ -43,13 +43,13 @@ double Median(std::vector<double> values) {
 }
 
 struct Row {
-  const char* label;
-  const char* name;
-  const char* baseLabel;
-  const char* base;
-  double low;   // growth rows: the band low..high; ratio rows: 0
-  double high;  // the most the ratio may be; 0 = no goal
-  bool wall = false;  // timed by the clock: the work waits on the disk
+  const char* Label;
+  const char* Name;
+  const char* BaseLabel;
+  const char* Base;
+  double Low;   // growth rows: the band low..high; ratio rows: 0
+  double High;  // the most the ratio may be; 0 = no goal
+  bool Wall = false;  // timed by the clock: the work waits on the disk
 };
 
 // A growth row divides the larger size by the smaller one; linear work gives about 10.
@@ -106,9 +106,9 @@ std::string Time(double seconds) {
 
 // Median times and the median of the per-round ratios, over the rounds where both ran.
 bool Measure(const Collector& collector, const Row& row, double& time, double& baseTime, double& ratio) {
-  const auto& seconds = row.wall ? collector.wall : collector.cpu;
-  const auto a = seconds.find(row.name);
-  const auto b = seconds.find(row.base);
+  const auto& seconds = row.Wall ? collector.Wall : collector.Cpu;
+  const auto a = seconds.find(row.Name);
+  const auto b = seconds.find(row.Base);
   if (a == seconds.end() || b == seconds.end()) return false;
   std::vector<double> times, baseTimes, ratios;
   for (const auto& [round, t] : a->second) {
@@ -136,12 +136,12 @@ void PrintTable(const Collector& collector, int rounds) {
     if (!Measure(collector, row, time, baseTime, ratio)) continue;
     char goal[32] = "-";
     const char* met = "";
-    if (row.high > 0) {
-      if (row.low > 0) std::snprintf(goal, sizeof goal, "%g-%gx", row.low, row.high);
-      else std::snprintf(goal, sizeof goal, "<= %gx", row.high);
-      met = ratio >= row.low && ratio <= row.high ? "yes" : "NO";
+    if (row.High > 0) {
+      if (row.Low > 0) std::snprintf(goal, sizeof goal, "%g-%gx", row.Low, row.High);
+      else std::snprintf(goal, sizeof goal, "<= %gx", row.High);
+      met = ratio >= row.Low && ratio <= row.High ? "yes" : "NO";
     }
-    std::printf("%-30s %11s   %-22s %11s %8.2fx  %-8s %s\n", row.label, Time(time).c_str(), row.baseLabel,
+    std::printf("%-30s %11s   %-22s %11s %8.2fx  %-8s %s\n", row.Label, Time(time).c_str(), row.BaseLabel,
                 Time(baseTime).c_str(), ratio, goal, met);
   }
 }
@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
   RegisterPathBenchmarks();
 
   Collector collector;
-  for (collector.round = 0; collector.round < rounds; ++collector.round) {
-    std::fprintf(stderr, "round %d of %d\n", collector.round + 1, rounds);
+  for (collector.Round = 0; collector.Round < rounds; ++collector.Round) {
+    std::fprintf(stderr, "round %d of %d\n", collector.Round + 1, rounds);
     benchmark::RunSpecifiedBenchmarks(&collector);
   }
   PrintTable(collector, rounds);

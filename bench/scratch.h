@@ -13,7 +13,7 @@ class ScratchDir {
   // One directory per program run, shared by every benchmark.
   static const std::string& Root() {
     static ScratchDir dir;
-    return dir.root_;
+    return dir.FRoot;
   }
   // The subdirectory `name` of the root, made when missing, with a trailing separator.
   static std::string Sub(const std::string& name) {
@@ -26,11 +26,11 @@ class ScratchDir {
   ScratchDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "core-bench-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = tmpl + kPathSeparator;
+    FRoot = tmpl + kPathSeparator;
   }
   ~ScratchDir() {
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    std::filesystem::remove_all(FRoot, ec);
   }
-  std::string root_;
+  std::string FRoot;
 };

@@ -49,185 +49,185 @@ auto ForFile(const std::string& path, Body body) {
 }
 
 struct Options {
-  std::string lang;
-  std::string key;
-  std::string format;
-  std::string separator;
-  std::string encoding;
-  std::string fields;
-  bool bom = false;
-  bool dryRun = false;
-  bool noBackup = false;
-  std::string file;
-  std::string other;  // apply: the changes ("-" standard input); diff: the second unit file
+  std::string Lang;
+  std::string Key;
+  std::string Format;
+  std::string Separator;
+  std::string Encoding;
+  std::string Fields;
+  bool Bom = false;
+  bool DryRun = false;
+  bool NoBackup = false;
+  std::string File;
+  std::string Other;  // apply: the changes ("-" standard input); diff: the second unit file
 };
 
 class Commands {
  public:
   Commands(const Options& options, const Settings& settings, std::istream& in, std::ostream& out, std::ostream& err)
-      : o_(options), in_(in), out_(out), err_(err) {
-    version_ = settings.Version;
-    backups_ = settings.Backups && !o_.noBackup;
-    if (!ParseScrambleKey(settings.ScrambleKey, key_)) key_ = kDefaultScrambleKey;
-    if (!o_.lang.empty()) version_ = o_.lang == "eng" ? 1 : 0;
-    if (!o_.key.empty() && !ParseScrambleKey(o_.key, key_))
-      throw std::invalid_argument("--key: \"" + o_.key + "\" is not 14 capital letters A..Z");
+      : FOptions(options), FIn(in), FOut(out), FErr(err) {
+    FVersion = settings.Version;
+    FBackups = settings.Backups && !FOptions.NoBackup;
+    if (!ParseScrambleKey(settings.ScrambleKey, FKey)) FKey = kDefaultScrambleKey;
+    if (!FOptions.Lang.empty()) FVersion = FOptions.Lang == "eng" ? 1 : 0;
+    if (!FOptions.Key.empty() && !ParseScrambleKey(FOptions.Key, FKey))
+      throw std::invalid_argument("--key: \"" + FOptions.Key + "\" is not 14 capital letters A..Z");
   }
 
   int Dump() {
-    const std::string format = o_.format.empty() ? "json" : o_.format;
-    if (format != "csv" && !o_.encoding.empty())
+    const std::string format = FOptions.Format.empty() ? "json" : FOptions.Format;
+    if (format != "csv" && !FOptions.Encoding.empty())
       throw std::invalid_argument("--encoding is for CSV; " + format + " is always UTF-8");
-    if (Encoding() == CsvEncoding::Cp1252 && o_.bom)
+    if (Encoding() == CsvEncoding::Cp1252 && FOptions.Bom)
       throw std::invalid_argument("--bom marks UTF-8; leave it out with --encoding cp1252");
-    const OpenedDocument opened = Open(o_.file);
-    const UnitDocument& doc = opened.document;
-    const std::vector<const UnitField*> fields = o_.fields.empty() ? DocumentFields(doc) : ChosenFields(doc, o_.fields);
+    const OpenedDocument opened = Open(FOptions.File);
+    const UnitDocument& doc = opened.Document;
+    const std::vector<const UnitField*> fields = FOptions.Fields.empty() ? DocumentFields(doc) : ChosenFields(doc, FOptions.Fields);
     if (format == "json") {
       Warn(opened);
-      out_ << DocumentToJson(opened, fields, Language(doc)).dump(2) << '\n';
+      FOut << DocumentToJson(opened, fields, Language(doc)).dump(2) << '\n';
     } else if (format == "csv") {
       Warn(opened);
-      out_ << DocumentToCsv(doc, fields, {Separator().value_or(','), o_.bom, Encoding()});
+      FOut << DocumentToCsv(doc, fields, {Separator().value_or(','), FOptions.Bom, Encoding()});
     } else {
       for (const UnitField* f : fields)
-        if (!o_.fields.empty() && f->home != FieldHome::Record)
-          throw std::invalid_argument("--fields: " + f->name + ": the text form holds the unit file's own fields only");
+        if (!FOptions.Fields.empty() && f->Home != FieldHome::Record)
+          throw std::invalid_argument("--fields: " + f->Name + ": the text form holds the unit file's own fields only");
       // Quiet about companion files: git runs the filter on copies that have none.
-      out_ << DocumentToText(doc, fields);
+      FOut << DocumentToText(doc, fields);
     }
     return kExitOk;
   }
 
   int Apply() {
-    const OpenedDocument opened = Open(o_.file);
+    const OpenedDocument opened = Open(FOptions.File);
     Warn(opened);
-    const UnitDocument& original = opened.document;
+    const UnitDocument& original = opened.Document;
     UnitDocument edited = original;
     edited.Units = ForFile(ChangesName(), [&] {
       const ChangeSet changes = ReadChanges(original);
-      RefuseEncodingMixUps(original, changes.edits);
+      RefuseEncodingMixUps(original, changes.Edits);
       RefuseOtherLanguage(original, changes);
-      return EditedUnits(original, changes.edits);
+      return EditedUnits(original, changes.Edits);
     });
     if (edited.Units == original.Units) {
-      out_ << "No change; nothing written.\n";
+      FOut << "No change; nothing written.\n";
       return kExitOk;
     }
     for (const UnitDifference& d : DiffUnitTables(original.Units, edited.Units))
-      out_ << DifferenceLine(original, original, edited.Units, d) << '\n';
-    const auto files = ForFile(o_.file, [&] { return BuildDocumentFiles(edited); });
-    if (o_.dryRun) {
+      FOut << DifferenceLine(original, original, edited.Units, d) << '\n';
+    const auto files = ForFile(FOptions.File, [&] { return BuildDocumentFiles(edited); });
+    if (FOptions.DryRun) {
       // A save writes every file; some of them may come out as they are.
       for (const auto& [path, bytes] : files) {
         const bool same = ForFile(path, [&] { return ReadWholeFile(path) == bytes; });
-        out_ << "Would write " << path << (same ? ": the same bytes as now" : ": its bytes change") << '\n';
+        FOut << "Would write " << path << (same ? ": the same bytes as now" : ": its bytes change") << '\n';
       }
       return kExitOk;
     }
     const std::vector<NameCut> cuts = NameCuts(edited);
     // A save that fails leaves every file as it was, its backups too.
-    SaveRun run(backups_);
-    const SaveReport report = ForFile(o_.file, [&] { return SaveUnitDocument(edited, run); });
-    for (const auto& file : files) out_ << "Wrote " << file.first << '\n';
+    SaveRun run(FBackups);
+    const SaveReport report = ForFile(FOptions.File, [&] { return SaveUnitDocument(edited, run); });
+    for (const auto& file : files) FOut << "Wrote " << file.first << '\n';
     for (const NameCut& cut : cuts)
-      out_ << "Cut " << UnitLabel(edited, cut.unit) << ", " << NameCutTitle(cut.name) << ": "
-           << QuoteText(AnsiToUtf8(edited.Units[cut.unit].Names[cut.name])) << " is saved as "
-           << QuoteText(AnsiToUtf8(cut.kept)) << '\n';
-    for (const std::string& backup : report.backups) out_ << "Kept the previous file as " << backup << '\n';
-    for (const std::string& warning : report.warnings) err_ << kProgram << ": warning: " << warning << '\n';
+      FOut << "Cut " << UnitLabel(edited, cut.Unit) << ", " << NameCutTitle(cut.Name) << ": "
+           << QuoteText(AnsiToUtf8(edited.Units[cut.Unit].Names[cut.Name])) << " is saved as "
+           << QuoteText(AnsiToUtf8(cut.Kept)) << '\n';
+    for (const std::string& backup : report.Backups) FOut << "Kept the previous file as " << backup << '\n';
+    for (const std::string& warning : report.Warnings) FErr << kProgram << ": warning: " << warning << '\n';
     return kExitOk;
   }
 
   int Check() {
-    const OpenedDocument opened = Open(o_.file);
-    const std::string bytes = ForFile(o_.file, [&] { return ReadWholeFile(o_.file); });
+    const OpenedDocument opened = Open(FOptions.File);
+    const std::string bytes = ForFile(FOptions.File, [&] { return ReadWholeFile(FOptions.File); });
     const std::vector<DocumentFinding> findings = CheckDocument(opened, bytes);
-    for (const DocumentFinding& f : findings) out_ << f.file << ": " << f.message << '\n';
+    for (const DocumentFinding& f : findings) FOut << f.File << ": " << f.Message << '\n';
     return findings.empty() ? kExitOk : kExitFindings;
   }
 
   int Diff() {
-    const UnitDocument a = Open(o_.file).document;
-    const UnitDocument b = Open(o_.other).document;
+    const UnitDocument a = Open(FOptions.File).Document;
+    const UnitDocument b = Open(FOptions.Other).Document;
     const DiffScope scope{a.HaveNames() && b.HaveNames(), a.HaveWeaponNames() && b.HaveWeaponNames()};
     const std::vector<UnitDifference> differences = DiffUnitTables(a.Units, b.Units, scope);
-    if (o_.format == "json") {
+    if (FOptions.Format == "json") {
       Json root;
       root["a"] = a.UnitFileName;
       root["b"] = b.UnitFileName;
-      root["unitNamesCompared"] = scope.unitNames;
-      root["weaponNamesCompared"] = scope.weaponNames;
+      root["unitNamesCompared"] = scope.UnitNames;
+      root["weaponNamesCompared"] = scope.WeaponNames;
       Json& list = root["differences"] = Json::array();
       for (const UnitDifference& d : differences) list.push_back(DifferenceJson(a, b, d));
-      out_ << root.dump(2) << '\n';
+      FOut << root.dump(2) << '\n';
     } else {
-      if (!scope.unitNames) err_ << kProgram << ": note: unit names are not compared (a unit-names file is missing)\n";
-      if (!scope.weaponNames)
-        err_ << kProgram << ": note: pictures and weapon names are not compared (a weapon-names file is missing)\n";
-      for (const UnitDifference& d : differences) out_ << DifferenceLine(a.HaveNames() ? a : b, a, b.Units, d) << '\n';
+      if (!scope.UnitNames) FErr << kProgram << ": note: unit names are not compared (a unit-names file is missing)\n";
+      if (!scope.WeaponNames)
+        FErr << kProgram << ": note: pictures and weapon names are not compared (a weapon-names file is missing)\n";
+      for (const UnitDifference& d : differences) FOut << DifferenceLine(a.HaveNames() ? a : b, a, b.Units, d) << '\n';
     }
     return differences.empty() ? kExitOk : kExitFindings;
   }
 
  private:
   OpenedDocument Open(const std::string& path) const {
-    return ForFile(path, [&] { return OpenUnitDocument(path, version_, key_); });
+    return ForFile(path, [&] { return OpenUnitDocument(path, FVersion, FKey); });
   }
 
   void Warn(const OpenedDocument& opened) const {
-    for (const DocumentWarning& w : opened.warnings)
-      err_ << kProgram << ": warning: " << opened.document.UnitFileName << ": " << w.Message() << '\n';
+    for (const DocumentWarning& w : opened.Warnings)
+      FErr << kProgram << ": warning: " << opened.Document.UnitFileName << ": " << w.Message() << '\n';
   }
 
   std::optional<char> Separator() const {
-    if (o_.separator.empty()) return std::nullopt;
-    if (o_.separator == "\\t" || o_.separator == "tab") return '\t';
-    if (o_.separator.size() != 1 || o_.separator == "\"" || o_.separator == "\r" || o_.separator == "\n")
-      throw std::invalid_argument("--sep: \"" + o_.separator + "\" is not one character (or \"tab\")");
-    return o_.separator[0];
+    if (FOptions.Separator.empty()) return std::nullopt;
+    if (FOptions.Separator == "\\t" || FOptions.Separator == "tab") return '\t';
+    if (FOptions.Separator.size() != 1 || FOptions.Separator == "\"" || FOptions.Separator == "\r" || FOptions.Separator == "\n")
+      throw std::invalid_argument("--sep: \"" + FOptions.Separator + "\" is not one character (or \"tab\")");
+    return FOptions.Separator[0];
   }
 
-  CsvEncoding Encoding() const { return o_.encoding == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8; }
+  CsvEncoding Encoding() const { return FOptions.Encoding == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8; }
 
   // The language version whose folder the names came from; empty when they lie beside the unit file.
   std::string Language(const UnitDocument& doc) const {
     const std::string home = DirectoryPart(doc.UnitFileName);
     const bool inFolder = (doc.HaveNames() && DirectoryPart(doc.NamesFileName) != home) ||
                           (doc.HaveWeaponNames() && DirectoryPart(doc.WeaponNamesFileName) != home);
-    return inFolder ? (version_ == 1 ? "eng" : "ger") : "";
+    return inFolder ? (FVersion == 1 ? "eng" : "ger") : "";
   }
 
   void RefuseOtherLanguage(const UnitDocument& doc, const ChangeSet& changes) const {
     const std::string language = Language(doc);
-    if (changes.language.empty() || language.empty() || changes.language == language) return;
-    for (const FieldEdit& e : changes.edits) {
-      if (!e.field->IsText()) continue;
+    if (changes.Language.empty() || language.empty() || changes.Language == language) return;
+    for (const FieldEdit& e : changes.Edits) {
+      if (!e.Field->IsText()) continue;
       auto version = [](const std::string& l) { return std::string(l == "eng" ? "English" : "German"); };
-      throw std::invalid_argument("The names in the changes come from the " + version(changes.language) +
-                                  " files (\"language\": \"" + changes.language + "\"), but the " +
-                                  version(language) + " ones are open: give --lang " + changes.language +
+      throw std::invalid_argument("The names in the changes come from the " + version(changes.Language) +
+                                  " files (\"language\": \"" + changes.Language + "\"), but the " +
+                                  version(language) + " ones are open: give --lang " + changes.Language +
                                   ", or leave the names out of the changes");
     }
   }
 
-  std::string ChangesName() const { return o_.other == kStandardInput ? "standard input" : o_.other; }
+  std::string ChangesName() const { return FOptions.Other == kStandardInput ? "standard input" : FOptions.Other; }
 
   ChangeSet ReadChanges(const UnitDocument& document) const {
-    const bool standardInput = o_.other == kStandardInput;
-    std::string format = o_.format;
+    const bool standardInput = FOptions.Other == kStandardInput;
+    std::string format = FOptions.Format;
     if (format.empty() && standardInput)
       throw std::invalid_argument("Name its form: --format json or --format csv");
     if (format.empty()) {
-      const std::string name = o_.other.substr(DirectoryPart(o_.other).size());
+      const std::string name = FOptions.Other.substr(DirectoryPart(FOptions.Other).size());
       const std::size_t dot = name.rfind('.');
       const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
       if (EqualsIgnoringAsciiCase(extension, "json")) format = "json";
       if (EqualsIgnoringAsciiCase(extension, "csv")) format = "csv";
       if (format.empty()) throw std::invalid_argument("Name the form of the changes: --format json or --format csv");
     }
-    if (format == "json" && !o_.encoding.empty()) throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
-    const std::string text = standardInput ? std::string(std::istreambuf_iterator<char>(in_), {}) : ReadWholeFile(o_.other);
+    if (format == "json" && !FOptions.Encoding.empty()) throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
+    const std::string text = standardInput ? std::string(std::istreambuf_iterator<char>(FIn), {}) : ReadWholeFile(FOptions.Other);
     if (format == "json") return JsonToChanges(text, document);
     if (format == "csv") return CsvToEdits(text, document, {Separator(), Encoding()});
     throw std::invalid_argument("Changes are read as json or csv, not " + format);
@@ -236,35 +236,35 @@ class Commands {
   // "Unit 3 "Name": Field: a -> b", or the unit found in one table only.
   static std::string DifferenceLine(const UnitDocument& named, const UnitDocument& a, const UnitTable& b,
                                     const UnitDifference& d) {
-    const std::string label = UnitLabel(d.unit < named.Units.Count() ? named : a, d.unit);
-    if (d.field == nullptr) return label + ": only in " + (d.unit < a.Units.Count() ? "the first" : "the second");
-    return label + ": " + d.field->name + ": " + ShownValue(*d.field, a.Units[d.unit]) + " -> " +
-           ShownValue(*d.field, b[d.unit]);
+    const std::string label = UnitLabel(d.Unit < named.Units.Count() ? named : a, d.Unit);
+    if (d.Field == nullptr) return label + ": only in " + (d.Unit < a.Units.Count() ? "the first" : "the second");
+    return label + ": " + d.Field->Name + ": " + ShownValue(*d.Field, a.Units[d.Unit]) + " -> " +
+           ShownValue(*d.Field, b[d.Unit]);
   }
 
   static Json DifferenceJson(const UnitDocument& a, const UnitDocument& b, const UnitDifference& d) {
-    const bool inA = d.unit < a.Units.Count(), inB = d.unit < b.Units.Count();
+    const bool inA = d.Unit < a.Units.Count(), inB = d.Unit < b.Units.Count();
     const UnitDocument& named = inA && a.HaveNames() ? a : inB ? b : a;
     Json item;
-    item["unit"] = d.unit;
-    item["name"] = named.HaveNames() ? JsonValue(*FindUnitField("Names[0]"), named.Units[d.unit]) : Json(nullptr);
-    if (d.field == nullptr) {
+    item["unit"] = d.Unit;
+    item["name"] = named.HaveNames() ? JsonValue(*FindUnitField("Names[0]"), named.Units[d.Unit]) : Json(nullptr);
+    if (d.Field == nullptr) {
       item["onlyIn"] = inA ? "a" : "b";
       return item;
     }
-    item["field"] = d.field->name;
-    item["a"] = JsonValue(*d.field, a.Units[d.unit]);
-    item["b"] = JsonValue(*d.field, b.Units[d.unit]);
+    item["field"] = d.Field->Name;
+    item["a"] = JsonValue(*d.Field, a.Units[d.Unit]);
+    item["b"] = JsonValue(*d.Field, b.Units[d.Unit]);
     return item;
   }
 
-  const Options& o_;
-  std::istream& in_;
-  std::ostream& out_;
-  std::ostream& err_;
-  int version_ = 0;
-  bool backups_ = true;
-  ScrambleKey key_ = kDefaultScrambleKey;
+  const Options& FOptions;
+  std::istream& FIn;
+  std::ostream& FOut;
+  std::ostream& FErr;
+  int FVersion = 0;
+  bool FBackups = true;
+  ScrambleKey FKey = kDefaultScrambleKey;
 };
 
 Settings ReadSettingsQuietly(const std::string& path) {
@@ -285,47 +285,47 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   app.require_subcommand(1);
   // Before or after the command alike, and listed in each command's help.
   auto shared = [&o](CLI::App* command) {
-    command->add_option("--lang", o.lang, "Language version of the companion files (default: the editor's settings)")
+    command->add_option("--lang", o.Lang, "Language version of the companion files (default: the editor's settings)")
         ->check(CLI::IsMember({"ger", "eng"}));
-    command->add_option("--key", o.key,
+    command->add_option("--key", o.Key,
                         "Key of scrambled companion files, 14 capitals (default: the editor's settings)");
   };
   shared(&app);
 
   auto* dump = app.add_subcommand("dump", "Print the whole document: every field of every unit type");
   shared(dump);
-  dump->add_option("UNITFILE", o.file, "The unit file")->required();
-  dump->add_option("--format", o.format, "json (default), csv, or text (one field per line, for git)")
+  dump->add_option("UNITFILE", o.File, "The unit file")->required();
+  dump->add_option("--format", o.Format, "json (default), csv, or text (one field per line, for git)")
       ->check(CLI::IsMember({"json", "csv", "text"}));
-  dump->add_option("--sep", o.separator, "CSV separator (default \",\"; \";\" for German spreadsheets; \"tab\")");
-  dump->add_flag("--bom", o.bom, "CSV: begin with the UTF-8 byte-order mark");
-  dump->add_option("--encoding", o.encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252, for older spreadsheets)")
+  dump->add_option("--sep", o.Separator, "CSV separator (default \",\"; \";\" for German spreadsheets; \"tab\")");
+  dump->add_flag("--bom", o.Bom, "CSV: begin with the UTF-8 byte-order mark");
+  dump->add_option("--encoding", o.Encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252, for older spreadsheets)")
       ->check(CLI::IsMember({"utf-8", "cp1252"}));
-  dump->add_option("--fields", o.fields,
+  dump->add_option("--fields", o.Fields,
                    "Only these columns or keys, e.g. Armor,MoveByte,W1.Power,Names[0] (groups: Names, W1, ...)");
 
   auto* apply = app.add_subcommand("apply", "Set the fields a JSON or CSV change file gives, and save");
   shared(apply);
-  apply->add_option("UNITFILE", o.file, "The unit file")->required();
-  apply->add_option("CHANGES", o.other, "A JSON or CSV file: a dump, or only the fields to change; - for standard input")
+  apply->add_option("UNITFILE", o.File, "The unit file")->required();
+  apply->add_option("CHANGES", o.Other, "A JSON or CSV file: a dump, or only the fields to change; - for standard input")
       ->required();
-  apply->add_option("--format", o.format, "json or csv (default: by the extension of CHANGES)")
+  apply->add_option("--format", o.Format, "json or csv (default: by the extension of CHANGES)")
       ->check(CLI::IsMember({"json", "csv"}));
-  apply->add_option("--sep", o.separator, "CSV separator (default: a \"sep=\" line, else the one after the first header cell)");
-  apply->add_option("--encoding", o.encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
+  apply->add_option("--sep", o.Separator, "CSV separator (default: a \"sep=\" line, else the one after the first header cell)");
+  apply->add_option("--encoding", o.Encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
       ->check(CLI::IsMember({"utf-8", "cp1252"}));
-  apply->add_flag("--dry-run", o.dryRun, "Print what would change; write nothing");
-  apply->add_flag("--no-backup", o.noBackup, "Keep no NAME.bak of the files the save replaces");
+  apply->add_flag("--dry-run", o.DryRun, "Print what would change; write nothing");
+  apply->add_flag("--no-backup", o.NoBackup, "Keep no NAME.bak of the files the save replaces");
 
   auto* check = app.add_subcommand("check", "List what the editor cannot show as stored, or a save would change");
   shared(check);
-  check->add_option("UNITFILE", o.file, "The unit file")->required();
+  check->add_option("UNITFILE", o.File, "The unit file")->required();
 
   auto* diff = app.add_subcommand("diff", "Field-by-field differences of two unit files");
   shared(diff);
-  diff->add_option("A", o.file, "The first unit file")->required();
-  diff->add_option("B", o.other, "The second unit file")->required();
-  diff->add_option("--format", o.format, "text (default) or json")->check(CLI::IsMember({"text", "json"}));
+  diff->add_option("A", o.File, "The first unit file")->required();
+  diff->add_option("B", o.Other, "The second unit file")->required();
+  diff->add_option("--format", o.Format, "text (default) or json")->check(CLI::IsMember({"text", "json"}));
 
   try {
     app.parse(std::vector<std::string>(args.rbegin(), args.rend()));

@@ -53,43 +53,43 @@ std::string ColumnLetters(std::size_t column) {
 enum class ColumnKind { Unit, Field, Index, Unnamed };
 
 struct Column {
-  ColumnKind kind = ColumnKind::Unnamed;
-  const UnitField* field = nullptr;
-  std::string name;  // as the header spells it
+  ColumnKind Kind = ColumnKind::Unnamed;
+  const UnitField* Field = nullptr;
+  std::string Name;  // as the header spells it
 };
 
 std::vector<Column> ReadHeader(const CsvRow& header) {
   std::vector<Column> columns;
   std::map<const UnitField*, std::size_t> seen;  // nullptr: "Unit"
   bool haveUnit = false;
-  for (std::size_t c = 0; c < header.cells.size(); ++c) {
+  for (std::size_t c = 0; c < header.Cells.size(); ++c) {
     Column column;
-    column.name = std::string(TrimBlanks(header.cells[c]));
-    if (column.name.empty()) {
+    column.Name = std::string(TrimBlanks(header.Cells[c]));
+    if (column.Name.empty()) {
       // pandas writes its index first, under no name.
-      column.kind = c == 0 ? ColumnKind::Index : ColumnKind::Unnamed;
+      column.Kind = c == 0 ? ColumnKind::Index : ColumnKind::Unnamed;
       columns.push_back(column);
       continue;
     }
-    if (c == 0 && column.name.starts_with(kBomReadAs1252))
-      throw std::invalid_argument(LineText(header.line) +
+    if (c == 0 && column.Name.starts_with(kBomReadAs1252))
+      throw std::invalid_argument(LineText(header.Line) +
                                   ": the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 byte-order mark read as "
                                   "Windows-1252: the file went through the wrong code page. Open the dump as UTF-8");
-    const bool unit = EqualsIgnoringAsciiCase(column.name, kUnitColumn);
-    column.field = unit ? nullptr : FindFieldIgnoringCase(column.name);
-    column.kind = unit ? ColumnKind::Unit : ColumnKind::Field;
-    if (!unit && column.field == nullptr)
-      throw std::invalid_argument(LineText(header.line) + ": the column \"" + column.name +
+    const bool unit = EqualsIgnoringAsciiCase(column.Name, kUnitColumn);
+    column.Field = unit ? nullptr : FindFieldIgnoringCase(column.Name);
+    column.Kind = unit ? ColumnKind::Unit : ColumnKind::Field;
+    if (!unit && column.Field == nullptr)
+      throw std::invalid_argument(LineText(header.Line) + ": the column \"" + column.Name +
                                   "\" is no field of a unit type (column " + ColumnLetters(c) +
                                   "; is the separator right?)");
-    if (const auto [at, fresh] = seen.emplace(column.field, c); !fresh)
-      throw std::invalid_argument(LineText(header.line) + ": the columns " + ColumnLetters(at->second) + " (\"" +
-                                  columns[at->second].name + "\") and " + ColumnLetters(c) + " (\"" + column.name +
+    if (const auto [at, fresh] = seen.emplace(column.Field, c); !fresh)
+      throw std::invalid_argument(LineText(header.Line) + ": the columns " + ColumnLetters(at->second) + " (\"" +
+                                  columns[at->second].Name + "\") and " + ColumnLetters(c) + " (\"" + column.Name +
                                   "\") are the same field; keep one");
     haveUnit = haveUnit || unit;
     columns.push_back(column);
   }
-  if (!haveUnit) throw std::invalid_argument(LineText(header.line) + ": the header has no column \"Unit\"");
+  if (!haveUnit) throw std::invalid_argument(LineText(header.Line) + ": the header has no column \"Unit\"");
   return columns;
 }
 
@@ -99,10 +99,10 @@ bool Blank(std::string_view cell) { return TrimBlanks(cell).empty(); }
 
 std::string DocumentToCsv(const UnitDocument& document, const std::vector<const UnitField*>& fields,
                           const CsvStyle& style) {
-  const char separator = style.separator;
-  std::string csv = style.bom ? std::string(kBom) : std::string();
+  const char separator = style.Separator;
+  std::string csv = style.Bom ? std::string(kBom) : std::string();
   csv += kUnitColumn;
-  for (const UnitField* f : fields) (csv += separator) += f->name;
+  for (const UnitField* f : fields) (csv += separator) += f->Name;
   csv += '\n';
   for (std::size_t i = 0; i < document.Units.Count(); ++i) {
     const TMemUnit& unit = document.Units[i];
@@ -113,7 +113,7 @@ std::string DocumentToCsv(const UnitDocument& document, const std::vector<const 
         csv += std::to_string(GetFieldNumber(*f, unit));
       } else {
         const std::string& bytes = GetFieldText(*f, unit);
-        csv += QuotedCell(style.encoding == CsvEncoding::Cp1252 ? bytes : AnsiToUtf8(bytes));
+        csv += QuotedCell(style.Encoding == CsvEncoding::Cp1252 ? bytes : AnsiToUtf8(bytes));
       }
     }
     csv += '\n';
@@ -131,7 +131,7 @@ std::vector<CsvRow> SplitCsv(std::string_view text, char separator) {
   std::size_t quoteLine = 0;
   auto endRow = [&] {
     if (anything) {
-      row.cells.push_back(std::move(cell));
+      row.Cells.push_back(std::move(cell));
       rows.push_back(std::move(row));
     }
     row = CsvRow{};
@@ -140,7 +140,7 @@ std::vector<CsvRow> SplitCsv(std::string_view text, char separator) {
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (!anything) row.line = line;
+    if (!anything) row.Line = line;
     if (quoted) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
         cell += '"';
@@ -161,7 +161,7 @@ std::vector<CsvRow> SplitCsv(std::string_view text, char separator) {
     }
     anything = true;
     if (c == separator) {
-      row.cells.push_back(std::move(cell));
+      row.Cells.push_back(std::move(cell));
       cell.clear();
     } else if (c == '"' && cell.empty()) {
       quoted = true;
@@ -177,7 +177,7 @@ std::vector<CsvRow> SplitCsv(std::string_view text, char separator) {
 
 ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const CsvReading& reading) {
   std::string converted;
-  if (reading.encoding == CsvEncoding::Cp1252) {
+  if (reading.Encoding == CsvEncoding::Cp1252) {
     if (text.starts_with(kBom))
       throw std::invalid_argument(
           "The file begins with the UTF-8 byte-order mark, so it is UTF-8: leave out --encoding cp1252");
@@ -189,54 +189,54 @@ ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const 
                 "save the CSV as UTF-8, or give --encoding cp1252 if it is Windows-1252 (\"Western Europe\")");
   }
   const std::optional<char> named = TakeSeparatorLine(text);
-  if (named && reading.separator && *named != *reading.separator)
+  if (named && reading.Separator && *named != *reading.Separator)
     throw std::invalid_argument(LineText(1) + ": \"sep=" + std::string(1, *named) +
                                 "\" names another separator than --sep; leave out one of them");
-  const char separator = reading.separator ? *reading.separator : named ? *named : DetectSeparator(text);
+  const char separator = reading.Separator ? *reading.Separator : named ? *named : DetectSeparator(text);
   std::vector<CsvRow> rows = SplitCsv(text, separator);
   if (rows.empty()) throw std::invalid_argument("The changes hold no header row");
 
   const CsvRow& header = rows.front();
   const std::vector<Column> columns = ReadHeader(header);
   std::size_t unitColumn = 0;
-  while (columns[unitColumn].kind != ColumnKind::Unit) ++unitColumn;
+  while (columns[unitColumn].Kind != ColumnKind::Unit) ++unitColumn;
 
   ChangeSet changes;
   std::map<std::size_t, std::size_t> unitLines;
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const CsvRow& row = rows[r];
     bool empty = true;
-    for (const std::string& cell : row.cells) empty = empty && Blank(cell);
+    for (const std::string& cell : row.Cells) empty = empty && Blank(cell);
     if (empty) continue;  // a spreadsheet's blank row: ";;;"
 
-    for (std::size_t c = columns.size(); c < row.cells.size(); ++c)
-      if (!Blank(row.cells[c]))
-        throw std::invalid_argument(LineText(row.line) + ": " + std::to_string(row.cells.size()) + " cells, but " +
+    for (std::size_t c = columns.size(); c < row.Cells.size(); ++c)
+      if (!Blank(row.Cells[c]))
+        throw std::invalid_argument(LineText(row.Line) + ": " + std::to_string(row.Cells.size()) + " cells, but " +
                                     std::to_string(columns.size()) + " columns in the header (column " +
-                                    ColumnLetters(c) + " holds " + QuoteText(row.cells[c]) + ")");
-    for (std::size_t c = row.cells.size(); c < columns.size(); ++c)
-      if (columns[c].kind == ColumnKind::Unit || columns[c].kind == ColumnKind::Field)
-        throw std::invalid_argument(LineText(row.line) + ": " + std::to_string(row.cells.size()) + " cells, but " +
+                                    ColumnLetters(c) + " holds " + QuoteText(row.Cells[c]) + ")");
+    for (std::size_t c = row.Cells.size(); c < columns.size(); ++c)
+      if (columns[c].Kind == ColumnKind::Unit || columns[c].Kind == ColumnKind::Field)
+        throw std::invalid_argument(LineText(row.Line) + ": " + std::to_string(row.Cells.size()) + " cells, but " +
                                     std::to_string(columns.size()) + " columns in the header");
 
-    const std::string unitCell(TrimBlanks(row.cells[unitColumn]));
+    const std::string unitCell(TrimBlanks(row.Cells[unitColumn]));
     if (unitCell.empty() || unitCell.find_first_not_of("0123456789") != std::string::npos || unitCell.size() > 9)
-      throw std::invalid_argument(LineText(row.line) + ": " + QuoteText(unitCell) + " is no unit number");
+      throw std::invalid_argument(LineText(row.Line) + ": " + QuoteText(unitCell) + " is no unit number");
     const std::size_t unit = std::stoul(unitCell);
-    if (const auto [at, fresh] = unitLines.emplace(unit, row.line); !fresh)
-      throw std::invalid_argument("Lines " + std::to_string(at->second) + " and " + std::to_string(row.line) +
+    if (const auto [at, fresh] = unitLines.emplace(unit, row.Line); !fresh)
+      throw std::invalid_argument("Lines " + std::to_string(at->second) + " and " + std::to_string(row.Line) +
                                   " both change unit " + unitCell + "; keep one row per unit");
 
-    for (std::size_t c = 0; c < columns.size() && c < row.cells.size(); ++c) {
+    for (std::size_t c = 0; c < columns.size() && c < row.Cells.size(); ++c) {
       const Column& column = columns[c];
-      const std::string& cell = row.cells[c];
-      if (column.kind == ColumnKind::Unnamed && !Blank(cell))
-        throw std::invalid_argument(LineText(row.line) + ", column " + ColumnLetters(c) + ": " + QuoteText(cell) +
+      const std::string& cell = row.Cells[c];
+      if (column.Kind == ColumnKind::Unnamed && !Blank(cell))
+        throw std::invalid_argument(LineText(row.Line) + ", column " + ColumnLetters(c) + ": " + QuoteText(cell) +
                                     " stands in a column without a name; name its field in the header, or clear "
                                     "the column");
-      if (column.kind != ColumnKind::Field) continue;
-      const UnitField& field = *column.field;
-      changes.edits.push_back(field.IsText() ? TextEdit(document, unit, field, cell)
+      if (column.Kind != ColumnKind::Field) continue;
+      const UnitField& field = *column.Field;
+      changes.Edits.push_back(field.IsText() ? TextEdit(document, unit, field, cell)
                                              : NumberTextEdit(document, unit, field, cell));
     }
   }

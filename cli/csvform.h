@@ -12,9 +12,9 @@
 #include "fieldvalues.h"
 
 struct CsvStyle {
-  char separator = ',';
-  bool bom = false;  // the UTF-8 byte-order mark first, which some spreadsheets need to read UTF-8
-  CsvEncoding encoding = CsvEncoding::Utf8;
+  char Separator = ',';
+  bool Bom = false;  // the UTF-8 byte-order mark first, which some spreadsheets need to read UTF-8
+  CsvEncoding Encoding = CsvEncoding::Utf8;
 };
 
 // The column "Unit", then `fields`. Rows end in LF. Every name is quoted, so that a spreadsheet
@@ -23,8 +23,8 @@ std::string DocumentToCsv(const UnitDocument& document, const std::vector<const 
                           const CsvStyle& style);
 
 struct CsvReading {
-  std::optional<char> separator;  // none: a "sep=" first line, else the one after the first header cell
-  CsvEncoding encoding = CsvEncoding::Utf8;
+  std::optional<char> Separator;  // none: a "sep=" first line, else the one after the first header cell
+  CsvEncoding Encoding = CsvEncoding::Utf8;
 };
 
 // A change file: a header row with the column "Unit" and any field columns, matched without
@@ -36,7 +36,7 @@ ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const 
 
 // Splits CSV text into rows of cells, each with the line it starts on; empty lines are skipped.
 struct CsvRow {
-  std::size_t line = 0;
-  std::vector<std::string> cells;
+  std::size_t Line = 0;
+  std::vector<std::string> Cells;
 };
 std::vector<CsvRow> SplitCsv(std::string_view text, char separator);

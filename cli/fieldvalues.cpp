@@ -10,8 +10,8 @@
 std::vector<const UnitField*> DocumentFields(const UnitDocument& document) {
   std::vector<const UnitField*> fields;
   for (const UnitField& f : UnitFields()) {
-    if (f.home == FieldHome::UnitNamesFile && !document.HaveNames()) continue;
-    if (f.home == FieldHome::WeaponNamesFile && !document.HaveWeaponNames()) continue;
+    if (f.Home == FieldHome::UnitNamesFile && !document.HaveNames()) continue;
+    if (f.Home == FieldHome::WeaponNamesFile && !document.HaveWeaponNames()) continue;
     fields.push_back(&f);
   }
   return fields;
@@ -26,7 +26,7 @@ std::string_view TrimBlanks(std::string_view text) {
 const UnitField* FindFieldIgnoringCase(std::string_view name) {
   if (const UnitField* exact = FindUnitField(name)) return exact;
   for (const UnitField& f : UnitFields())
-    if (EqualsIgnoringAsciiCase(f.name, name)) return &f;
+    if (EqualsIgnoringAsciiCase(f.Name, name)) return &f;
   return nullptr;
 }
 
@@ -36,16 +36,16 @@ namespace {
 std::vector<const UnitField*> GroupFields(std::string_view name) {
   std::vector<const UnitField*> fields;
   for (const UnitField& f : UnitFields()) {
-    const std::string weapon = f.member == "Weapons" ? "W" + std::to_string(f.index + 1) : std::string();
-    if ((f.index >= 0 && EqualsIgnoringAsciiCase(f.member, name)) || (!weapon.empty() && EqualsIgnoringAsciiCase(weapon, name)))
+    const std::string weapon = f.Member == "Weapons" ? "W" + std::to_string(f.Index + 1) : std::string();
+    if ((f.Index >= 0 && EqualsIgnoringAsciiCase(f.Member, name)) || (!weapon.empty() && EqualsIgnoringAsciiCase(weapon, name)))
       fields.push_back(&f);
   }
   return fields;
 }
 
 bool Held(const UnitDocument& document, const UnitField& field) {
-  if (field.home == FieldHome::UnitNamesFile) return document.HaveNames();
-  if (field.home == FieldHome::WeaponNamesFile) return document.HaveWeaponNames();
+  if (field.Home == FieldHome::UnitNamesFile) return document.HaveNames();
+  if (field.Home == FieldHome::WeaponNamesFile) return document.HaveWeaponNames();
   return true;
 }
 
@@ -56,7 +56,7 @@ std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::st
   std::set<const UnitField*> seen;
   auto take = [&](const UnitField* f, std::string_view asked) {
     if (!seen.insert(f).second)
-      throw std::invalid_argument("--fields: " + f->name + " is chosen twice (\"" + std::string(asked) + "\")");
+      throw std::invalid_argument("--fields: " + f->Name + " is chosen twice (\"" + std::string(asked) + "\")");
     chosen.push_back(f);
   };
   for (std::size_t start = 0; start <= list.size();) {
@@ -66,8 +66,8 @@ std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::st
     if (name.empty() || EqualsIgnoringAsciiCase(name, "Unit")) continue;
     if (const UnitField* f = FindFieldIgnoringCase(name)) {
       if (!Held(document, *f))
-        throw std::invalid_argument("--fields: " + f->name + ": its file (" +
-                                    (f->home == FieldHome::UnitNamesFile ? "UNIT000.TXT" : "WC000.DAT") +
+        throw std::invalid_argument("--fields: " + f->Name + ": its file (" +
+                                    (f->Home == FieldHome::UnitNamesFile ? "UNIT000.TXT" : "WC000.DAT") +
                                     ") was not read; check --lang, or leave the field out");
       take(f, name);
       continue;
@@ -90,7 +90,7 @@ std::string ShownValue(const UnitField& field, const TMemUnit& unit) {
 
 void ThrowValueError(const UnitDocument& document, std::size_t unit, const UnitField& field,
                      const std::string& message) {
-  throw std::invalid_argument(UnitLabel(document, unit) + ", " + field.name + ": " + message);
+  throw std::invalid_argument(UnitLabel(document, unit) + ", " + field.Name + ": " + message);
 }
 
 FieldEdit NumberTextEdit(const UnitDocument& document, std::size_t unit, const UnitField& field,
@@ -114,7 +114,7 @@ FieldEdit NumberTextEdit(const UnitDocument& document, std::size_t unit, const U
   if (!number || at != text.size()) ThrowValueError(document, unit, field, QuoteText(text) + " is not a whole number");
   if (tooLarge)
     ThrowValueError(document, unit, field,
-                    "Value " + std::string(text) + " is out of range (0.." + std::to_string(field.max) + ")");
+                    "Value " + std::string(text) + " is out of range (0.." + std::to_string(field.Max) + ")");
   return {unit, &field, negative ? -value : value};
 }
 

@@ -28,8 +28,8 @@ std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::st
 // Edits read from a change file, and the language version whose names it carries ("ger" or
 // "eng"; empty when it does not say).
 struct ChangeSet {
-  std::vector<FieldEdit> edits;
-  std::string language;
+  std::vector<FieldEdit> Edits;
+  std::string Language;
 };
 
 // The number, or the name quoted.

@@ -23,13 +23,13 @@ Json UnitToJson(const std::vector<const UnitField*>& fields, const TMemUnit& uni
   object["Unit"] = number;
   for (const UnitField* f : fields) {
     // Elements before the chosen ones stay null.
-    const auto index = static_cast<std::size_t>(f->index);
-    if (f->member == "Weapons") {
-      object["Weapons"][index][f->weaponMember] = JsonValue(*f, unit);
-    } else if (f->index >= 0) {
-      object[f->member][index] = JsonValue(*f, unit);
+    const auto index = static_cast<std::size_t>(f->Index);
+    if (f->Member == "Weapons") {
+      object["Weapons"][index][f->WeaponMember] = JsonValue(*f, unit);
+    } else if (f->Index >= 0) {
+      object[f->Member][index] = JsonValue(*f, unit);
     } else {
-      object[f->name] = JsonValue(*f, unit);
+      object[f->Name] = JsonValue(*f, unit);
     }
   }
   return object;
@@ -51,16 +51,16 @@ class DuplicateKeys : public nlohmann::json_sax<Json> {
     return true;
   }
   bool key(string_t& key) override {
-    Frame& frame = frames_.back();
-    if (!frame.keys.insert(key).second) {
-      frames_.pop_back();
+    Frame& frame = FFrames.back();
+    if (!frame.Keys.insert(key).second) {
+      FFrames.pop_back();
       throw std::invalid_argument("The object at " + Path() + " gives the key \"" + key + "\" twice; keep one");
     }
-    frame.key = key;
+    frame.Key = key;
     return true;
   }
   bool end_object() override {
-    frames_.pop_back();
+    FFrames.pop_back();
     return true;
   }
   bool start_array(std::size_t) override {
@@ -69,38 +69,38 @@ class DuplicateKeys : public nlohmann::json_sax<Json> {
     return true;
   }
   bool end_array() override {
-    frames_.pop_back();
+    FFrames.pop_back();
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
  private:
   struct Frame {
-    bool object = false;
-    std::size_t count = 0;  // arrays: elements begun
-    std::string key;        // objects: the key of the value being read
-    std::set<std::string> keys;
+    bool Object = false;
+    std::size_t Count = 0;  // arrays: elements begun
+    std::string Key;        // objects: the key of the value being read
+    std::set<std::string> Keys;
   };
   void Push(bool object) {
-    frames_.emplace_back();
-    frames_.back().object = object;
+    FFrames.emplace_back();
+    FFrames.back().Object = object;
   }
   bool Element() {
-    if (!frames_.empty() && !frames_.back().object) ++frames_.back().count;
+    if (!FFrames.empty() && !FFrames.back().Object) ++FFrames.back().Count;
     return true;
   }
   // As jq writes it: .units[2].Weapons[0]
   std::string Path() const {
     std::string path;
-    for (const Frame& f : frames_) path += f.object ? "." + f.key : "[" + std::to_string(f.count - 1) + "]";
+    for (const Frame& f : FFrames) path += f.Object ? "." + f.Key : "[" + std::to_string(f.Count - 1) + "]";
     return path.empty() || path[0] == '[' ? "." + path : path;
   }
-  std::vector<Frame> frames_;
+  std::vector<Frame> FFrames;
 };
 
 class EditReader {
  public:
-  explicit EditReader(const UnitDocument& document) : doc_(document) {}
+  explicit EditReader(const UnitDocument& document) : FDoc(document) {}
 
   ChangeSet Read(const Json& root) {
     const Json* units = &root;
@@ -111,7 +111,7 @@ class EditReader {
     }
     if (!units->is_array()) throw std::invalid_argument("\"units\" is not an array of unit objects");
     for (std::size_t entry = 0; entry < units->size(); ++entry) ReadUnit((*units)[entry], entry);
-    return std::move(changes_);
+    return std::move(FChanges);
   }
 
  private:
@@ -120,7 +120,7 @@ class EditReader {
     if (language == root.end() || language->is_null()) return;
     if (!language->is_string() || (*language != "ger" && *language != "eng"))
       throw std::invalid_argument("\"language\" is " + language->dump() + ", not \"ger\" or \"eng\" (or null)");
-    changes_.language = language->get<std::string>();
+    FChanges.Language = language->get<std::string>();
   }
 
   static std::string EntryText(std::size_t entry) {
@@ -138,23 +138,23 @@ class EditReader {
     if (!number->is_number_unsigned())
       throw std::invalid_argument(where + ": \"Unit\" is " + number->dump() + ", not a unit number (0 or more)");
     const std::size_t unit = number->get<std::size_t>();
-    if (const auto [at, fresh] = entries_.emplace(unit, entry); !fresh)
+    if (const auto [at, fresh] = FEntries.emplace(unit, entry); !fresh)
       throw std::invalid_argument("Entries " + std::to_string(at->second + 1) + " and " + std::to_string(entry + 1) +
                                   " of \"units\" both give unit " +
                                   std::to_string(unit) + "; keep one entry per unit");
-    given_.clear();
+    FGiven.clear();
     for (const auto& [key, value] : object.items()) {
       if (key == "Unit") continue;
       if (key == "Weapons") {
         ReadWeapons(unit, value);
       } else if (const UnitField* array = ArrayField(key, 0)) {
-        ReadArray(unit, array->member, value);
+        ReadArray(unit, array->Member, value);
       } else if (const UnitField* field = FindUnitField(key)) {
         Add(unit, *field, value, key);
       } else {
         const UnitField* near = FindFieldIgnoringCase(key);
-        throw std::invalid_argument(UnitLabel(doc_, unit) + ": \"" + key + "\" is no field of a unit type" +
-                                    (near != nullptr ? " (is \"" + near->name + "\" meant?)" : ""));
+        throw std::invalid_argument(UnitLabel(FDoc, unit) + ": \"" + key + "\" is no field of a unit type" +
+                                    (near != nullptr ? " (is \"" + near->Name + "\" meant?)" : ""));
       }
     }
   }
@@ -168,7 +168,7 @@ class EditReader {
     std::size_t length = 0;
     while (ArrayField(member, length) != nullptr) ++length;
     if (!value.is_array() || value.size() > length)
-      throw std::invalid_argument(UnitLabel(doc_, unit) + ", " + member + ": " + value.dump() +
+      throw std::invalid_argument(UnitLabel(FDoc, unit) + ", " + member + ": " + value.dump() +
                                   " is not an array of at most " + std::to_string(length) + " values");
     for (std::size_t k = 0; k < value.size(); ++k)
       if (!value[k].is_null()) Add(unit, *ArrayField(member, k), value[k], member);
@@ -176,17 +176,17 @@ class EditReader {
 
   void ReadWeapons(std::size_t unit, const Json& value) {
     if (!value.is_array() || value.size() > 4)
-      throw std::invalid_argument(UnitLabel(doc_, unit) + ", Weapons: not an array of at most 4 weapon objects");
+      throw std::invalid_argument(UnitLabel(FDoc, unit) + ", Weapons: not an array of at most 4 weapon objects");
     for (std::size_t w = 0; w < value.size(); ++w) {
       if (value[w].is_null()) continue;
       if (!value[w].is_object())
-        throw std::invalid_argument(UnitLabel(doc_, unit) + ", weapon " + std::to_string(w + 1) + ": " +
+        throw std::invalid_argument(UnitLabel(FDoc, unit) + ", weapon " + std::to_string(w + 1) + ": " +
                                     value[w].dump() + " is not a weapon object");
       for (const auto& [key, item] : value[w].items()) {
         const std::string name = "W" + std::to_string(w + 1) + "." + key;
         const UnitField* field = FindUnitField(name);
         if (field == nullptr)
-          throw std::invalid_argument(UnitLabel(doc_, unit) + ", weapon " + std::to_string(w + 1) + ": \"" + key +
+          throw std::invalid_argument(UnitLabel(FDoc, unit) + ", weapon " + std::to_string(w + 1) + ": \"" + key +
                                       "\" is no field of a weapon");
         Add(unit, *field, item, "Weapons");
       }
@@ -195,37 +195,37 @@ class EditReader {
 
   // `key`: the unit's key that gave the value, for a field given twice.
   void Add(std::size_t unit, const UnitField& field, const Json& value, const std::string& key) {
-    if (const auto [at, fresh] = given_.emplace(&field, key); !fresh)
-      ThrowValueError(doc_, unit, field,
+    if (const auto [at, fresh] = FGiven.emplace(&field, key); !fresh)
+      ThrowValueError(FDoc, unit, field,
                       "given twice, " + Place(at->second, field) + " and " + Place(key, field) + "; keep one");
     if (value.is_null())
-      ThrowValueError(doc_, unit, field, "null is no value; leave the key out to keep the value as it is");
+      ThrowValueError(FDoc, unit, field, "null is no value; leave the key out to keep the value as it is");
     if (field.IsText()) {
-      if (!value.is_string()) ThrowValueError(doc_, unit, field, value.dump() + " is not text; a name is");
-      changes_.edits.push_back(TextEdit(doc_, unit, field, value.get<std::string>()));
+      if (!value.is_string()) ThrowValueError(FDoc, unit, field, value.dump() + " is not text; a name is");
+      FChanges.Edits.push_back(TextEdit(FDoc, unit, field, value.get<std::string>()));
       return;
     }
     if (value.is_number_unsigned()) {
       const auto n = value.get<std::uint64_t>();
       if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
-        ThrowValueError(doc_, unit, field,
-                        "Value " + value.dump() + " is out of range (0.." + std::to_string(field.max) + ")");
-      changes_.edits.push_back({unit, &field, static_cast<long long>(n)});
+        ThrowValueError(FDoc, unit, field,
+                        "Value " + value.dump() + " is out of range (0.." + std::to_string(field.Max) + ")");
+      FChanges.Edits.push_back({unit, &field, static_cast<long long>(n)});
     } else if (value.is_number_integer()) {
-      changes_.edits.push_back({unit, &field, value.get<long long>()});
+      FChanges.Edits.push_back({unit, &field, value.get<long long>()});
     } else {
-      ThrowValueError(doc_, unit, field, value.dump() + " is not a whole number");
+      ThrowValueError(FDoc, unit, field, value.dump() + " is not a whole number");
     }
   }
 
   static std::string Place(const std::string& key, const UnitField& field) {
-    return key == field.name ? "as \"" + key + "\"" : "in \"" + key + "\"";
+    return key == field.Name ? "as \"" + key + "\"" : "in \"" + key + "\"";
   }
 
-  const UnitDocument& doc_;
-  ChangeSet changes_;
-  std::map<std::size_t, std::size_t> entries_;         // unit -> its entry
-  std::map<const UnitField*, std::string> given_;      // the entry's fields -> the key that gave each
+  const UnitDocument& FDoc;
+  ChangeSet FChanges;
+  std::map<std::size_t, std::size_t> FEntries;         // unit -> its entry
+  std::map<const UnitField*, std::string> FGiven;      // the entry's fields -> the key that gave each
 };
 
 }  // namespace
@@ -237,7 +237,7 @@ Json JsonValue(const UnitField& field, const TMemUnit& unit) {
 
 Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitField*>& fields,
                     const std::string& language) {
-  const UnitDocument& doc = opened.document;
+  const UnitDocument& doc = opened.Document;
   Json root;
   root["unitFile"] = doc.UnitFileName;
   root["unitNamesFile"] = CompanionJson(doc.NamesFileName, doc.Scrambled);
@@ -245,7 +245,7 @@ Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitFi
   root["weaponNamesFile"] = CompanionJson(doc.WeaponNamesFileName, true);
   root["language"] = language.empty() ? Json(nullptr) : Json(language);
   root["warnings"] = Json::array();
-  for (const DocumentWarning& w : opened.warnings) root["warnings"].push_back(w.Message());
+  for (const DocumentWarning& w : opened.Warnings) root["warnings"].push_back(w.Message());
   // In the table's order, which nests arrays and weapons as the whole dump does.
   std::vector<const UnitField*> ordered = fields;
   std::sort(ordered.begin(), ordered.end(), std::less<const UnitField*>());
@@ -268,5 +268,5 @@ ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document) {
 }
 
 std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document) {
-  return JsonToChanges(text, document).edits;
+  return JsonToChanges(text, document).Edits;
 }

@@ -7,7 +7,7 @@ std::string DocumentToText(const UnitDocument& document, const std::vector<const
   for (std::size_t i = 0; i < document.Units.Count(); ++i) {
     const std::string lead = "Unit " + std::to_string(i) + ": ";
     for (const UnitField* f : fields)
-      if (f->home == FieldHome::Record) text += lead + f->name + " = " + ShownValue(*f, document.Units[i]) + "\n";
+      if (f->Home == FieldHome::Record) text += lead + f->Name + " = " + ShownValue(*f, document.Units[i]) + "\n";
   }
   return text;
 }

@@ -22,46 +22,46 @@ std::string Hex(std::uint32_t value, int digits) {
 std::array<std::uint8_t, kFileUnitSize> FieldBitsOfBytes() {
   std::array<std::uint8_t, kFileUnitSize> mask{};
   for (const UnitField& f : UnitFields()) {
-    if (f.home != FieldHome::Record) continue;
-    for (unsigned bit = f.firstBit; bit < static_cast<unsigned>(f.firstBit) + f.bitCount; ++bit)
-      mask[f.offset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    if (f.Home != FieldHome::Record) continue;
+    for (unsigned bit = f.FirstBit; bit < static_cast<unsigned>(f.FirstBit) + f.BitCount; ++bit)
+      mask[f.Offset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
   }
   return mask;
 }
 
 class Checker {
  public:
-  Checker(const OpenedDocument& opened, std::string_view bytes) : doc_(opened.document), bytes_(bytes) {
-    for (const DocumentWarning& w : opened.warnings)
-      Add(w.path.empty() ? doc_.UnitFileName : w.path, {}, nullptr, w.Message());
+  Checker(const OpenedDocument& opened, std::string_view bytes) : FDoc(opened.Document), FBytes(bytes) {
+    for (const DocumentWarning& w : opened.Warnings)
+      Add(w.Path.empty() ? FDoc.UnitFileName : w.Path, {}, nullptr, w.Message());
   }
 
   std::vector<DocumentFinding> Run() {
     // A partial record at the end and too many records come with the open's warnings.
-    const std::size_t count = doc_.Units.Count();
+    const std::size_t count = FDoc.Units.Count();
     for (std::size_t i = 0; i < count; ++i) CheckUnit(i);
-    return std::move(findings_);
+    return std::move(FFindings);
   }
 
  private:
   void Add(const std::string& file, std::optional<std::size_t> unit, const UnitField* field, std::string message) {
-    findings_.push_back({file, unit, field, std::move(message)});
+    FFindings.push_back({file, unit, field, std::move(message)});
   }
   void Unit(std::size_t i, const UnitField* field, const std::string& message) {
-    std::string where = UnitLabel(doc_, i);
-    if (field != nullptr) where += ", " + field->name;
-    const std::string& file = field == nullptr || field->home == FieldHome::Record ? doc_.UnitFileName
-                              : field->home == FieldHome::UnitNamesFile            ? doc_.NamesFileName
-                                                                                   : doc_.WeaponNamesFileName;
+    std::string where = UnitLabel(FDoc, i);
+    if (field != nullptr) where += ", " + field->Name;
+    const std::string& file = field == nullptr || field->Home == FieldHome::Record ? FDoc.UnitFileName
+                              : field->Home == FieldHome::UnitNamesFile            ? FDoc.NamesFileName
+                                                                                   : FDoc.WeaponNamesFileName;
     Add(file, i, field, where + ": " + message);
   }
   static const UnitField& Field(const char* name) { return *FindUnitField(name); }
 
   void CheckUnit(std::size_t i) {
-    const TMemUnit& u = doc_.Units[i];
-    if (doc_.HaveNames()) CheckNames(i, u);
+    const TMemUnit& u = FDoc.Units[i];
+    if (FDoc.HaveNames()) CheckNames(i, u);
     CheckShown(i, u);
-    if (i < bytes_.size() / kFileUnitSize) CheckSaved(i, u);
+    if (i < FBytes.size() / kFileUnitSize) CheckSaved(i, u);
   }
 
   void CheckNames(std::size_t i, const TMemUnit& u) {
@@ -73,10 +73,10 @@ class Checker {
                "; a save numbers them so and writes the names in that order");
     for (std::size_t k = 0; k < u.Names.size(); ++k) {
       const UnitField& f = Field(("Names[" + std::to_string(k) + "]").c_str());
-      if (u.Names[k].size() > f.textLimit)
+      if (u.Names[k].size() > f.TextLimit)
         Unit(i, &f,
              QuoteText(AnsiToUtf8(u.Names[k])) + " is " + std::to_string(u.Names[k].size()) +
-                 " characters long; the window and a save keep the first " + std::to_string(f.textLimit));
+                 " characters long; the window and a save keep the first " + std::to_string(f.TextLimit));
     }
   }
 
@@ -101,7 +101,7 @@ class Checker {
       Unit(i, &Field("SpecialMarker"),
            std::to_string(u.SpecialMarker) +
                ": the window's list holds 0..2 only; it shows no entry and keeps the value until one is picked");
-    if (!doc_.HaveWeaponNames()) return;
+    if (!FDoc.HaveWeaponNames()) return;
     for (std::size_t w = 0; w < u.Weapons.size(); ++w) {
       if (u.Weapons[w].Pic < kShownPictures) continue;
       Unit(i, &Field(("W" + std::to_string(w + 1) + ".Pic").c_str()),
@@ -113,15 +113,15 @@ class Checker {
   // Decoding and encoding again shows what a save would write differently in the record.
   void CheckSaved(std::size_t i, const TMemUnit& u) {
     TFileUnit raw;
-    std::memcpy(raw.data(), bytes_.data() + i * kFileUnitSize, kFileUnitSize);
+    std::memcpy(raw.data(), FBytes.data() + i * kFileUnitSize, kFileUnitSize);
     const TFileUnit saved = MemUnitToFileUnit(u);
     for (const UnitField& f : UnitFields()) {
-      if (f.home != FieldHome::Record || f.member == "NameIds") continue;
+      if (f.Home != FieldHome::Record || f.Member == "NameIds") continue;
       const std::uint32_t was = RawFieldBits(f, raw);
       if (was == RawFieldBits(f, saved)) continue;
       Unit(i, &f,
-           "bits " + std::to_string(f.firstBit) + ".." + std::to_string(f.firstBit + f.bitCount - 1) +
-               " of the word at " + Hex(static_cast<std::uint32_t>(f.offset), 2) + " hold " + Hex(was, 1) +
+           "bits " + std::to_string(f.FirstBit) + ".." + std::to_string(f.FirstBit + f.BitCount - 1) +
+               " of the word at " + Hex(static_cast<std::uint32_t>(f.Offset), 2) + " hold " + Hex(was, 1) +
                ", several bits of a group that takes one; it reads as " + std::to_string(GetFieldNumber(f, u)) +
                " and a save writes no bit");
     }
@@ -137,9 +137,9 @@ class Checker {
     }
   }
 
-  const UnitDocument& doc_;
-  std::string_view bytes_;
-  std::vector<DocumentFinding> findings_;
+  const UnitDocument& FDoc;
+  std::string_view FBytes;
+  std::vector<DocumentFinding> FFindings;
 };
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include "unitdata/unitfields.h"
 
 struct DocumentFinding {
-  std::string file;                  // the file it is about
-  std::optional<std::size_t> unit;   // the unit type, when it is about one
-  const UnitField* field = nullptr;  // the field, when it is about one
-  std::string message;               // whole: led by the unit and field it is about
+  std::string File;                  // the file it is about
+  std::optional<std::size_t> Unit;   // the unit type, when it is about one
+  const UnitField* Field = nullptr;  // the field, when it is about one
+  std::string Message;               // whole: led by the unit and field it is about
 };
 
 // `unitFileBytes` are the bytes the document was opened from: they show what decoding leaves

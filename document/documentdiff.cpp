@@ -5,10 +5,10 @@
 namespace {
 
 bool InScope(const UnitField& field, DiffScope scope) {
-  switch (field.home) {
+  switch (field.Home) {
     case FieldHome::Record: return true;
-    case FieldHome::UnitNamesFile: return scope.unitNames;
-    case FieldHome::WeaponNamesFile: return scope.weaponNames;
+    case FieldHome::UnitNamesFile: return scope.UnitNames;
+    case FieldHome::WeaponNamesFile: return scope.WeaponNames;
   }
   return false;
 }

@@ -7,14 +7,14 @@
 #include "unitdata/unittable.h"
 
 struct UnitDifference {
-  std::size_t unit = 0;
-  const UnitField* field = nullptr;  // nullptr: the unit is in one table only
+  std::size_t Unit = 0;
+  const UnitField* Field = nullptr;  // nullptr: the unit is in one table only
 };
 
 // What is compared: the record fields always, names and pictures only where both sides have them.
 struct DiffScope {
-  bool unitNames = true;
-  bool weaponNames = true;
+  bool UnitNames = true;
+  bool WeaponNames = true;
 };
 
 // In unit order, then in field order; units beyond the shorter table are listed once each.

@@ -18,13 +18,13 @@ std::string Quoted(const std::string& bytes) { return QuoteText(AnsiToUtf8(bytes
 
 // Messages name the value: the range error of a number does so itself, text is named here.
 void Edit(const UnitDocument& document, TMemUnit& unit, const FieldEdit& edit) {
-  const UnitField& field = *edit.field;
-  const auto* number = std::get_if<long long>(&edit.value);
-  const auto* text = std::get_if<std::string>(&edit.value);
+  const UnitField& field = *edit.Field;
+  const auto* number = std::get_if<long long>(&edit.Value);
+  const auto* text = std::get_if<std::string>(&edit.Value);
   const std::string value = number != nullptr ? std::to_string(*number) : Quoted(*text);
-  if (field.home == FieldHome::UnitNamesFile && !document.HaveNames())
+  if (field.Home == FieldHome::UnitNamesFile && !document.HaveNames())
     throw std::invalid_argument(value + ": no unit-names file was read, so names cannot be set");
-  if (field.home == FieldHome::WeaponNamesFile && !document.HaveWeaponNames())
+  if (field.Home == FieldHome::WeaponNamesFile && !document.HaveWeaponNames())
     throw std::invalid_argument(value + ": no weapon-names file was read, so pictures and weapon names cannot be set");
   if (field.IsText()) {
     if (text == nullptr) throw std::invalid_argument(value + " is not text; a name is");
@@ -36,7 +36,7 @@ void Edit(const UnitDocument& document, TMemUnit& unit, const FieldEdit& edit) {
     return;
   }
   if (number == nullptr) throw std::invalid_argument(value + " is not a whole number");
-  if (field.member == "NameIds" && document.HaveNames() && *number != GetFieldNumber(field, unit))
+  if (field.Member == "NameIds" && document.HaveNames() && *number != GetFieldNumber(field, unit))
     throw std::invalid_argument(value +
                                 ": a save numbers the name ids itself (i, i + 64, i + 128) when it writes "
                                 "the unit-names file, so they cannot be set");
@@ -55,15 +55,15 @@ std::string UnitLabel(const UnitDocument& document, std::size_t unit) {
 UnitTable EditedUnits(const UnitDocument& document, const std::vector<FieldEdit>& edits) {
   UnitTable units = document.Units;
   for (const FieldEdit& edit : edits) {
-    if (edit.field == nullptr) throw std::invalid_argument(UnitLabel(document, edit.unit) + ": no field named");
-    if (edit.unit >= units.Count())
-      throw std::out_of_range("Unit " + std::to_string(edit.unit) + ", " + edit.field->name + ": the file " +
+    if (edit.Field == nullptr) throw std::invalid_argument(UnitLabel(document, edit.Unit) + ": no field named");
+    if (edit.Unit >= units.Count())
+      throw std::out_of_range("Unit " + std::to_string(edit.Unit) + ", " + edit.Field->Name + ": the file " +
                               document.UnitFileName + " holds " + std::to_string(units.Count()) +
                               " units, numbered from 0");
     try {
-      Edit(document, units[edit.unit], edit);
+      Edit(document, units[edit.Unit], edit);
     } catch (const std::exception& e) {
-      Rethrow(e, UnitLabel(document, edit.unit) + ", " + edit.field->name);
+      Rethrow(e, UnitLabel(document, edit.Unit) + ", " + edit.Field->Name);
     }
   }
   return units;

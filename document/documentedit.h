@@ -11,9 +11,9 @@
 
 // A value for one field of one unit type.
 struct FieldEdit {
-  std::size_t unit = 0;
-  const UnitField* field = nullptr;
-  std::variant<long long, std::string> value;  // a number, or text as code page 1252 bytes
+  std::size_t Unit = 0;
+  const UnitField* Field = nullptr;
+  std::variant<long long, std::string> Value;  // a number, or text as code page 1252 bytes
 };
 
 // "Unit 3" and, when the unit-names file was read and the name is not empty, " \"Walker\"" (UTF-8).

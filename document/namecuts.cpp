@@ -25,6 +25,6 @@ std::vector<NameCut> NameCuts(const UnitDocument& document) {
 
 std::vector<NameCut> CutNames(UnitDocument& document) {
   std::vector<NameCut> cuts = NameCuts(document);
-  for (const NameCut& cut : cuts) document.Units[cut.unit].Names[cut.name] = cut.kept;
+  for (const NameCut& cut : cuts) document.Units[cut.Unit].Names[cut.Name] = cut.Kept;
   return cuts;
 }

@@ -9,9 +9,9 @@
 #include "document/unitdocument.h"
 
 struct NameCut {
-  std::size_t unit = 0;
-  std::size_t name = 0;  // 0 first, 1 second, 2 short name
-  std::string kept;      // what the file keeps, code page 1252 bytes
+  std::size_t Unit = 0;
+  std::size_t Name = 0;  // 0 first, 1 second, 2 short name
+  std::string Kept;      // what the file keeps, code page 1252 bytes
 };
 
 // "first name", "second name", "short name".

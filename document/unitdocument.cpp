@@ -10,21 +10,21 @@
 #include "unitdata/unitfile.h"
 
 std::string DocumentWarning::Message() const {
-  switch (kind) {
-    case Kind::TrailingBytes:
-      return "The file " + path + " ends with " + std::to_string(count) +
-             (count == 1 ? " byte that is" : " bytes that are") + " not a whole record; they are kept as they are.";
-    case Kind::TooManyRecords:
-      return "The file " + path + " holds " + std::to_string(count) + " records; a unit file holds at most " +
+  switch (Kind) {
+    case WarningKind::TrailingBytes:
+      return "The file " + Path + " ends with " + std::to_string(Count) +
+             (Count == 1 ? " byte that is" : " bytes that are") + " not a whole record; they are kept as they are.";
+    case WarningKind::TooManyRecords:
+      return "The file " + Path + " holds " + std::to_string(Count) + " records; a unit file holds at most " +
              std::to_string(kMaxWritableUnits) + ", so it cannot be saved. It may be no unit file.";
-    case Kind::NoNamesFile: return "Can't find units names file (unit000.txt)!";
-    case Kind::NoWeaponNamesFile: return "Can't find weapons names file (wc000.dat)!";
-    case Kind::UnreadableNamesFile:
-      return "Can't read units names file (" + path +
+    case WarningKind::NoNamesFile: return "Can't find units names file (unit000.txt)!";
+    case WarningKind::NoWeaponNamesFile: return "Can't find weapons names file (wc000.dat)!";
+    case WarningKind::UnreadableNamesFile:
+      return "Can't read units names file (" + Path +
              ")! It holds no unit names in the expected form; it may be scrambled with another key. The units are "
              "shown without names.";
-    case Kind::UnreadableWeaponNamesFile:
-      return "Can't read weapons names file (" + path +
+    case WarningKind::UnreadableWeaponNamesFile:
+      return "Can't read weapons names file (" + Path +
              ")! It holds no weapon names in the expected form; it may be scrambled with another key. The weapons "
              "are shown without pictures and names.";
   }
@@ -34,12 +34,12 @@ std::string DocumentWarning::Message() const {
 namespace {
 
 // The path of a companion file that was read; a warning for one that was not.
-std::string Companion(const NamesFileInfo& info, DocumentWarning::Kind notFound, DocumentWarning::Kind unreadable,
+std::string Companion(const NamesFileInfo& info, WarningKind notFound, WarningKind unreadable,
                       std::vector<DocumentWarning>& warnings) {
-  switch (info.status) {
-    case NamesFileStatus::Read: return info.path;
+  switch (info.Status) {
+    case NamesFileStatus::Read: return info.Path;
     case NamesFileStatus::NotFound: warnings.push_back({notFound, {}}); break;
-    case NamesFileStatus::Unreadable: warnings.push_back({unreadable, info.path}); break;
+    case NamesFileStatus::Unreadable: warnings.push_back({unreadable, info.Path}); break;
   }
   return {};
 }
@@ -64,7 +64,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key) {
   OpenedDocument opened;
-  UnitDocument& doc = opened.document;
+  UnitDocument& doc = opened.Document;
   doc.UnitFileName = unitFile;
   doc.Key = key;
   ResetFileAttributes(unitFile);
@@ -76,9 +76,9 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
                              std::to_string(kFileUnitSize) + " bytes).");
   doc.TrailingBytes = bytes.substr(doc.Units.Count() * kFileUnitSize);
   if (!doc.TrailingBytes.empty())
-    opened.warnings.push_back({DocumentWarning::Kind::TrailingBytes, unitFile, doc.TrailingBytes.size()});
+    opened.Warnings.push_back({WarningKind::TrailingBytes, unitFile, doc.TrailingBytes.size()});
   if (doc.Units.Count() > kMaxWritableUnits)
-    opened.warnings.push_back({DocumentWarning::Kind::TooManyRecords, unitFile, doc.Units.Count()});
+    opened.Warnings.push_back({WarningKind::TooManyRecords, unitFile, doc.Units.Count()});
 
   for (const char* name : {kUnitNamesFileName, kWeaponNamesFileName})
     if (const std::string companion = FindCompanionFile(unitFile, name, version);
@@ -87,12 +87,12 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
 
   // A reader that does not read its file leaves the records as decoded: without names or pictures.
   const NamesFileInfo names = ReadUnitNamesFile(unitFile, version, key, doc.Units);
-  doc.NamesFileName = Companion(names, DocumentWarning::Kind::NoNamesFile, DocumentWarning::Kind::UnreadableNamesFile,
-                                opened.warnings);
-  doc.Scrambled = doc.HaveNames() && names.marker;
+  doc.NamesFileName = Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile,
+                                opened.Warnings);
+  doc.Scrambled = doc.HaveNames() && names.Marker;
   const NamesFileInfo weapons = ReadWeaponNamesFile(unitFile, version, key, doc.Units);
-  doc.WeaponNamesFileName = Companion(weapons, DocumentWarning::Kind::NoWeaponNamesFile,
-                                      DocumentWarning::Kind::UnreadableWeaponNamesFile, opened.warnings);
+  doc.WeaponNamesFileName = Companion(weapons, WarningKind::NoWeaponNamesFile,
+                                      WarningKind::UnreadableWeaponNamesFile, opened.Warnings);
   return opened;
 }
 
@@ -109,9 +109,9 @@ std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDo
   return files;
 }
 
-bool SaveRun::Saved(const std::string& path) const { return saved_.count(Canonical(path).string()) != 0; }
+bool SaveRun::Saved(const std::string& path) const { return FSaved.count(Canonical(path).string()) != 0; }
 
-void SaveRun::MarkSaved(const std::string& path) { saved_.insert(Canonical(path).string()); }
+void SaveRun::MarkSaved(const std::string& path) { FSaved.insert(Canonical(path).string()); }
 
 SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
   const auto files = BuildDocumentFiles(document);
@@ -121,9 +121,9 @@ SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
   // Marked only now: a failed save changed nothing, so the next one still keeps the backups.
   for (const auto& [path, bytes] : files) run.MarkSaved(path);
   SaveReport report;
-  report.backups = outcome.made;
-  for (const auto& [target, why] : outcome.notMade)
-    report.warnings.push_back("No backup was made of " + target + " (" + why + "); the file was saved.");
+  report.Backups = outcome.Made;
+  for (const auto& [target, why] : outcome.NotMade)
+    report.Warnings.push_back("No backup was made of " + target + " (" + why + "); the file was saved.");
   return report;
 }
 

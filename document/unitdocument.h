@@ -27,24 +27,24 @@ struct UnitDocument {
 
 // Something the open went on with: the unit file is not quite what it should be, or a companion
 // file is missing.
+enum class WarningKind {
+  TrailingBytes,   // count bytes after the last whole record
+  TooManyRecords,  // count records, more than a save can write
+  NoNamesFile,
+  NoWeaponNamesFile,
+  UnreadableNamesFile,
+  UnreadableWeaponNamesFile
+};
 struct DocumentWarning {
-  enum class Kind {
-    TrailingBytes,   // count bytes after the last whole record
-    TooManyRecords,  // count records, more than a save can write
-    NoNamesFile,
-    NoWeaponNamesFile,
-    UnreadableNamesFile,
-    UnreadableWeaponNamesFile
-  };
-  Kind kind;
-  std::string path;  // the file it is about; empty when none was found
-  std::size_t count = 0;
+  WarningKind Kind;
+  std::string Path;  // the file it is about; empty when none was found
+  std::size_t Count = 0;
   std::string Message() const;
 };
 
 struct OpenedDocument {
-  UnitDocument document;
-  std::vector<DocumentWarning> warnings;  // the unit file first, then unit names, then weapon names
+  UnitDocument Document;
+  std::vector<DocumentWarning> Warnings;  // the unit file first, then unit names, then weapon names
 };
 
 // Reads the unit file and the companion files of the language version (0 German, 1 English).
@@ -65,21 +65,21 @@ std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDo
 // the backups alone, so they hold the files as they were when the run began.
 class SaveRun {
  public:
-  explicit SaveRun(bool backups = true) : backups_(backups) {}
-  bool Backups() const { return backups_; }
+  explicit SaveRun(bool backups = true) : FBackups(backups) {}
+  bool Backups() const { return FBackups; }
   // Whether the file was saved in this run already (its backup, if any, is made).
   bool Saved(const std::string& path) const;
   void MarkSaved(const std::string& path);
 
  private:
-  bool backups_;
-  std::set<std::string> saved_;  // absolute, links followed
+  bool FBackups;
+  std::set<std::string> FSaved;  // absolute, links followed
 };
 
 struct SaveReport {
-  std::vector<std::string> backups;  // the NAME.bak files written
+  std::vector<std::string> Backups;  // the NAME.bak files written
   // Said once a run: backups that could not be made; the save went on without them.
-  std::vector<std::string> warnings;
+  std::vector<std::string> Warnings;
 };
 
 // Builds every file, then writes them together with their backups (see WriteFilesWithBackups).

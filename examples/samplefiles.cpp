@@ -51,7 +51,7 @@ std::size_t SourceUnitCount(const std::string& path) {
   try {
     const UnitDocument all = FreshDocument("", "GER", kMaxWritableUnits);
     std::size_t count = 0;
-    for (const FieldEdit& edit : JsonToEdits(ReadWholeFile(path), all)) count = std::max(count, edit.unit + 1);
+    for (const FieldEdit& edit : JsonToEdits(ReadWholeFile(path), all)) count = std::max(count, edit.Unit + 1);
     if (count == 0) throw std::invalid_argument("the source holds no unit");
     return count;
   } catch (const std::exception& e) {

@@ -22,18 +22,18 @@ std::string ReadWholeFile(const std::string& path);
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
 
-// One file of a write; with `backup`, an existing target's previous bytes are written as
+// One file of a write; with `Backup`, an existing target's previous bytes are written as
 // PATH.bak in the same write, before the target, so that targets and backups are all old or all new.
 struct FileWrite {
-  std::string path;
-  const std::string* bytes = nullptr;
-  bool backup = false;
+  std::string Path;
+  const std::string* Bytes = nullptr;
+  bool Backup = false;
 };
 struct BackupOutcome {
-  std::vector<std::string> made;  // the .bak files written
+  std::vector<std::string> Made;  // the .bak files written
   // A backup that could not be made (its folder takes no new file, or PATH.bak may not be
   // written): the target, and why. The write went on without it.
-  std::vector<std::pair<std::string, std::string>> notMade;
+  std::vector<std::pair<std::string, std::string>> NotMade;
 };
 // As WriteFilesAtomic. Refuses (before anything is written) two targets that are one file.
 BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files);

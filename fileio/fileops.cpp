@@ -100,23 +100,23 @@ void SetFileFaultHook(FileFaultHook hook) { Hook() = std::move(hook); }
 
 FileOpError::FileOpError(FileOp op, std::string path, int err)
     : std::runtime_error(std::string(FileOpName(op)) + " " + path + ": " + std::strerror(err)),
-      op(op),
-      path(std::move(path)),
-      err(err) {}
+      Op(op),
+      Path(std::move(path)),
+      Err(err) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) SysClose(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    if (FFd >= 0) SysClose(FFd);
+    FFd = std::exchange(other.FFd, -1);
   }
   return *this;
 }
 
 OpenFile::~OpenFile() {
-  if (fd_ >= 0) SysClose(fd_);
+  if (FFd >= 0) SysClose(FFd);
 }
 
-int OpenFile::Release() { return std::exchange(fd_, -1); }
+int OpenFile::Release() { return std::exchange(FFd, -1); }
 
 OpenFile CreateNewFile(const std::string& path) {
   Step(FileOp::Create, path);

@@ -8,25 +8,25 @@
 
 struct FileOpError : std::runtime_error {
   FileOpError(FileOp op, std::string path, int err);
-  FileOp op;
-  std::string path;  // the file the step worked on (a temporary or kept file, or the target)
-  int err;
+  FileOp Op;
+  std::string Path;  // the file the step worked on (a temporary or kept file, or the target)
+  int Err;
 };
 
 // An open file descriptor, closed when it goes.
 class OpenFile {
  public:
   OpenFile() = default;
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  explicit OpenFile(int fd) : FFd(fd) {}
+  OpenFile(OpenFile&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
   OpenFile& operator=(OpenFile&& other) noexcept;
   ~OpenFile();
-  bool IsOpen() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
+  bool IsOpen() const { return FFd >= 0; }
+  int Fd() const { return FFd; }
   int Release();
 
  private:
-  int fd_ = -1;
+  int FFd = -1;
 };
 
 // A new file that must not exist yet; EEXIST when it does.

@@ -43,17 +43,17 @@ constexpr std::string_view kAsideTag = ".~ue-aside.";
 constexpr std::size_t kSuffixDigits = 12;
 
 struct Target {
-  std::string path;  // as the caller named it: errors say this
-  std::string real;  // symbolic links followed: the file replaced
-  const std::string* bytes = nullptr;
-  bool existed = false;
-  int mode = -1;      // permission bits for the new file; -1 in place (kept as they are)
-  std::string temp;   // the staged new file; empty when written in place
-  std::string aside;  // the previous file kept under a second name; empty when none
-  OpenFile inPlace;   // in place: the target, held open from staging to the end
-  std::optional<std::string> previous;  // in place: the bytes to put back
-  bool replaced = false;
-  bool optional = false;  // a backup: left out where it cannot be made
+  std::string Path;  // as the caller named it: errors say this
+  std::string Real;  // symbolic links followed: the file replaced
+  const std::string* Bytes = nullptr;
+  bool Existed = false;
+  int Mode = -1;      // permission bits for the new file; -1 in place (kept as they are)
+  std::string Temp;   // the staged new file; empty when written in place
+  std::string Aside;  // the previous file kept under a second name; empty when none
+  OpenFile InPlace;   // in place: the target, held open from staging to the end
+  std::optional<std::string> Previous;  // in place: the bytes to put back
+  bool Replaced = false;
+  bool Optional = false;  // a backup: left out where it cannot be made
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
@@ -61,16 +61,16 @@ struct Target {
 }
 
 std::string ErrorText(const FileOpError& e, const Target& t) {
-  switch (e.op) {
-    case FileOp::Create: return "Cannot create file " + t.path + ": " + std::strerror(e.err);
+  switch (e.Op) {
+    case FileOp::Create: return "Cannot create file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Write:
     case FileOp::Flush:
-    case FileOp::Sync: return "Cannot write file " + t.path + ": " + std::strerror(e.err);
-    case FileOp::ReadPrevious: return "Cannot read file " + t.path + ": " + std::strerror(e.err);
+    case FileOp::Sync: return "Cannot write file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::ReadPrevious: return "Cannot read file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Link:
-    case FileOp::Copy: return "Cannot keep the previous file " + t.path + ": " + std::strerror(e.err);
+    case FileOp::Copy: return "Cannot keep the previous file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Rename:
-    case FileOp::Remove: return "Cannot replace file " + t.path + ": " + std::strerror(e.err);
+    case FileOp::Remove: return "Cannot replace file " + t.Path + ": " + std::strerror(e.Err);
   }
   return e.what();
 }
@@ -143,17 +143,17 @@ int DefaultMode() {
 }
 
 void Prepare(Target& t) {
-  t.real = ResolveTarget(t.path);
+  t.Real = ResolveTarget(t.Path);
   std::error_code ec;
-  const fs::file_status st = fs::status(t.real, ec);
-  t.existed = fs::exists(st);
-  if (t.existed) {
-    if (fs::is_directory(st)) Fail("Cannot create file", t.path, EISDIR);
+  const fs::file_status st = fs::status(t.Real, ec);
+  t.Existed = fs::exists(st);
+  if (t.Existed) {
+    if (fs::is_directory(st)) Fail("Cannot create file", t.Path, EISDIR);
     // A read-only file stays protected even though replacing it would be possible.
-    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail("Cannot create file", t.path, EACCES);
-    t.mode = static_cast<int>(st.permissions() & fs::perms::mask);
+    if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail("Cannot create file", t.Path, EACCES);
+    t.Mode = static_cast<int>(st.permissions() & fs::perms::mask);
   } else {
-    t.mode = DefaultMode();
+    t.Mode = DefaultMode();
   }
 }
 
@@ -167,70 +167,70 @@ bool NoHardLinks(int err) {
 void Stage(Target& t) {
   OpenFile file;
   for (int attempt = 0;; ++attempt) {
-    t.temp = OwnName(t.real, kNewTag);
+    t.Temp = OwnName(t.Real, kNewTag);
     try {
-      file = CreateNewFile(t.temp);
+      file = CreateNewFile(t.Temp);
       break;
     } catch (const FileOpError& e) {
-      t.temp.clear();
-      if (e.err == EEXIST && attempt < 100) continue;
-      if (!t.existed || !FolderTakesNoNewFile(e.err)) throw;
+      t.Temp.clear();
+      if (e.Err == EEXIST && attempt < 100) continue;
+      if (!t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
       // Written in place: the previous bytes are held to be put back if the write fails.
-      t.inPlace = OpenForRewrite(t.real);
-      t.previous = ReadPreviousBytes(t.inPlace, t.real);
+      t.InPlace = OpenForRewrite(t.Real);
+      t.Previous = ReadPreviousBytes(t.InPlace, t.Real);
       return;
     }
   }
   try {
-    WriteAllBytes(file, t.temp, *t.bytes, t.mode);
-    SyncFile(file, t.temp);
-    CloseFile(file, t.temp);
+    WriteAllBytes(file, t.Temp, *t.Bytes, t.Mode);
+    SyncFile(file, t.Temp);
+    CloseFile(file, t.Temp);
   } catch (...) {
     std::error_code ec;
-    fs::remove(t.temp, ec);
-    t.temp.clear();
+    fs::remove(t.Temp, ec);
+    t.Temp.clear();
     throw;
   }
-  if (!t.existed) return;
-  std::string aside = OwnName(t.real, kAsideTag);
+  if (!t.Existed) return;
+  std::string aside = OwnName(t.Real, kAsideTag);
   try {
-    LinkFile(t.real, aside);
+    LinkFile(t.Real, aside);
   } catch (const FileOpError& e) {
-    if (!NoHardLinks(e.err)) throw;
-    CopyToNewFile(aside, ReadPreviousBytes(t.real), t.mode);
+    if (!NoHardLinks(e.Err)) throw;
+    CopyToNewFile(aside, ReadPreviousBytes(t.Real), t.Mode);
   }
-  t.aside = aside;
+  t.Aside = aside;
 }
 
 void ReplaceTarget(Target& t) {
-  if (t.temp.empty()) {
+  if (t.Temp.empty()) {
     try {
-      WriteAllBytes(t.inPlace, t.real, *t.bytes, -1);
-      SyncFile(t.inPlace, t.real);
+      WriteAllBytes(t.InPlace, t.Real, *t.Bytes, -1);
+      SyncFile(t.InPlace, t.Real);
     } catch (...) {
-      t.replaced = true;  // partly written: put back
+      t.Replaced = true;  // partly written: put back
       throw;
     }
   } else {
-    RenameFile(t.temp, t.real);
-    t.temp.clear();
+    RenameFile(t.Temp, t.Real);
+    t.Temp.clear();
   }
-  t.replaced = true;
+  t.Replaced = true;
 }
 
 // Puts a replaced target back as it was; false when that failed too.
 bool PutBack(Target& t) {
   try {
-    if (t.previous) {
-      WriteAllBytes(t.inPlace, t.real, *t.previous, -1);
-      SyncFile(t.inPlace, t.real);
-    } else if (!t.aside.empty()) {
-      RenameFile(t.aside, t.real);
-      t.aside.clear();
+    if (t.Previous) {
+      WriteAllBytes(t.InPlace, t.Real, *t.Previous, -1);
+      SyncFile(t.InPlace, t.Real);
+    } else if (!t.Aside.empty()) {
+      RenameFile(t.Aside, t.Real);
+      t.Aside.clear();
     } else {
-      RemoveFile(t.real);  // there was no file before
+      RemoveFile(t.Real);  // there was no file before
     }
-    t.replaced = false;
+    t.Replaced = false;
     return true;
   } catch (const FileOpError&) {
     return false;
@@ -249,10 +249,10 @@ void RemoveQuietly(std::string& path) {
 
 Target& TargetOf(std::vector<Target>& targets, const FileOpError& e) {
   for (Target& t : targets)
-    if (e.path == t.real || e.path == t.temp || e.path == t.aside) return t;
-  const std::string dir = DirectoryPart(e.path);
+    if (e.Path == t.Real || e.Path == t.Temp || e.Path == t.Aside) return t;
+  const std::string dir = DirectoryPart(e.Path);
   for (Target& t : targets)
-    if (DirectoryPart(t.real) == dir && e.path.find(FileName(t.real)) != std::string::npos) return t;
+    if (DirectoryPart(t.Real) == dir && e.Path.find(FileName(t.Real)) != std::string::npos) return t;
   return targets.front();
 }
 
@@ -261,11 +261,11 @@ void RefuseOneFileInTwoRoles(const std::vector<Target>& targets) {
   for (std::size_t i = 0; i < targets.size(); ++i)
     for (std::size_t j = i + 1; j < targets.size(); ++j) {
       std::error_code ec;
-      const fs::path a = fs::weakly_canonical(fs::absolute(targets[i].real, ec), ec);
-      const fs::path b = fs::weakly_canonical(fs::absolute(targets[j].real, ec), ec);
-      const bool same = (targets[i].existed && targets[j].existed) ? fs::equivalent(a, b, ec) : a == b;
+      const fs::path a = fs::weakly_canonical(fs::absolute(targets[i].Real, ec), ec);
+      const fs::path b = fs::weakly_canonical(fs::absolute(targets[j].Real, ec), ec);
+      const bool same = (targets[i].Existed && targets[j].Existed) ? fs::equivalent(a, b, ec) : a == b;
       if (same)
-        throw std::runtime_error("Cannot save: " + targets[i].path + " and " + targets[j].path +
+        throw std::runtime_error("Cannot save: " + targets[i].Path + " and " + targets[j].Path +
                                  " are the same file, which would be written twice.");
     }
 }
@@ -275,25 +275,25 @@ void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, Back
   std::vector<Target> all;
   all.reserve(targets.size() * 2);
   for (Target& t : targets) {
-    if (t.optional && t.existed) {
-      t.optional = false;
+    if (t.Optional && t.Existed) {
+      t.Optional = false;
       Target bak;
-      bak.path = t.path + ".bak";
-      bak.optional = true;
+      bak.Path = t.Path + ".bak";
+      bak.Optional = true;
       try {
         Prepare(bak);
-        bak.bytes = &held.emplace_back(ReadPreviousBytes(t.real));
-        if (t.mode >= 0) bak.mode = t.mode;
+        bak.Bytes = &held.emplace_back(ReadPreviousBytes(t.Real));
+        if (t.Mode >= 0) bak.Mode = t.Mode;
         all.push_back(std::move(bak));
       } catch (const FileOpError& e) {
-        if (e.op != FileOp::ReadPrevious) throw;
-        throw std::runtime_error("Cannot read file " + t.path + ": " + std::strerror(e.err));
+        if (e.Op != FileOp::ReadPrevious) throw;
+        throw std::runtime_error("Cannot read file " + t.Path + ": " + std::strerror(e.Err));
       } catch (const std::runtime_error& e) {
         // The backup's place holds a folder or a file that may not be written.
-        outcome.notMade.push_back({t.path, e.what()});
+        outcome.NotMade.push_back({t.Path, e.what()});
       }
     }
-    t.optional = false;
+    t.Optional = false;
     all.push_back(std::move(t));
   }
   targets = std::move(all);
@@ -301,7 +301,7 @@ void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, Back
 
 void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
   RefuseOneFileInTwoRoles(targets);
-  for (const Target& t : targets) RemoveLeftovers(t.real);
+  for (const Target& t : targets) RemoveLeftovers(t.Real);
 
   std::size_t current = 0;
   try {
@@ -310,16 +310,16 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
       try {
         Stage(t);
       } catch (const FileOpError& e) {
-        if (!t.optional || t.existed || !FolderTakesNoNewFile(e.err)) throw;
-        outcome.notMade.push_back({t.path.substr(0, t.path.size() - 4),
-                                   "Cannot create file " + t.path + ": " + std::strerror(e.err)});
-        t.bytes = nullptr;  // left out
+        if (!t.Optional || t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
+        outcome.NotMade.push_back({t.Path.substr(0, t.Path.size() - 4),
+                                   "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
+        t.Bytes = nullptr;  // left out
       }
     }
     current = 0;
     for (Target& t : targets) {
       ++current;
-      if (t.bytes != nullptr) ReplaceTarget(t);
+      if (t.Bytes != nullptr) ReplaceTarget(t);
     }
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
@@ -332,20 +332,20 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
     }
     for (std::size_t i = current; i-- > 0;) {
       Target& t = targets[i];
-      if (t.replaced && !PutBack(t))
-        message += "; " + t.path + " could not be put back" +
-                   (t.aside.empty() ? std::string() : ", its previous content is kept as " + t.aside);
+      if (t.Replaced && !PutBack(t))
+        message += "; " + t.Path + " could not be put back" +
+                   (t.Aside.empty() ? std::string() : ", its previous content is kept as " + t.Aside);
     }
     for (Target& t : targets) {
-      RemoveQuietly(t.temp);
-      if (!t.replaced) RemoveQuietly(t.aside);
+      RemoveQuietly(t.Temp);
+      if (!t.Replaced) RemoveQuietly(t.Aside);
     }
     if (message.empty() || message.front() == ';') std::rethrow_exception(error);
     throw std::runtime_error(message);
   }
   for (Target& t : targets) {
-    RemoveQuietly(t.aside);
-    if (t.optional && t.bytes != nullptr) outcome.made.push_back(t.path);
+    RemoveQuietly(t.Aside);
+    if (t.Optional && t.Bytes != nullptr) outcome.Made.push_back(t.Path);
   }
 }
 
@@ -365,9 +365,9 @@ BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files) {
   if (files.empty()) return outcome;
   std::vector<Target> targets(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    targets[i].path = files[i].path;
-    targets[i].bytes = files[i].bytes;
-    targets[i].optional = files[i].backup;
+    targets[i].Path = files[i].Path;
+    targets[i].Bytes = files[i].Bytes;
+    targets[i].Optional = files[i].Backup;
     Prepare(targets[i]);
   }
   std::list<std::string> held;  // the backups' bytes; a list keeps them in place

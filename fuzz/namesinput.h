@@ -13,8 +13,8 @@
 #include "unitdata/unitfile.h"
 
 struct NamesInput {
-  UnitTable table;
-  std::string file;
+  UnitTable Table;
+  std::string File;
 };
 
 inline constexpr std::size_t kNamesInputHeader = 3;
@@ -37,11 +37,11 @@ inline bool ParseNamesInput(const std::uint8_t* data, std::size_t size, NamesInp
   if (size < kNamesInputHeader) return false;
   const std::size_t count = 1 + data[0] % kMaxWritableUnits;
   const unsigned idBase = 256u * data[1];
-  for (std::size_t i = 0; i < count; ++i) input.table.Append(UnreadUnit(static_cast<std::uint16_t>(idBase + i)));
-  input.file.assign(reinterpret_cast<const char*>(data) + kNamesInputHeader, size - kNamesInputHeader);
+  for (std::size_t i = 0; i < count; ++i) input.Table.Append(UnreadUnit(static_cast<std::uint16_t>(idBase + i)));
+  input.File.assign(reinterpret_cast<const char*>(data) + kNamesInputHeader, size - kNamesInputHeader);
   if (data[2] & 1) {
-    ScrambleStream(input.file, 0, kDefaultScrambleKey);
-    input.file.insert(0, "TPWM");
+    ScrambleStream(input.File, 0, kDefaultScrambleKey);
+    input.File.insert(0, "TPWM");
   }
   return true;
 }

@@ -51,26 +51,26 @@ void CheckRead(const std::string& bytes, ReadMode mode) {
   }
   FUZZ_CHECK(!(tested && bytes.size() < kMarker.size()));
   const bool marked = bytes.starts_with(kMarker);
-  FUZZ_CHECK(read.marker == (tested ? marked : true));
+  FUZZ_CHECK(read.Marker == (tested ? marked : true));
 
-  std::string text = read.marker ? bytes.substr(std::min(bytes.size(), kMarker.size())) : bytes;
-  if (read.marker) ScrambleStream(text, 0, kDefaultScrambleKey);
-  FUZZ_CHECK(read.lines == ReferenceLines(text));
+  std::string text = read.Marker ? bytes.substr(std::min(bytes.size(), kMarker.size())) : bytes;
+  if (read.Marker) ScrambleStream(text, 0, kDefaultScrambleKey);
+  FUZZ_CHECK(read.Lines == ReferenceLines(text));
 
   // The view-based read gives the same lines and marker, viewing its own buffer, also when moved.
   TextLines views = ParseTextLines(bytes, mode, kDefaultScrambleKey, kPath);
   const TextLines moved = std::move(views);
-  FUZZ_CHECK(moved.marker == read.marker);
-  FUZZ_CHECK(LineList(moved.lines.begin(), moved.lines.end()) == read.lines);
-  for (std::string_view line : moved.lines)
-    FUZZ_CHECK(line.data() >= moved.text.data() && line.data() + line.size() <= moved.text.data() + moved.text.size());
+  FUZZ_CHECK(moved.Marker == read.Marker);
+  FUZZ_CHECK(LineList(moved.Lines.begin(), moved.Lines.end()) == read.Lines);
+  for (std::string_view line : moved.Lines)
+    FUZZ_CHECK(line.data() >= moved.Text.data() && line.data() + line.size() <= moved.Text.data() + moved.Text.size());
 
   // Written as a save writes it and read in the same mode: the same lines and marker. A plain
   // text of fewer than four bytes is refused when the marker is tested, by rule (the names files
   // this editor writes plain are always longer).
-  const std::string written = BuildTextContainer(read.lines, read.marker, kDefaultScrambleKey);
+  const std::string written = BuildTextContainer(read.Lines, read.Marker, kDefaultScrambleKey);
   if (tested && written.size() < kMarker.size()) {
-    FUZZ_CHECK(!read.marker);
+    FUZZ_CHECK(!read.Marker);
     bool refused = false;
     try {
       (void)ParseTextContainer(written, mode, kDefaultScrambleKey, kPath);
@@ -81,8 +81,8 @@ void CheckRead(const std::string& bytes, ReadMode mode) {
     return;
   }
   const TextContainer back = ParseTextContainer(written, mode, kDefaultScrambleKey, kPath);
-  FUZZ_CHECK(back.marker == read.marker);
-  FUZZ_CHECK(back.lines == read.lines);
+  FUZZ_CHECK(back.Marker == read.Marker);
+  FUZZ_CHECK(back.Lines == read.Lines);
 }
 
 }  // namespace

@@ -33,10 +33,10 @@ TFileUnit ExpectedRecord(const std::uint8_t* in, std::size_t index, NameIdRule i
   for (std::size_t w = 0; w < 4; ++w) {
     std::uint32_t word = GetU32(&f[0x34 + 4 * w]) & ~(1u << 30);
     struct Group {
-      unsigned first, width;
+      unsigned First, Width;
     };
     for (const Group g : {Group{0, 4}, Group{11, 9}, Group{20, 3}, Group{23, 7}}) {
-      const std::uint32_t mask = ((1u << g.width) - 1) << g.first;
+      const std::uint32_t mask = ((1u << g.Width) - 1) << g.First;
       if (std::popcount(word & mask) > 1) word &= ~mask;
     }
     PutU32(&f[0x34 + 4 * w], word);

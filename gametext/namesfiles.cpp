@@ -123,20 +123,20 @@ NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const 
 
 NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key, UnitTable& table) {
   NamesFileInfo info;
-  info.path = path;
+  info.Path = path;
   TextLines text = ParseTextLines(std::move(bytes), ReadMode::MarkerTested, key, path);
-  info.marker = text.marker;
-  DosToAnsi(text.text);
-  const TaggedTextIndex index(text.lines);
-  if (IsUnreadable(text.lines, index)) {
-    info.status = NamesFileStatus::Unreadable;
+  info.Marker = text.Marker;
+  DosToAnsi(text.Text);
+  const TaggedTextIndex index(text.Lines);
+  if (IsUnreadable(text.Lines, index)) {
+    info.Status = NamesFileStatus::Unreadable;
     return info;
   }
   for (std::size_t i = 0; i < table.Count(); ++i) {
     TMemUnit& unit = table[i];
     for (std::size_t k = 0; k < unit.Names.size(); ++k) unit.Names[k] = index.FindView(unit.NameIds[k]);
   }
-  info.status = NamesFileStatus::Read;
+  info.Status = NamesFileStatus::Read;
   return info;
 }
 
@@ -151,26 +151,26 @@ NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, cons
 NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, const ScrambleKey& key,
                                    UnitTable& table) {
   NamesFileInfo info;
-  info.path = path;
+  info.Path = path;
   const TextLines text = ParseTextLines(std::move(bytes), ReadMode::MarkerAssumed, key, path);
-  info.marker = text.marker;
-  const TaggedTextIndex index(text.lines);
-  if (IsUnreadable(text.lines, index)) {
-    info.status = NamesFileStatus::Unreadable;
+  info.Marker = text.Marker;
+  const TaggedTextIndex index(text.Lines);
+  if (IsUnreadable(text.Lines, index)) {
+    info.Status = NamesFileStatus::Unreadable;
     return info;
   }
   // Parse everything first: a bad picture number leaves the table as it was.
   std::vector<WeaponTexts> parsed;
   parsed.reserve(table.Count());
   for (std::size_t i = 0; i < table.Count(); ++i)
-    parsed.push_back(ParseWeaponLine(index.FindView(static_cast<std::uint16_t>(i)), i, info.path));
+    parsed.push_back(ParseWeaponLine(index.FindView(static_cast<std::uint16_t>(i)), i, info.Path));
   for (std::size_t i = 0; i < table.Count(); ++i) {
     for (std::size_t w = 0; w < parsed[i].size(); ++w) {
       table[i].Weapons[w].Pic = parsed[i][w].first;
       table[i].Weapons[w].Name = std::move(parsed[i][w].second);
     }
   }
-  info.status = NamesFileStatus::Read;
+  info.Status = NamesFileStatus::Read;
   return info;
 }
 

@@ -18,9 +18,9 @@ enum class NamesFileStatus {
 };
 
 struct NamesFileInfo {
-  NamesFileStatus status = NamesFileStatus::NotFound;
-  std::string path;     // the file found (also when unreadable); empty when not found
-  bool marker = false;  // unit-names file only: it began with "TPWM"
+  NamesFileStatus Status = NamesFileStatus::NotFound;
+  std::string Path;     // the file found (also when unreadable); empty when not found
+  bool Marker = false;  // unit-names file only: it began with "TPWM"
 };
 
 // Fills Names of every record. Throws std::runtime_error on a file that cannot be read (short file,

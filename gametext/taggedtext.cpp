@@ -109,22 +109,22 @@ void DosToAnsi(std::string& bytes) { SwapUmlauts(bytes); }
 
 void AnsiToDos(LineList& lines) { SwapUmlauts(lines); }
 
-TaggedTextIndex::TaggedTextIndex(const LineList& lines) : strings_(lines.data()) { Build(lines); }
+TaggedTextIndex::TaggedTextIndex(const LineList& lines) : FStrings(lines.data()) { Build(lines); }
 
-TaggedTextIndex::TaggedTextIndex(const LineViews& lines) : views_(lines.data()) { Build(lines); }
+TaggedTextIndex::TaggedTextIndex(const LineViews& lines) : FViews(lines.data()) { Build(lines); }
 
 template <typename Lines>
 void TaggedTextIndex::Build(const Lines& lines) {
-  firstLineOfKey_.assign(kKeyCount, -1);
+  FFirstLineOfKey.assign(kKeyCount, -1);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     const int key = KeyOfLine(line);
-    if (key >= 0 && firstLineOfKey_[key] < 0) firstLineOfKey_[key] = static_cast<std::int32_t>(i);
-    if (!hasTaggedLine_ && IsStrictTaggedLine(line)) hasTaggedLine_ = true;
+    if (key >= 0 && FFirstLineOfKey[key] < 0) FFirstLineOfKey[key] = static_cast<std::int32_t>(i);
+    if (!FHasTaggedLine && IsStrictTaggedLine(line)) FHasTaggedLine = true;
   }
 }
 
 std::string_view TaggedTextIndex::FindView(std::uint16_t number) const {
-  const std::int32_t line = firstLineOfKey_[KeyOf(number)];
+  const std::int32_t line = FFirstLineOfKey[KeyOf(number)];
   return line < 0 ? std::string_view() : TextOfLine(Line(static_cast<std::size_t>(line)));
 }

@@ -31,15 +31,15 @@ class TaggedTextIndex {
   // The text as a view into the line it is on.
   std::string_view FindView(std::uint16_t number) const;
   // True when at least one line has the tagged layout.
-  bool HasTaggedLine() const { return hasTaggedLine_; }
+  bool HasTaggedLine() const { return FHasTaggedLine; }
 
  private:
   template <typename Lines>
   void Build(const Lines& lines);
-  std::string_view Line(std::size_t i) const { return strings_ ? std::string_view(strings_[i]) : views_[i]; }
+  std::string_view Line(std::size_t i) const { return FStrings ? std::string_view(FStrings[i]) : FViews[i]; }
 
-  const std::string* strings_ = nullptr;  // one of the two is the list given
-  const std::string_view* views_ = nullptr;
-  std::vector<std::int32_t> firstLineOfKey_;  // 10000 keys, -1 = none
-  bool hasTaggedLine_ = false;
+  const std::string* FStrings = nullptr;  // one of the two is the list given
+  const std::string_view* FViews = nullptr;
+  std::vector<std::int32_t> FFirstLineOfKey;  // 10000 keys, -1 = none
+  bool FHasTaggedLine = false;
 };

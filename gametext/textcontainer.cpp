@@ -99,8 +99,8 @@ __attribute__((target("avx2"))) void XorWide(std::uint8_t* p, std::size_t left, 
 }
 
 void XorBest(std::uint8_t* p, std::size_t left, const KeyRun& run) {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return XorWide(p, left, run);
+  static const bool kWide = __builtin_cpu_supports("avx2");
+  if (kWide) return XorWide(p, left, run);
   XorAll<Narrow>(p, left, run);
 }
 #else
@@ -124,8 +124,8 @@ void ScrambleStream(std::string& bytes, std::size_t start, const ScrambleKey& ke
 namespace {
 
 struct BreakBits {
-  std::uint64_t ends;  // CR, and LF unless it follows a CR
-  std::uint64_t nul;
+  std::uint64_t Ends;  // CR, and LF unless it follows a CR
+  std::uint64_t Nul;
 };
 
 // The bytes that end a line among the 64 from `p` (fewer at the end of the text), as bits;
@@ -231,9 +231,9 @@ template <bool kPopcnt, typename Lines>
   std::uint64_t crBefore = 0;
   for (std::size_t block = 0; block < size; block += 64) {
     const BreakBits bits = FindBreaks(base + block, std::min<std::size_t>(64, size - block), crBefore);
-    std::uint64_t mask = bits.ends;
-    if (bits.nul != 0) {
-      const int nul = std::countr_zero(bits.nul);
+    std::uint64_t mask = bits.Ends;
+    if (bits.Nul != 0) {
+      const int nul = std::countr_zero(bits.Nul);
       end = block + static_cast<std::size_t>(nul);
       mask &= (std::uint64_t{1} << nul) - 1;
     }
@@ -244,7 +244,7 @@ template <bool kPopcnt, typename Lines>
       out[k] = block + static_cast<std::size_t>(std::countr_zero(mask));
     out += count;
     if (out - ends >= static_cast<std::ptrdiff_t>(kFlushAt)) flush();
-    if (bits.nul != 0) break;
+    if (bits.Nul != 0) break;
   }
   flush();
   if (start < end) lines.emplace_back(base + start, end - start);
@@ -259,9 +259,9 @@ __attribute__((target("popcnt,bmi,avx2"))) Lines SplitFast(std::string_view text
 
 template <typename Lines>
 Lines SplitBest(std::string_view text) {
-  static const bool fast =
+  static const bool kFast =
       __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2");
-  return fast ? SplitFast<Lines>(text) : Split<false, Lines>(text);
+  return kFast ? SplitFast<Lines>(text) : Split<false, Lines>(text);
 }
 #else
 template <typename Lines>
@@ -276,8 +276,8 @@ LineList SplitTextLines(std::string_view text) { return SplitBest<LineList>(text
 
 LineViews SplitTextViews(std::string_view text) { return SplitBest<LineViews>(text); }
 
-TextLines::TextLines(const TextLines& other) : text(other.text), lines(other.lines), marker(other.marker) {
-  for (std::string_view& line : lines) line = {text.data() + (line.data() - other.text.data()), line.size()};
+TextLines::TextLines(const TextLines& other) : Text(other.Text), Lines(other.Lines), Marker(other.Marker) {
+  for (std::string_view& line : Lines) line = {Text.data() + (line.data() - other.Text.data()), line.size()};
 }
 
 TextLines::TextLines(TextLines&& other) noexcept { *this = std::move(other); }
@@ -290,14 +290,14 @@ TextLines& TextLines::operator=(const TextLines& other) {
 TextLines& TextLines::operator=(TextLines&& other) noexcept {
   if (this == &other) return *this;
   // A short text lives inside the string object and moves to another address.
-  const char* const from = other.text.data();
-  text = std::move(other.text);
-  lines = std::move(other.lines);
-  marker = other.marker;
-  if (text.data() != from)
-    for (std::string_view& line : lines) line = {text.data() + (line.data() - from), line.size()};
-  other.text.clear();
-  other.lines.clear();
+  const char* const from = other.Text.data();
+  Text = std::move(other.Text);
+  Lines = std::move(other.Lines);
+  Marker = other.Marker;
+  if (Text.data() != from)
+    for (std::string_view& line : Lines) line = {Text.data() + (line.data() - from), line.size()};
+  other.Text.clear();
+  other.Lines.clear();
   return *this;
 }
 
@@ -308,16 +308,16 @@ TextContainer ReadTextContainer(const std::string& path, ReadMode mode, const Sc
 
 TextContainer ParseTextContainer(std::string bytes, ReadMode mode, const ScrambleKey& key, const std::string& path) {
   TextContainer result;
-  const std::size_t textStart = OpenText(bytes, mode, key, path, result.marker);
-  result.lines = SplitTextLines(std::string_view(bytes).substr(textStart));
+  const std::size_t textStart = OpenText(bytes, mode, key, path, result.Marker);
+  result.Lines = SplitTextLines(std::string_view(bytes).substr(textStart));
   return result;
 }
 
 TextLines ParseTextLines(std::string bytes, ReadMode mode, const ScrambleKey& key, const std::string& path) {
   TextLines result;
-  const std::size_t textStart = OpenText(bytes, mode, key, path, result.marker);
-  result.text = std::move(bytes);
-  result.lines = SplitTextViews(std::string_view(result.text).substr(textStart));
+  const std::size_t textStart = OpenText(bytes, mode, key, path, result.Marker);
+  result.Text = std::move(bytes);
+  result.Lines = SplitTextViews(std::string_view(result.Text).substr(textStart));
   return result;
 }
 

@@ -24,16 +24,16 @@ bool BeginsWithContainerMarker(std::string_view bytes);
 enum class ReadMode { MarkerTested, MarkerAssumed };
 
 struct TextContainer {
-  LineList lines;
-  bool marker = false;  // MarkerTested: whether the file began with "TPWM"; MarkerAssumed: always true
+  LineList Lines;
+  bool Marker = false;  // MarkerTested: whether the file began with "TPWM"; MarkerAssumed: always true
 };
 
 // The same read kept in one buffer, the lines viewing into it: no heap block per line.
 // Copies and moves point the views into their own buffer.
 struct TextLines {
-  std::string text;  // the file's bytes, the text unscrambled behind the marker
-  LineViews lines;
-  bool marker = false;
+  std::string Text;  // the file's bytes, the text unscrambled behind the marker
+  LineViews Lines;
+  bool Marker = false;
 
   TextLines() = default;
   TextLines(const TextLines& other);

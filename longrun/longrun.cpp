@@ -170,8 +170,8 @@ class LongRun {
   // run never typed into must be as written at the start.
   int Verify(const std::string& unitFile) {
     const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kDefaultScrambleKey);
-    Check(opened.warnings.empty(), "the saved document reads back with warnings");
-    const UnitTable& read = opened.document.Units;
+    Check(opened.Warnings.empty(), "the saved document reads back with warnings");
+    const UnitTable& read = opened.Document.Units;
     Check(read.Count() == kUnits, "the saved unit file does not hold 64 units");
     Check(read == FForm->Document().Units, "the saved files differ from the document in the window");
     int verified = 0;

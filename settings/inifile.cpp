@@ -38,15 +38,15 @@ std::string_view Trim(std::string_view s) {
 }
 
 struct Line {
-  std::size_t begin;  // first byte of the content
-  std::size_t end;    // one past the content, before CR LF / LF
-  std::size_t next;   // start of the following line
+  std::size_t Begin;  // first byte of the content
+  std::size_t End;    // one past the content, before CR LF / LF
+  std::size_t Next;   // start of the following line
 };
 
 struct Entry {
-  enum Kind { Other, Section, Key } kind = Other;
-  std::string_view name;
-  std::string_view value;
+  enum Kind { Other, Section, Key } Kind = Other;
+  std::string_view Name;
+  std::string_view Value;
 };
 
 // CR LF, lone LF and lone CR all end a line, as the profile functions take them.
@@ -85,10 +85,10 @@ Entry Classify(std::string_view line) {
 
 // Where a key is, or where it would go.
 struct Location {
-  bool sectionFound = false;
-  bool keyFound = false;
-  std::size_t line = 0;  // the key's line, or the line to insert after (section header or last key)
-  Entry entry;
+  bool SectionFound = false;
+  bool KeyFound = false;
+  std::size_t Line = 0;  // the key's line, or the line to insert after (section header or last key)
+  Entry KeyEntry;
 };
 
 // The names asked for are trimmed like the names in the file.
@@ -98,18 +98,18 @@ Location Find(const std::string& text, const std::vector<Line>& lines, std::stri
   key = Trim(key);
   Location loc;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Entry e = Classify(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
-    if (e.kind == Entry::Section) {
-      if (loc.sectionFound) break;  // later sections of the same name are not looked at
-      if (EqualsIgnoringAsciiCase(e.name, section)) {
-        loc.sectionFound = true;
-        loc.line = i;
+    const Entry e = Classify(std::string_view(text).substr(lines[i].Begin, lines[i].End - lines[i].Begin));
+    if (e.Kind == Entry::Section) {
+      if (loc.SectionFound) break;  // later sections of the same name are not looked at
+      if (EqualsIgnoringAsciiCase(e.Name, section)) {
+        loc.SectionFound = true;
+        loc.Line = i;
       }
-    } else if (e.kind == Entry::Key && loc.sectionFound) {
-      loc.line = i;
-      if (EqualsIgnoringAsciiCase(e.name, key)) {
-        loc.keyFound = true;
-        loc.entry = e;
+    } else if (e.Kind == Entry::Key && loc.SectionFound) {
+      loc.Line = i;
+      if (EqualsIgnoringAsciiCase(e.Name, key)) {
+        loc.KeyFound = true;
+        loc.KeyEntry = e;
         break;
       }
     }
@@ -164,8 +164,8 @@ std::string IniReadString(const std::string& path, std::string_view section, std
   const std::optional<std::string> text = ReadFileIfPresent(path);
   if (!text) return def;
   const Location loc = Find(*text, SplitLines(*text), section, key);
-  if (!loc.keyFound) return def;
-  return std::string(Unquote(loc.entry.value).substr(0, kMaxValueLength));
+  if (!loc.KeyFound) return def;
+  return std::string(Unquote(loc.KeyEntry.Value).substr(0, kMaxValueLength));
 }
 
 std::optional<long> ParseIniInteger(std::string_view text) {
@@ -220,13 +220,13 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
   const std::vector<Line> lines = SplitLines(text);
   const Location loc = Find(text, lines, section, key);
 
-  if (loc.keyFound) {
-    const Line& l = lines[loc.line];
-    text.replace(l.begin, l.end - l.begin, std::string(loc.entry.name) + "=" + written);
-  } else if (loc.sectionFound) {
-    const Line& l = lines[loc.line];
-    const bool terminated = l.next > l.end;
-    text.insert(l.next, (terminated ? "" : "\r\n") + std::string(key) + "=" + written +
+  if (loc.KeyFound) {
+    const Line& l = lines[loc.Line];
+    text.replace(l.Begin, l.End - l.Begin, std::string(loc.KeyEntry.Name) + "=" + written);
+  } else if (loc.SectionFound) {
+    const Line& l = lines[loc.Line];
+    const bool terminated = l.Next > l.End;
+    text.insert(l.Next, (terminated ? "" : "\r\n") + std::string(key) + "=" + written +
                             (terminated ? "\r\n" : ""));
   } else {
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";

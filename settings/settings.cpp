@@ -125,9 +125,9 @@ std::string SettingsPathFor(const std::string& executablePath, const UserEnviron
   const std::string own = UserConfigDir(env) + kFileName;
   // Not by whether the folder takes files: root can write into /usr/bin, and a file left there
   // would be shared by every user and outlive the package.
-  if (probes.exists(InstallMarkerPath(executablePath))) return own;
+  if (probes.Exists(InstallMarkerPath(executablePath))) return own;
   const std::string beside = SettingsPathFor(executablePath);
-  if (probes.exists(beside) || probes.takesFiles(DirectoryPart(executablePath))) return beside;
+  if (probes.Exists(beside) || probes.TakesFiles(DirectoryPart(executablePath))) return beside;
   return own;
 }
 

@@ -48,8 +48,8 @@ bool CanCreateFilesIn(const std::string& dir);
 
 // What the placing rule asks of the file system; tests answer for layouts they cannot build.
 struct PathProbes {
-  std::function<bool(const std::string& path)> exists = SettingsFileExists;
-  FolderTakesFiles takesFiles = CanCreateFilesIn;
+  std::function<bool(const std::string& path)> Exists = SettingsFileExists;
+  FolderTakesFiles TakesFiles = CanCreateFilesIn;
 };
 // An installed copy (its marker is there): unitedit.ini in UserConfigDir, whoever runs it and
 // whatever lies beside the executable. A portable copy: beside the executable when the file is

@@ -11,8 +11,8 @@ TEST(CodePage, EveryByteComesBackAndTheUndefinedOnesAreTheirC1Controls) {
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 
   struct Case {
-    std::uint8_t byte;
-    const char* utf8;
+    std::uint8_t Byte;
+    const char* Utf8;
   };
   const Case cases[] = {
       {0x41, "A"},      {0x80, "\u20AC"}, {0x81, "\u0081"}, {0x8D, "\u008D"}, {0x8F, "\u008F"},
@@ -20,9 +20,9 @@ TEST(CodePage, EveryByteComesBackAndTheUndefinedOnesAreTheirC1Controls) {
       {0xE4, "\u00E4"}, {0xFF, "\u00FF"}, {0x01, "\x01"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.byte));
-    EXPECT_EQ(AnsiToUtf8(std::string(1, static_cast<char>(c.byte))), c.utf8);
-    EXPECT_EQ(Utf8ToAnsi(c.utf8), std::string(1, static_cast<char>(c.byte)));
+    SCOPED_TRACE(static_cast<int>(c.Byte));
+    EXPECT_EQ(AnsiToUtf8(std::string(1, static_cast<char>(c.Byte))), c.Utf8);
+    EXPECT_EQ(Utf8ToAnsi(c.Utf8), std::string(1, static_cast<char>(c.Byte)));
   }
 }
 

@@ -18,48 +18,30 @@ namespace {
 
 const ScrambleKey kKey = {'Q', 'W', 'E', 'R', 'T', 'Z', 'U', 'I', 'O', 'P', 'A', 'S', 'D', 'F'};
 const ScrambleKey kOtherKey = kDefaultScrambleKey;
-const std::string S(1, kPathSeparator);
-
-// Unit i, with names, pictures and the name ids a save writes.
-TMemUnit Unit(std::size_t i) {
-  TMemUnit u;
-  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
-  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
-  u.Energy = static_cast<std::uint8_t>(i + 1);
-  u.Armor = static_cast<std::uint16_t>(1000 + i);
-  u.Weapons[0] = TWeapon{.Power = 7, .Pic = static_cast<std::uint8_t>(i % 50 + 1), .Name = "Gun " + std::to_string(i)};
-  return u;
-}
-
-UnitTable Table(std::size_t count) {
-  UnitTable table;
-  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
-  return table;
-}
 
 // A game folder: the unit file in LIB, its names files in GER.
 class Document : public testing::Test {
  protected:
-  std::string UnitFile() const { return dir_.Path("LIB" + S + "unit0.dat"); }
-  std::string NamesFile() const { return dir_.Path("GER" + S + "UNIT000.TXT"); }
-  std::string WeaponsFile() const { return dir_.Path("GER" + S + "WC000.DAT"); }
+  std::string UnitFile() const { return FDir.Path("LIB" + kSep + "unit0.dat"); }
+  std::string NamesFile() const { return FDir.Path("GER" + kSep + "UNIT000.TXT"); }
+  std::string WeaponsFile() const { return FDir.Path("GER" + kSep + "WC000.DAT"); }
 
   void PutGame(const UnitTable& table, bool names = true, bool weapons = true, const ScrambleKey& key = kKey,
                bool scrambled = true) const {
-    dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(table, NameIdRule::Keep));
-    if (names) dir_.Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(table, scrambled, key));
-    if (weapons) dir_.Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(table, key));
+    FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(table, NameIdRule::Keep));
+    if (names) FDir.Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(table, scrambled, key));
+    if (weapons) FDir.Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(table, key));
   }
   OpenedDocument Open() const { return OpenUnitDocument(UnitFile(), 0, kKey); }
   // Every file of the game folder with its bytes.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
       if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
     return files;
   }
 
-  ScratchDir dir_;
+  ScratchDir FDir;
 };
 
 }  // namespace
@@ -67,17 +49,17 @@ class Document : public testing::Test {
 TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
   for (bool scrambled : {true, false}) {
     SCOPED_TRACE(scrambled ? "marked names file" : "plain names file");
-    PutGame(Table(64), true, true, kKey, scrambled);
+    PutGame(TestTable(64), true, true, kKey, scrambled);
     const auto before = Files();
 
     OpenedDocument opened = Open();
-    const UnitDocument& doc = opened.document;
-    EXPECT_TRUE(opened.warnings.empty());
+    const UnitDocument& doc = opened.Document;
+    EXPECT_TRUE(opened.Warnings.empty());
     EXPECT_EQ(doc.UnitFileName, UnitFile());
     EXPECT_EQ(doc.NamesFileName, NamesFile());
     EXPECT_EQ(doc.WeaponNamesFileName, WeaponsFile());
     EXPECT_EQ(doc.Scrambled, scrambled);
-    EXPECT_EQ(doc.Units, Table(64));
+    EXPECT_EQ(doc.Units, TestTable(64));
 
     SaveUnitDocument(doc);
     EXPECT_EQ(Files(), before);
@@ -86,20 +68,20 @@ TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
 
 TEST_F(Document, SavedEditsReadBackWithNamesRenumbered) {
   // Units 0 and 2 point at each other's names; a save writes them in place order.
-  PutGame(Table(3));
-  UnitTable swapped = Table(3);
+  PutGame(TestTable(3));
+  UnitTable swapped = TestTable(3);
   swapped[0].NameIds = {2, 66, 130};
   swapped[2].NameIds = {0, 64, 128};
-  dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(swapped, NameIdRule::Keep));
+  FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(swapped, NameIdRule::Keep));
   OpenedDocument opened = Open();
-  EXPECT_EQ(opened.document.Units[0].Names, Unit(2).Names);
-  opened.document.Units[1].Armor = 4242;
-  opened.document.Units[2].Names[0] = "Renamed";
-  opened.document.Units[2].Weapons[3] = TWeapon{.Pic = 36, .Name = "Last"};
-  SaveUnitDocument(opened.document);
+  EXPECT_EQ(opened.Document.Units[0].Names, TestUnit(2).Names);
+  opened.Document.Units[1].Armor = 4242;
+  opened.Document.Units[2].Names[0] = "Renamed";
+  opened.Document.Units[2].Weapons[3] = TWeapon{.Pic = 36, .Name = "Last"};
+  SaveUnitDocument(opened.Document);
 
-  const UnitDocument back = Open().document;
-  EXPECT_EQ(back.Units[0].Names, Unit(2).Names);
+  const UnitDocument back = Open().Document;
+  EXPECT_EQ(back.Units[0].Names, TestUnit(2).Names);
   EXPECT_EQ(back.Units[1].Armor, 4242);
   EXPECT_EQ(back.Units[2].Names[0], "Renamed");
   EXPECT_EQ(back.Units[2].Weapons[3].Pic, 36);
@@ -113,13 +95,13 @@ TEST_F(Document, SavedEditsReadBackWithNamesRenumbered) {
 // A companion file that is missing or scrambled with another key is left out: the warning names
 // it, the records stay without its texts, and a save neither writes it nor renumbers for it.
 TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
-  using Kind = DocumentWarning::Kind;
+  using Kind = WarningKind;
   struct Case {
-    const char* what;
-    bool names, weapons;
-    const ScrambleKey* namesKey;
-    const ScrambleKey* weaponsKey;
-    std::vector<Kind> warnings;
+    const char* What;
+    bool Names, Weapons;
+    const ScrambleKey* NamesKey;
+    const ScrambleKey* WeaponsKey;
+    std::vector<Kind> Warnings;
   };
   const Case cases[] = {
       {"no names file", false, true, &kKey, &kKey, {Kind::NoNamesFile}},
@@ -130,28 +112,28 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
        {Kind::UnreadableNamesFile, Kind::UnreadableWeaponNamesFile}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     ScratchDir dir;
-    const std::string unitFile = dir.Put("unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep));
+    const std::string unitFile = dir.Put("unit0.dat", EncodeUnitFile(TestTable(3), NameIdRule::Keep));
     // Ids no save would write: they must survive when the names file is not written.
     std::string bytes = ReadFileBytes(unitFile);
     bytes[0x10] = 7;
     WriteFileBytes(unitFile, bytes);
-    if (c.names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(Table(3), true, *c.namesKey));
-    if (c.weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(Table(3), *c.weaponsKey));
+    if (c.Names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(TestTable(3), true, *c.NamesKey));
+    if (c.Weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(TestTable(3), *c.WeaponsKey));
 
     const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kKey);
-    const UnitDocument& doc = opened.document;
-    ASSERT_EQ(opened.warnings.size(), c.warnings.size());
-    for (std::size_t k = 0; k < c.warnings.size(); ++k) EXPECT_EQ(opened.warnings[k].kind, c.warnings[k]);
-    const bool namesRead = c.names && c.namesKey == &kKey;
-    const bool weaponsRead = c.weapons && c.weaponsKey == &kKey;
+    const UnitDocument& doc = opened.Document;
+    ASSERT_EQ(opened.Warnings.size(), c.Warnings.size());
+    for (std::size_t k = 0; k < c.Warnings.size(); ++k) EXPECT_EQ(opened.Warnings[k].Kind, c.Warnings[k]);
+    const bool namesRead = c.Names && c.NamesKey == &kKey;
+    const bool weaponsRead = c.Weapons && c.WeaponsKey == &kKey;
     EXPECT_EQ(doc.HaveNames(), namesRead);
     EXPECT_EQ(doc.HaveWeaponNames(), weaponsRead);
     for (std::size_t i = 0; i < 3; ++i) {
       // Unit 0's first id, 7, names nothing in the file.
-      EXPECT_EQ(doc.Units[i].Names == Unit(i).Names, namesRead && i != 0) << i;
-      EXPECT_EQ(doc.Units[i].Weapons[0].Name == Unit(i).Weapons[0].Name, weaponsRead) << i;
+      EXPECT_EQ(doc.Units[i].Names == TestUnit(i).Names, namesRead && i != 0) << i;
+      EXPECT_EQ(doc.Units[i].Weapons[0].Name == TestUnit(i).Weapons[0].Name, weaponsRead) << i;
       if (!namesRead) {
         EXPECT_EQ(doc.Units[i].Names, (std::array<std::string, 3>{}));
       }
@@ -174,7 +156,7 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
 }
 
 TEST_F(Document, WarningsSayWhichFileIsMissingOrUnreadable) {
-  using Kind = DocumentWarning::Kind;
+  using Kind = WarningKind;
   EXPECT_EQ((DocumentWarning{Kind::NoNamesFile, {}}).Message(), "Can't find units names file (unit000.txt)!");
   EXPECT_EQ((DocumentWarning{Kind::NoWeaponNamesFile, {}}).Message(), "Can't find weapons names file (wc000.dat)!");
   EXPECT_EQ((DocumentWarning{Kind::UnreadableNamesFile, "/g/GER/UNIT000.TXT"}).Message(),
@@ -188,7 +170,7 @@ TEST_F(Document, WarningsSayWhichFileIsMissingOrUnreadable) {
 TEST_F(Document, OpenFailsWholeNamingTheFile) {
   // Fewer bytes than one record: every front end refuses it alike.
   for (std::size_t size : {0u, 1u, 87u}) {
-    dir_.Put("LIB" + S + "unit0.dat", std::string(size, '\x01'));
+    FDir.Put("LIB" + kSep + "unit0.dat", std::string(size, '\x01'));
     try {
       Open();
       ADD_FAILURE() << size;
@@ -199,31 +181,31 @@ TEST_F(Document, OpenFailsWholeNamingTheFile) {
   }
 
   // A names file that cannot be read, a picture number out of range, a missing unit file.
-  PutGame(Table(2));
-  dir_.Put("GER" + S + "UNIT000.TXT", "TPW");
+  PutGame(TestTable(2));
+  FDir.Put("GER" + kSep + "UNIT000.TXT", "TPW");
   EXPECT_THROW(Open(), std::runtime_error);
-  PutGame(Table(2));
+  PutGame(TestTable(2));
   LineList lines{""};
   AddTaggedLine(lines, "300:Gun:0:-:0:-:0:-", 0, 0);
-  dir_.Put("GER" + S + "WC000.DAT", BuildTextContainer(lines, true, kKey));
+  FDir.Put("GER" + kSep + "WC000.DAT", BuildTextContainer(lines, true, kKey));
   EXPECT_THROW(Open(), std::out_of_range);
   try {
-    OpenUnitDocument(dir_.Path("missing.dat"), 0, kKey);
+    OpenUnitDocument(FDir.Path("missing.dat"), 0, kKey);
     ADD_FAILURE();
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(dir_.Path("missing.dat")), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(FDir.Path("missing.dat")), std::string::npos) << e.what();
   }
 }
 
 TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const auto before = Files();
-  UnitDocument doc = Open().document;
+  UnitDocument doc = Open().Document;
   doc.Units[0].Energy = 99;
 
   // More records than name ids can number.
   UnitDocument big = doc;
-  for (std::size_t i = 3; i < 65; ++i) big.Units.Append(Unit(i));
+  for (std::size_t i = 3; i < 65; ++i) big.Units.Append(TestUnit(i));
   EXPECT_THROW(SaveUnitDocument(big), std::length_error);
   EXPECT_EQ(Files(), before);
 
@@ -245,18 +227,18 @@ TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
   }
   EXPECT_EQ(Files(), withDirectory);
   for (const auto& folder : {"LIB", "GER"})
-    for (const auto& e : fs::directory_iterator(dir_.Path(folder)))
+    for (const auto& e : fs::directory_iterator(FDir.Path(folder)))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
-  PutGame(Table(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
-  dir_.Put("LIB" + S + "elsewhere.dat", BuildWeaponNamesFile(Table(3), kKey));
-  fs::create_symlink(NamesFile(), dir_.Path("GER" + S + "link.dat"));
-  fs::create_hard_link(WeaponsFile(), dir_.Path("GER" + S + "hard.dat"));
+  PutGame(TestTable(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
+  FDir.Put("LIB" + kSep + "elsewhere.dat", BuildWeaponNamesFile(TestTable(3), kKey));
+  fs::create_symlink(NamesFile(), FDir.Path("GER" + kSep + "link.dat"));
+  fs::create_hard_link(WeaponsFile(), FDir.Path("GER" + kSep + "hard.dat"));
   const auto before = Files();
-  for (const std::string& path : {NamesFile(), WeaponsFile(), dir_.Path("LIB" + S + "elsewhere.dat"),
-                                  dir_.Path("GER" + S + "link.dat"), dir_.Path("GER" + S + "hard.dat")}) {
+  for (const std::string& path : {NamesFile(), WeaponsFile(), FDir.Path("LIB" + kSep + "elsewhere.dat"),
+                                  FDir.Path("GER" + kSep + "link.dat"), FDir.Path("GER" + kSep + "hard.dat")}) {
     SCOPED_TRACE(path);
     try {
       OpenUnitDocument(path, 0, kKey);
@@ -271,12 +253,12 @@ TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
-  PutGame(Table(3));
-  fs::create_symlink(NamesFile(), dir_.Path("LIB" + S + "names.lnk"));
+  PutGame(TestTable(3));
+  fs::create_symlink(NamesFile(), FDir.Path("LIB" + kSep + "names.lnk"));
   const auto before = Files();
-  const UnitDocument doc = Open().document;
-  for (const std::string& other : {UnitFile(), NamesFile(), dir_.Path("LIB" + S + "names.lnk"),
-                                   dir_.Path("LIB" + S + ".." + S + "GER" + S + "UNIT000.TXT")}) {
+  const UnitDocument doc = Open().Document;
+  for (const std::string& other : {UnitFile(), NamesFile(), FDir.Path("LIB" + kSep + "names.lnk"),
+                                   FDir.Path("LIB" + kSep + ".." + kSep + "GER" + kSep + "UNIT000.TXT")}) {
     SCOPED_TRACE(other);
     UnitDocument twice = doc;
     twice.WeaponNamesFileName = other;
@@ -292,30 +274,30 @@ TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
 }
 
 TEST_F(Document, BytesAfterTheLastRecordAreKeptWithAWarning) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const std::string tail = "0123456789";
-  dir_.Put("LIB" + S + "unit0.dat", EncodeUnitFile(Table(3), NameIdRule::Keep) + tail);
+  FDir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(TestTable(3), NameIdRule::Keep) + tail);
   const OpenedDocument opened = Open();
-  ASSERT_EQ(opened.warnings.size(), 1u);
-  EXPECT_EQ(opened.warnings[0].Message(),
+  ASSERT_EQ(opened.Warnings.size(), 1u);
+  EXPECT_EQ(opened.Warnings[0].Message(),
             "The file " + UnitFile() + " ends with 10 bytes that are not a whole record; they are kept as they are.");
-  UnitDocument doc = opened.document;
+  UnitDocument doc = opened.Document;
   doc.Units[1].Armor = 7;
   SaveUnitDocument(doc);
   const std::string saved = ReadFileBytes(UnitFile());
   EXPECT_EQ(saved.substr(3 * 88), tail);
-  UnitTable expected = Table(3);
+  UnitTable expected = TestTable(3);
   expected[1].Armor = 7;
   EXPECT_EQ(saved.substr(0, 3 * 88), EncodeUnitFile(expected));
 }
 
 TEST_F(Document, AFileOfMoreRecordsThanASaveWritesOpensWithAWarning) {
   // A text file that is no unit file: noise in 217 records and a tail.
-  dir_.Put("LIB" + S + "unit0.dat", std::string(217 * 88 + 40, 'a'));
+  FDir.Put("LIB" + kSep + "unit0.dat", std::string(217 * 88 + 40, 'a'));
   const OpenedDocument opened = Open();
-  EXPECT_EQ(opened.document.Units.Count(), 217u);
+  EXPECT_EQ(opened.Document.Units.Count(), 217u);
   std::vector<std::string> messages;
-  for (const DocumentWarning& w : opened.warnings) messages.push_back(w.Message());
+  for (const DocumentWarning& w : opened.Warnings) messages.push_back(w.Message());
   ASSERT_GE(messages.size(), 2u);
   EXPECT_EQ(messages[0], "The file " + UnitFile() +
                              " ends with 40 bytes that are not a whole record; they are kept as they are.");
@@ -325,41 +307,41 @@ TEST_F(Document, AFileOfMoreRecordsThanASaveWritesOpensWithAWarning) {
 }
 
 TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
-  PutGame(Table(3));
-  dir_.Put("LIB" + S + "unit0.dat.bak", "older backup");
+  PutGame(TestTable(3));
+  FDir.Put("LIB" + kSep + "unit0.dat.bak", "older backup");
   const auto original = Files();
-  UnitDocument doc = Open().document;
+  UnitDocument doc = Open().Document;
   SaveRun run;
   doc.Units[0].Armor = 1;
   const SaveReport first = SaveUnitDocument(doc, run);
-  EXPECT_EQ(first.backups, (std::vector<std::string>{UnitFile() + ".bak", NamesFile() + ".bak", WeaponsFile() + ".bak"}));
-  EXPECT_TRUE(first.warnings.empty());
+  EXPECT_EQ(first.Backups, (std::vector<std::string>{UnitFile() + ".bak", NamesFile() + ".bak", WeaponsFile() + ".bak"}));
+  EXPECT_TRUE(first.Warnings.empty());
   for (const std::string& file : {UnitFile(), NamesFile(), WeaponsFile()})
     EXPECT_EQ(ReadFileBytes(file + ".bak"), original.at(file)) << file;
 
   // Later saves of the run leave the backups as the run found the files.
   doc.Units[0].Armor = 2;
-  EXPECT_TRUE(SaveUnitDocument(doc, run).backups.empty());
+  EXPECT_TRUE(SaveUnitDocument(doc, run).Backups.empty());
   EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), original.at(UnitFile()));
   const std::string second = ReadFileBytes(UnitFile());
 
   // A new run backs up what it finds; a run without backups writes none.
   SaveRun next;
   doc.Units[0].Armor = 3;
-  EXPECT_EQ(SaveUnitDocument(doc, next).backups.size(), 3u);
+  EXPECT_EQ(SaveUnitDocument(doc, next).Backups.size(), 3u);
   EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), second);
   SaveRun none(false);
   doc.Units[0].Armor = 4;
-  EXPECT_TRUE(SaveUnitDocument(doc, none).backups.empty());
+  EXPECT_TRUE(SaveUnitDocument(doc, none).Backups.empty());
   EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), second);
 }
 
 TEST_F(Document, ABackupItsFolderCannotTakeIsLeftOutAndSaidOnce) {
-  PutGame(Table(3));
+  PutGame(TestTable(3));
   const auto original = Files();
-  UnitDocument doc = Open().document;
+  UnitDocument doc = Open().Document;
   SaveRun run;
-  const std::string ger = S + "GER" + S;
+  const std::string ger = kSep + "GER" + kSep;
   SetFileFaultHook([&](FileOp op, const std::string& path) {
     return op == FileOp::Create && path.find(ger) != std::string::npos && path.find(".~ue-new.") != std::string::npos
                ? EACCES
@@ -370,12 +352,12 @@ TEST_F(Document, ABackupItsFolderCannotTakeIsLeftOutAndSaidOnce) {
   doc.Units[0].Armor = 2;
   const SaveReport second = SaveUnitDocument(doc, run);
   SetFileFaultHook({});
-  EXPECT_EQ(first.backups, std::vector<std::string>{UnitFile() + ".bak"});
-  ASSERT_EQ(first.warnings.size(), 2u);
-  EXPECT_EQ(first.warnings[0], "No backup was made of " + NamesFile() + " (Cannot create file " + NamesFile() +
+  EXPECT_EQ(first.Backups, std::vector<std::string>{UnitFile() + ".bak"});
+  ASSERT_EQ(first.Warnings.size(), 2u);
+  EXPECT_EQ(first.Warnings[0], "No backup was made of " + NamesFile() + " (Cannot create file " + NamesFile() +
                                    ".bak: Permission denied); the file was saved.");
-  EXPECT_TRUE(second.warnings.empty());
+  EXPECT_TRUE(second.Warnings.empty());
   EXPECT_FALSE(fs::exists(NamesFile() + ".bak"));
   EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), original.at(UnitFile()));
-  EXPECT_EQ(Open().document.Units[0].Armor, 2);
+  EXPECT_EQ(Open().Document.Units[0].Armor, 2);
 }

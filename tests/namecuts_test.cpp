@@ -13,7 +13,7 @@
 namespace {
 
 struct Names {
-  std::string first, second, shortName;
+  std::string First, Second, ShortName;
 };
 
 // A unit file with its unit-names file beside it.
@@ -23,7 +23,7 @@ OpenedDocument OpenGame(const ScratchDir& dir, const std::vector<Names>& names, 
     TMemUnit u;
     u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
                  static_cast<std::uint16_t>(i + 128)};
-    u.Names = {names[i].first, names[i].second, names[i].shortName};
+    u.Names = {names[i].First, names[i].Second, names[i].ShortName};
     table.Append(u);
   }
   dir.Put("unit0.dat", EncodeUnitFile(table, NameIdRule::Keep));
@@ -51,21 +51,21 @@ TEST(NameCuts, ListWhatASaveCutsAndTheCutDocumentReadsBackFromTheSavedFiles) {
                                             {sixteen + "Q", "short", "W\xE4lke"},          // first and short cut
                                             {"", sixteen + "\xFC\xFC\xFC", "ABCDE"},       // second and short cut
                                         });
-  UnitDocument& doc = opened.document;
+  UnitDocument& doc = opened.Document;
   ASSERT_TRUE(doc.HaveNames());
 
   const std::vector<NameCut> cuts = NameCuts(doc);
   struct Expected {
-    std::size_t unit, name;
-    std::string kept;
+    std::size_t Unit, Name;
+    std::string Kept;
   };
   const Expected expected[] = {{1, 0, sixteen}, {1, 2, "W\xE4lk"}, {2, 1, sixteen}, {2, 2, "ABCD"}};
   ASSERT_EQ(cuts.size(), std::size(expected));
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(cuts[i].unit, expected[i].unit);
-    EXPECT_EQ(cuts[i].name, expected[i].name);
-    EXPECT_EQ(cuts[i].kept, expected[i].kept);
+    EXPECT_EQ(cuts[i].Unit, expected[i].Unit);
+    EXPECT_EQ(cuts[i].Name, expected[i].Name);
+    EXPECT_EQ(cuts[i].Kept, expected[i].Kept);
   }
   EXPECT_STREQ(NameCutTitle(0), "first name");
   EXPECT_STREQ(NameCutTitle(2), "short name");
@@ -74,15 +74,15 @@ TEST(NameCuts, ListWhatASaveCutsAndTheCutDocumentReadsBackFromTheSavedFiles) {
   EXPECT_EQ(CutNames(doc).size(), cuts.size());
   EXPECT_TRUE(NameCuts(doc).empty());
   const OpenedDocument reread = OpenUnitDocument(doc.UnitFileName, 0, kDefaultScrambleKey);
-  for (std::size_t i = 0; i < doc.Units.Count(); ++i) EXPECT_EQ(reread.document.Units[i].Names, doc.Units[i].Names);
+  for (std::size_t i = 0; i < doc.Units.Count(); ++i) EXPECT_EQ(reread.Document.Units[i].Names, doc.Units[i].Names);
 }
 
 // Without the unit-names file a save writes no names, so it cuts none.
 TEST(NameCuts, NoneWithoutTheUnitNamesFile) {
   ScratchDir dir;
   OpenedDocument opened = OpenGame(dir, {{"x", "y", "z"}}, false);
-  opened.document.Units[0].Names[0] = std::string(40, 'L');
-  EXPECT_TRUE(NameCuts(opened.document).empty());
-  EXPECT_TRUE(CutNames(opened.document).empty());
-  EXPECT_EQ(opened.document.Units[0].Names[0].size(), 40u);
+  opened.Document.Units[0].Names[0] = std::string(40, 'L');
+  EXPECT_TRUE(NameCuts(opened.Document).empty());
+  EXPECT_TRUE(CutNames(opened.Document).empty());
+  EXPECT_EQ(opened.Document.Units[0].Names[0].size(), 40u);
 }

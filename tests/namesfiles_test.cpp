@@ -12,7 +12,6 @@
 namespace {
 
 const ScrambleKey kKey = {'Z', 'Y', 'X', 'W', 'V', 'U', 'T', 'S', 'R', 'Q', 'P', 'O', 'N', 'M'};
-const std::string S(1, kPathSeparator);
 
 UnitTable TableOf(std::size_t count) {
   UnitTable table;
@@ -31,9 +30,9 @@ std::string Plain(const LineList& lines) { return BuildTextContainer(lines, fals
 // The unit file sits in LIB; its text files beside it.
 class NamesFiles : public testing::Test {
  protected:
-  std::string UnitFile() const { return dir_.Root() + "LIB" + S + "UNIT.DAT"; }
-  std::string PutNames(const std::string& bytes) const { return dir_.Put("LIB" + S + "UNIT000.TXT", bytes); }
-  std::string PutWeapons(const std::string& bytes) const { return dir_.Put("LIB" + S + "WC000.DAT", bytes); }
+  std::string UnitFile() const { return FDir.Root() + "LIB" + kSep + "UNIT.DAT"; }
+  std::string PutNames(const std::string& bytes) const { return FDir.Put("LIB" + kSep + "UNIT000.TXT", bytes); }
+  std::string PutWeapons(const std::string& bytes) const { return FDir.Put("LIB" + kSep + "WC000.DAT", bytes); }
   NamesFileInfo ReadNames(UnitTable& table, const ScrambleKey& key = kKey) const {
     return ReadUnitNamesFile(UnitFile(), 0, key, table);
   }
@@ -47,10 +46,10 @@ class NamesFiles : public testing::Test {
       AddTaggedLine(lines, weaponLines[i], static_cast<std::uint16_t>(i), 0);
     PutWeapons(Marked(lines));
     UnitTable table = TableOf(count);
-    EXPECT_EQ(ReadWeapons(table).status, NamesFileStatus::Read);
+    EXPECT_EQ(ReadWeapons(table).Status, NamesFileStatus::Read);
     return table;
   }
-  ScratchDir dir_;
+  ScratchDir FDir;
 };
 
 TEST_F(NamesFiles, MarkedUnitNamesAreReadAndWrittenBackMarked) {
@@ -58,11 +57,11 @@ TEST_F(NamesFiles, MarkedUnitNamesAreReadAndWrittenBackMarked) {
       PutNames(Marked({"", "#0000:0016{Scout Walker}", "#0064:0016{Scout Walker II}", "#0128:0004{SCW}"}));
   UnitTable table = TableOf(1);
   const NamesFileInfo info = ReadNames(table);
-  EXPECT_EQ(info.status, NamesFileStatus::Read);
-  EXPECT_EQ(info.path, path);
-  EXPECT_TRUE(info.marker);
+  EXPECT_EQ(info.Status, NamesFileStatus::Read);
+  EXPECT_EQ(info.Path, path);
+  EXPECT_TRUE(info.Marker);
   EXPECT_EQ(table[0].Names, (std::array<std::string, 3>{"Scout Walker", "Scout Walker II", "SCW"}));
-  EXPECT_EQ(BuildUnitNamesFile(table, info.marker, kKey),
+  EXPECT_EQ(BuildUnitNamesFile(table, info.Marker, kKey),
             Marked({"", "#0000:0016{Scout Walker}", "#0064:0016{Scout Walker II}", "#0128:0004{SCW}"}));
 }
 
@@ -70,9 +69,9 @@ TEST_F(NamesFiles, PlainUnitNamesStayPlainAndUmlautsGoBackAsTheyCame) {
   PutNames(Plain({"", "#0000:0016{Fl\x81gel}", "#0064:0016{K\xE4" "fer}", "#0128:0004{\xE1\xDF}"}));
   UnitTable table = TableOf(1);
   const NamesFileInfo info = ReadNames(table);
-  EXPECT_FALSE(info.marker);
+  EXPECT_FALSE(info.Marker);
   EXPECT_EQ(table[0].Names, (std::array<std::string, 3>{"Fl\xFCgel", "K\x84" "fer", "\xE1\xDF"}));
-  EXPECT_EQ(BuildUnitNamesFile(table, info.marker, kKey),
+  EXPECT_EQ(BuildUnitNamesFile(table, info.Marker, kKey),
             Plain({"", "#0000:0016{Fl\x81gel}", "#0064:0016{K\xE4" "fer}", "#0128:0004{\xE1\xDF}"}));
 }
 
@@ -81,7 +80,7 @@ TEST_F(NamesFiles, NamesAreLookedUpByTheirIdsAndRenumberedOnWriting) {
                    "#0005:0016{Later}"}));
   UnitTable table = TableOf(3);
   table[2].NameIds = {5, 70, 200};
-  ASSERT_EQ(ReadNames(table).status, NamesFileStatus::Read);
+  ASSERT_EQ(ReadNames(table).Status, NamesFileStatus::Read);
   EXPECT_EQ(table[2].Names, (std::array<std::string, 3>{"First", "Second", "Shrt"}));
   EXPECT_EQ(table[0].Names, (std::array<std::string, 3>{"", "", ""}));
   EXPECT_EQ(table[2].NameIds, (std::array<std::uint16_t, 3>{5, 70, 200}));
@@ -118,11 +117,11 @@ TEST_F(NamesFiles, SixtyFourUnitTypesGiveOneHundredNinetyThreeAndSixtyFiveLines)
   EXPECT_THROW(UnitNamesLines(TableOf(65)), std::length_error);
 }
 
-using Pics = std::array<std::uint8_t, 4>;
+using PicSet = std::array<std::uint8_t, 4>;
 using WeaponNames = std::array<std::string, 4>;
 
-Pics PicsOf(const TMemUnit& unit) {
-  Pics pics;
+PicSet PicsOf(const TMemUnit& unit) {
+  PicSet pics;
   for (std::size_t w = 0; w < 4; ++w) pics[w] = unit.Weapons[w].Pic;
   return pics;
 }
@@ -134,10 +133,10 @@ WeaponNames WeaponNamesOf(const TMemUnit& unit) {
 
 TEST_F(NamesFiles, WeaponLinesGivePicturesAndNames) {
   struct Case {
-    std::string line;
-    Pics pics;
-    WeaponNames names;
-    std::string written;
+    std::string Line;
+    PicSet Pics;
+    WeaponNames Names;
+    std::string Written;
   };
   const std::vector<Case> cases = {
       {"5:Autocannon:100:-:100:-:100:-", {6, 0, 0, 0}, {"Autocannon", "", "", ""}, "5:Autocannon:100:-:100:-:100:-"},
@@ -148,16 +147,16 @@ TEST_F(NamesFiles, WeaponLinesGivePicturesAndNames) {
       {"", {1, 1, 1, 1}, {"", "", "", ""}, "0:-:0:-:0:-:0:-"},
   };
   std::vector<std::string> lines;
-  for (const Case& c : cases) lines.push_back(c.line);
+  for (const Case& c : cases) lines.push_back(c.Line);
   UnitTable table = WeaponsFromLines(lines, cases.size() + 1);
   const LineList written = WeaponNamesLines(table);
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(PicsOf(table[i]), cases[i].pics) << cases[i].line;
-    EXPECT_EQ(WeaponNamesOf(table[i]), cases[i].names) << cases[i].line;
-    EXPECT_EQ(FindTaggedText(static_cast<std::uint16_t>(i), written), cases[i].written) << cases[i].line;
+    EXPECT_EQ(PicsOf(table[i]), cases[i].Pics) << cases[i].Line;
+    EXPECT_EQ(WeaponNamesOf(table[i]), cases[i].Names) << cases[i].Line;
+    EXPECT_EQ(FindTaggedText(static_cast<std::uint16_t>(i), written), cases[i].Written) << cases[i].Line;
   }
   // A unit type without a line: picture 0 and no name for all four weapons.
-  EXPECT_EQ(PicsOf(table[cases.size()]), (Pics{1, 1, 1, 1}));
+  EXPECT_EQ(PicsOf(table[cases.size()]), (PicSet{1, 1, 1, 1}));
   EXPECT_EQ(WeaponNamesOf(table[cases.size()]), (WeaponNames{"", "", "", ""}));
 }
 
@@ -203,8 +202,8 @@ TEST_F(NamesFiles, TinyWeaponFilesHoldNoLines) {
   for (const char* bytes : {"", "TPW", "TPWM"}) {
     PutWeapons(bytes);
     UnitTable table = TableOf(2);
-    EXPECT_EQ(ReadWeapons(table).status, NamesFileStatus::Read) << bytes;
-    EXPECT_EQ(PicsOf(table[1]), (Pics{1, 1, 1, 1})) << bytes;
+    EXPECT_EQ(ReadWeapons(table).Status, NamesFileStatus::Read) << bytes;
+    EXPECT_EQ(PicsOf(table[1]), (PicSet{1, 1, 1, 1})) << bytes;
   }
 }
 
@@ -222,16 +221,16 @@ TEST_F(NamesFiles, MissingFilesAreReportedAndLeaveTheTable) {
   table[0].Weapons[0].Pic = 9;
   const UnitTable before = table;
   for (const NamesFileInfo& info : {ReadNames(table), ReadWeapons(table)}) {
-    EXPECT_EQ(info.status, NamesFileStatus::NotFound);
-    EXPECT_EQ(info.path, "");
+    EXPECT_EQ(info.Status, NamesFileStatus::NotFound);
+    EXPECT_EQ(info.Path, "");
   }
   EXPECT_EQ(table, before);
 
   // The language version picks the directory beside LIB.
-  const std::string path = dir_.Put("GER" + S + "unit000.txt", Marked({"", "#0000:0016{Ger}"}));
-  EXPECT_EQ(ReadUnitNamesFile(UnitFile(), 1, kKey, table).status, NamesFileStatus::NotFound);
+  const std::string path = FDir.Put("GER" + kSep + "unit000.txt", Marked({"", "#0000:0016{Ger}"}));
+  EXPECT_EQ(ReadUnitNamesFile(UnitFile(), 1, kKey, table).Status, NamesFileStatus::NotFound);
   const NamesFileInfo info = ReadUnitNamesFile(UnitFile(), 0, kKey, table);
-  EXPECT_EQ(info.path, path);
+  EXPECT_EQ(info.Path, path);
   EXPECT_EQ(table[0].Names[0], "Ger");
 }
 
@@ -246,19 +245,19 @@ TEST_F(NamesFiles, FilesWithTextButNoTaggedLineAreUnreadable) {
   const UnitTable before = table;
 
   NamesFileInfo info = ReadNames(table);
-  EXPECT_EQ(info.status, NamesFileStatus::Unreadable);
-  EXPECT_EQ(info.path, names);
+  EXPECT_EQ(info.Status, NamesFileStatus::Unreadable);
+  EXPECT_EQ(info.Path, names);
   info = ReadWeapons(table);
-  EXPECT_EQ(info.status, NamesFileStatus::Unreadable);
-  EXPECT_EQ(info.path, weapons);
+  EXPECT_EQ(info.Status, NamesFileStatus::Unreadable);
+  EXPECT_EQ(info.Path, weapons);
   EXPECT_EQ(table, before);
 
   // A plain weapon-names file is unscrambled all the same and turns into noise.
   PutWeapons(Plain({"", "#0000:0000{5:Autocannon:100:-:100:-:100:-}"}));
-  EXPECT_EQ(ReadWeapons(table).status, NamesFileStatus::Unreadable);
+  EXPECT_EQ(ReadWeapons(table).Status, NamesFileStatus::Unreadable);
   // Lines of five-digit numbers alone are no tagged lines either.
   PutNames(Plain({"", "#12345:0016{Tank}"}));
-  EXPECT_EQ(ReadNames(table).status, NamesFileStatus::Unreadable);
+  EXPECT_EQ(ReadNames(table).Status, NamesFileStatus::Unreadable);
   EXPECT_EQ(table, before);
 }
 
@@ -267,11 +266,11 @@ TEST_F(NamesFiles, EmptyFilesAndStrayLinesAreStillRead) {
   table[0].Names[0] = "Old";
   for (const std::string& bytes : {std::string("TPWM"), Marked({"", "", ""}), Plain({"\r\n"})}) {
     PutNames(bytes);
-    EXPECT_EQ(ReadNames(table).status, NamesFileStatus::Read);
+    EXPECT_EQ(ReadNames(table).Status, NamesFileStatus::Read);
     EXPECT_EQ(table[0].Names[0], "");
   }
   PutNames(Plain({"; names", "#0000:0016{Tank}", "junk"}));
-  EXPECT_EQ(ReadNames(table).status, NamesFileStatus::Read);
+  EXPECT_EQ(ReadNames(table).Status, NamesFileStatus::Read);
   EXPECT_EQ(table[0].Names[0], "Tank");
 }
 
@@ -328,7 +327,7 @@ TEST_F(NamesFiles, WrittenFilesReadBackAsTheyWereWritten) {
   for (std::size_t i = 0; i < 16; ++i) allBytes[i].Names[0] = bytes.substr(i * 16, 16);
   tables.push_back(allBytes);
 
-  dir_.MakeDir("LIB");
+  FDir.MakeDir("LIB");
   std::mt19937 rng(2024);
   for (int round = 0; round < 30; ++round) {
     UnitTable table = TableOf(rng() % 64 + 1);
@@ -346,22 +345,22 @@ TEST_F(NamesFiles, WrittenFilesReadBackAsTheyWereWritten) {
   for (std::size_t t = 0; t < tables.size(); ++t) {
     const UnitTable& table = tables[t];
     const bool scrambled = t % 2 == 0;
-    WriteUnitNamesFile(dir_.Root() + "LIB" + S + "UNIT000.TXT", table, scrambled, kKey);
-    WriteWeaponNamesFile(dir_.Root() + "LIB" + S + "WC000.DAT", table, kKey);
+    WriteUnitNamesFile(FDir.Root() + "LIB" + kSep + "UNIT000.TXT", table, scrambled, kKey);
+    WriteWeaponNamesFile(FDir.Root() + "LIB" + kSep + "WC000.DAT", table, kKey);
 
     UnitTable read = TableOf(table.Count());
     const NamesFileInfo names = ReadNames(read);
-    ASSERT_EQ(names.status, NamesFileStatus::Read);
-    EXPECT_EQ(names.marker, scrambled);
-    ASSERT_EQ(ReadWeapons(read).status, NamesFileStatus::Read);
+    ASSERT_EQ(names.Status, NamesFileStatus::Read);
+    EXPECT_EQ(names.Marker, scrambled);
+    ASSERT_EQ(ReadWeapons(read).Status, NamesFileStatus::Read);
     for (std::size_t i = 0; i < table.Count(); ++i) {
       ASSERT_EQ(read[i].Names, table[i].Names) << "table " << t << ", unit " << i;
       ASSERT_EQ(PicsOf(read[i]), PicsOf(table[i])) << "table " << t << ", unit " << i;
       ASSERT_EQ(WeaponNamesOf(read[i]), WeaponNamesOf(table[i])) << "table " << t << ", unit " << i;
     }
     // Reading and writing again gives the same bytes.
-    EXPECT_EQ(BuildUnitNamesFile(read, names.marker, kKey), ReadWholeFile(names.path));
-    EXPECT_EQ(BuildWeaponNamesFile(read, kKey), ReadWholeFile(dir_.Root() + "LIB" + S + "WC000.DAT"));
+    EXPECT_EQ(BuildUnitNamesFile(read, names.Marker, kKey), ReadWholeFile(names.Path));
+    EXPECT_EQ(BuildWeaponNamesFile(read, kKey), ReadWholeFile(FDir.Root() + "LIB" + kSep + "WC000.DAT"));
   }
 }
 

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string S(1, kPathSeparator);
 using Rule = std::function<int(FileOp, const std::string&)>;
 
 // Fails the n-th step of the file layer (counting from 1; 0 fails none) with EIO; a standing
@@ -30,10 +29,10 @@ class FaultPlan {
     SetFileFaultHook([this, failAt, standing](FileOp op, const std::string& path) {
       if (standing)
         if (const int err = standing(op, path); err != 0) return err;
-      if (++steps_ != failAt) return 0;
-      failed_ = true;
-      failedOp_ = op;
-      failedPath_ = path;
+      if (++FSteps != failAt) return 0;
+      FFailed = true;
+      FFailedOp = op;
+      FFailedPath = path;
       return EIO;
     });
   }
@@ -41,29 +40,25 @@ class FaultPlan {
   FaultPlan(const FaultPlan&) = delete;
   FaultPlan& operator=(const FaultPlan&) = delete;
 
-  bool Failed() const { return failed_; }
-  FileOp FailedOp() const { return failedOp_; }
-  const std::string& FailedPath() const { return failedPath_; }
+  bool Failed() const { return FFailed; }
+  FileOp FailedOp() const { return FFailedOp; }
+  const std::string& FailedPath() const { return FFailedPath; }
 
  private:
-  int steps_ = 0;
-  bool failed_ = false;
-  FileOp failedOp_ = FileOp::Create;
-  std::string failedPath_;
+  int FSteps = 0;
+  bool FFailed = false;
+  FileOp FFailedOp = FileOp::Create;
+  std::string FFailedPath;
 };
 
-TMemUnit Unit(std::size_t i, const std::string& tag) {
-  TMemUnit u;
-  u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
-  u.Names = {tag + " walker " + std::to_string(i), "W\xE4lzer " + std::to_string(i), tag.substr(0, 2)};
-  u.Armor = static_cast<std::uint16_t>(tag.size() * 100 + i);
-  u.Weapons[1] = TWeapon{.Power = 9, .Pic = 3, .Name = tag + " gun"};
-  return u;
-}
-
-UnitTable Table(const std::string& tag) {
-  UnitTable table;
-  for (std::size_t i = 0; i < 12; ++i) table.Append(Unit(i, tag));
+// The test units, changed by `tag` in every file of the game.
+UnitTable Tagged(const std::string& tag) {
+  UnitTable table = TestTable(12);
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    table[i].Names[0] = tag + " walker " + std::to_string(i);
+    table[i].Armor = static_cast<std::uint16_t>(tag.size() * 100 + i);
+    table[i].Weapons[1] = TWeapon{.Power = 9, .Pic = 3, .Name = tag + " gun"};
+  }
   return table;
 }
 
@@ -73,33 +68,33 @@ const ScrambleKey kKey = kDefaultScrambleKey;
 class SaveFaults : public testing::Test {
  protected:
   struct Game {
-    ScratchDir dir;
-    UnitDocument doc;
-    std::map<std::string, std::string> before;  // target -> bytes
-    std::map<std::string, std::string> after;
+    ScratchDir Dir;
+    UnitDocument Doc;
+    std::map<std::string, std::string> Before;  // target -> bytes
+    std::map<std::string, std::string> After;
     // With backups: NAME.bak -> its bytes before (none when absent) and after the save.
-    std::map<std::string, std::pair<std::optional<std::string>, std::string>> backups;
+    std::map<std::string, std::pair<std::optional<std::string>, std::string>> Backups;
   };
 
   static void PutGame(const Game& game) {
-    const UnitTable old = Table("old");
-    game.dir.Put("LIB" + S + "unit0.dat", EncodeUnitFile(old));
-    game.dir.Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(old, true, kKey));
-    game.dir.Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
+    const UnitTable old = Tagged("old");
+    game.Dir.Put("LIB" + kSep + "unit0.dat", EncodeUnitFile(old));
+    game.Dir.Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(old, true, kKey));
+    game.Dir.Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
   }
 
   // With backups, the unit file has an older backup that the save replaces; the others have none.
   static std::unique_ptr<Game> MakeGame(bool backups = false) {
     auto game = std::make_unique<Game>();
     PutGame(*game);
-    game->doc = OpenUnitDocument(game->dir.Path("LIB" + S + "unit0.dat"), 0, kKey).document;
-    for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->before[path] = ReadFileBytes(path);
-    game->doc.Units = Table("newer");
-    for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->after[path] = bytes;
+    game->Doc = OpenUnitDocument(game->Dir.Path("LIB" + kSep + "unit0.dat"), 0, kKey).Document;
+    for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->Before[path] = ReadFileBytes(path);
+    game->Doc.Units = Tagged("newer");
+    for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->After[path] = bytes;
     if (backups) {
-      game->dir.Put("LIB" + S + "unit0.dat.bak", "an older backup");
-      for (const auto& [path, bytes] : game->before)
-        game->backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
+      game->Dir.Put("LIB" + kSep + "unit0.dat.bak", "an older backup");
+      for (const auto& [path, bytes] : game->Before)
+        game->Backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
     }
     return game;
   }
@@ -112,7 +107,7 @@ class SaveFaults : public testing::Test {
   // Names of the files the save left beside the targets, by the kind of name.
   static std::vector<std::string> Leftovers(const Game& game, const std::string& tag) {
     std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(game.dir.Dir()))
+    for (const auto& entry : fs::recursive_directory_iterator(game.Dir.Dir()))
       if (entry.path().filename().string().starts_with(tag)) found.push_back(entry.path().string());
     return found;
   }
@@ -121,12 +116,12 @@ class SaveFaults : public testing::Test {
   // A backup that its folder could not take counts as new when it is absent.
   static std::string Side(const Game& game, const std::vector<std::string>& backupsNotMade = {}) {
     bool allOld = true, allNew = true;
-    for (const auto& [path, bytes] : game.before) {
+    for (const auto& [path, bytes] : game.Before) {
       const std::string now = ReadFileBytes(path);
       allOld = allOld && now == bytes;
-      allNew = allNew && now == game.after.at(path);
+      allNew = allNew && now == game.After.at(path);
     }
-    for (const auto& [bak, sides] : game.backups) {
+    for (const auto& [bak, sides] : game.Backups) {
       const std::optional<std::string> now = ReadIfThere(bak);
       const bool leftOut = std::find(backupsNotMade.begin(), backupsNotMade.end(), bak) != backupsNotMade.end();
       allOld = allOld && now == sides.first;
@@ -139,7 +134,7 @@ class SaveFaults : public testing::Test {
   static bool SaveFailingAt(int n, const Rule& standing, bool backups) {
     SCOPED_TRACE("failing step " + std::to_string(n));
     auto game = MakeGame(backups);
-    const UnitTable units = game->doc.Units;
+    const UnitTable units = game->Doc.Units;
     std::string error;
     bool failed = false;
     FileOp op{};
@@ -149,11 +144,11 @@ class SaveFaults : public testing::Test {
     {
       FaultPlan plan(n, standing);
       try {
-        const SaveReport report = SaveUnitDocument(game->doc, run);
-        for (const auto& [bak, sides] : game->backups)
-          if (std::find(report.backups.begin(), report.backups.end(), bak) == report.backups.end())
+        const SaveReport report = SaveUnitDocument(game->Doc, run);
+        for (const auto& [bak, sides] : game->Backups)
+          if (std::find(report.Backups.begin(), report.Backups.end(), bak) == report.Backups.end())
             notMade.push_back(bak);
-        EXPECT_EQ(report.warnings.size(), notMade.size());
+        EXPECT_EQ(report.Warnings.size(), notMade.size());
       } catch (const std::exception& e) {
         error = e.what();
       }
@@ -162,14 +157,14 @@ class SaveFaults : public testing::Test {
       failedPath = plan.FailedPath();
     }
     SCOPED_TRACE(failed ? std::string(FileOpName(op)) + " " + failedPath : "no step failed");
-    EXPECT_EQ(game->doc.Units, units);
+    EXPECT_EQ(game->Doc.Units, units);
     EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
     const std::string side = Side(*game);
     if (!error.empty()) {
       EXPECT_EQ(side, "old") << error;
       // The error names the target whose step failed.
       bool named = false;
-      for (const auto& [path, bytes] : game->before)
+      for (const auto& [path, bytes] : game->Before)
         named = named || (error.find(path) != std::string::npos &&
                           failedPath.find(path.substr(DirectoryPart(path).size())) != std::string::npos &&
                           DirectoryPart(failedPath) == DirectoryPart(path));
@@ -180,7 +175,7 @@ class SaveFaults : public testing::Test {
       if (!Leftovers(*game, ".~ue-aside.").empty()) {
         // Only a failed clean-up after a complete save leaves kept files; the next save removes them.
         EXPECT_TRUE(failed && op == FileOp::Remove);
-        EXPECT_TRUE(SaveUnitDocument(game->doc, run).backups.empty());  // once a run
+        EXPECT_TRUE(SaveUnitDocument(game->Doc, run).Backups.empty());  // once a run
         EXPECT_EQ(Leftovers(*game, ".~ue-aside."), std::vector<std::string>());
         EXPECT_EQ(Side(*game, notMade), "new");
       }
@@ -209,7 +204,7 @@ TEST_F(SaveFaults, EveryStepOfASaveInPlace) {
 // LIB takes new files, GER does not: renames and writes in place in one save.
 TEST_F(SaveFaults, EveryStepOfASaveOverOneWritableAndOneClosedFolder) {
   Walk([](FileOp op, const std::string& path) {
-    return op == FileOp::Create && IsNewFile(path) && path.find(S + "GER" + S) != std::string::npos ? EACCES : 0;
+    return op == FileOp::Create && IsNewFile(path) && path.find(kSep + "GER" + kSep) != std::string::npos ? EACCES : 0;
   });
 }
 
@@ -225,7 +220,7 @@ TEST_F(SaveFaults, EveryStepOfASaveWithBackups) { Walk({}, true); }
 TEST_F(SaveFaults, EveryStepOfASaveWithBackupsOverAClosedFolder) {
   Walk(
       [](FileOp op, const std::string& path) {
-        return op == FileOp::Create && IsNewFile(path) && path.find(S + "GER" + S) != std::string::npos ? EACCES : 0;
+        return op == FileOp::Create && IsNewFile(path) && path.find(kSep + "GER" + kSep) != std::string::npos ? EACCES : 0;
       },
       true);
 }
@@ -239,7 +234,7 @@ TEST_F(SaveFaults, EveryStepOfASaveWithBackupsInPlace) {
 // When putting back fails too, the previous file is not lost: it stays under its kept name.
 TEST_F(SaveFaults, APutBackThatFailsKeepsThePreviousFile) {
   auto game = MakeGame();
-  const std::string unitFile = game->doc.UnitFileName;
+  const std::string unitFile = game->Doc.UnitFileName;
   int renames = 0;
   SetFileFaultHook([&](FileOp op, const std::string&) {
     if (op != FileOp::Rename) return 0;
@@ -248,32 +243,32 @@ TEST_F(SaveFaults, APutBackThatFailsKeepsThePreviousFile) {
   });
   std::string error;
   try {
-    SaveUnitDocument(game->doc);
+    SaveUnitDocument(game->Doc);
   } catch (const std::exception& e) {
     error = e.what();
   }
   SetFileFaultHook({});
-  EXPECT_NE(error.find("Cannot replace file " + game->doc.NamesFileName), std::string::npos) << error;
+  EXPECT_NE(error.find("Cannot replace file " + game->Doc.NamesFileName), std::string::npos) << error;
   EXPECT_NE(error.find(unitFile + " could not be put back, its previous content is kept as "), std::string::npos)
       << error;
   const auto kept = Leftovers(*game, ".~ue-aside.unit0.dat.");
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(ReadFileBytes(kept[0]), game->before.at(unitFile));
-  EXPECT_EQ(ReadFileBytes(game->doc.NamesFileName), game->before.at(game->doc.NamesFileName));
+  EXPECT_EQ(ReadFileBytes(kept[0]), game->Before.at(unitFile));
+  EXPECT_EQ(ReadFileBytes(game->Doc.NamesFileName), game->Before.at(game->Doc.NamesFileName));
   EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
 }
 
 // Clean-up removes only names of its own pattern, for the file being saved.
 TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
   auto game = MakeGame();
-  const std::string lib = game->dir.Path("LIB" + S);
+  const std::string lib = game->Dir.Path("LIB" + kSep);
   const std::vector<std::string> own = {".~ue-aside.unit0.dat.0123456789ab", ".~ue-new.unit0.dat.00000000000f"};
   const std::vector<std::string> users = {".~ue-aside.unit0.dat.0123456789AB", ".~ue-aside.unit0.dat.0123456789a",
                                           ".~ue-aside.unit1.dat.0123456789ab", ".~ue-new.unit0.dat.0123456789abc",
                                           "unit0.dat.0123456789ab",            ".~ue-aside.unit0.dat.0123456789ab.bak"};
   for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
   for (const auto& name : users) WriteFileBytes(lib + name, "user");
-  SaveUnitDocument(game->doc);
+  SaveUnitDocument(game->Doc);
   for (const auto& name : own) EXPECT_FALSE(fs::exists(lib + name)) << name;
   for (const auto& name : users) EXPECT_EQ(ReadFileBytes(lib + name), "user") << name;
   EXPECT_EQ(Side(*game), "new");
@@ -284,22 +279,22 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
 TEST_F(SaveFaults, FolderThatTakesNoNewFileIsWrittenInPlace) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   auto game = MakeGame();
-  const std::string ger = game->dir.Path("GER");
+  const std::string ger = game->Dir.Path("GER");
   fs::permissions(ger, fs::perms::owner_read | fs::perms::owner_exec);
-  SaveUnitDocument(game->doc);
+  SaveUnitDocument(game->Doc);
   EXPECT_EQ(Side(*game), "new");
   EXPECT_EQ(Leftovers(*game, ".~ue-"), std::vector<std::string>());
 
   // A file in it that may not be written either: nothing changes, and the error names it.
-  fs::permissions(game->doc.WeaponNamesFileName, fs::perms::owner_read);
-  game->doc.Units.At(0).Armor = 1;
-  game->before = game->after;
-  for (const auto& [path, bytes] : BuildDocumentFiles(game->doc)) game->after[path] = bytes;
+  fs::permissions(game->Doc.WeaponNamesFileName, fs::perms::owner_read);
+  game->Doc.Units.At(0).Armor = 1;
+  game->Before = game->After;
+  for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->After[path] = bytes;
   try {
-    SaveUnitDocument(game->doc);
+    SaveUnitDocument(game->Doc);
     ADD_FAILURE() << "saved over a read-only file";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(game->doc.WeaponNamesFileName), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(game->Doc.WeaponNamesFileName), std::string::npos) << e.what();
   }
   EXPECT_EQ(Side(*game), "old");
 }

@@ -25,35 +25,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const std::string& p) { return ReadFileBytes(p); }
-void Spit(const std::string& p, const std::string& bytes) { WriteFileBytes(p, bytes); }
-
 std::string General(const std::string& dir, const std::string& version) {
   return "[General]\r\nQuorvelDir=" + dir + "\r\nQuorvelVersion=" + version + "\r\n";
 }
 
 class SettingsFile : public ::testing::Test {
  protected:
-  ScratchDir scratch_;
-  fs::path dir_ = scratch_.Dir();
-  std::string path_ = scratch_.Path("unitedit.ini");
+  ScratchDir FScratch;
+  fs::path FDir = FScratch.Dir();
+  std::string FPath = FScratch.Path("unitedit.ini");
 };
 
 TEST_F(SettingsFile, NoFileGivesDefaultsAndWriteCreatesBothKeys) {
-  const Settings s = ReadSettings(path_);
+  const Settings s = ReadSettings(FPath);
   EXPECT_EQ(s.GameDir, DefaultGameDir());
   EXPECT_EQ(s.Version, 0);
   EXPECT_EQ(s.ScrambleKey, "");
-  EXPECT_FALSE(fs::exists(path_)) << "reading must not create the file";
+  EXPECT_FALSE(fs::exists(FPath)) << "reading must not create the file";
 
-  WriteSettings(path_, s);
-  EXPECT_EQ(Slurp(path_), General(DefaultGameDir(), "0"));
+  WriteSettings(FPath, s);
+  EXPECT_EQ(ReadFileBytes(FPath), General(DefaultGameDir(), "0"));
 }
 
 TEST_F(SettingsFile, GameDirGetsOneTrailingSeparatorAndIsWrittenBack) {
   const std::string sep(1, kPathSeparator);
   struct Case {
-    std::string stored, held;
+    std::string Stored, Held;
   };
   const Case cases[] = {
       {"", ""},  // empty stays empty
@@ -70,23 +67,23 @@ TEST_F(SettingsFile, GameDirGetsOneTrailingSeparatorAndIsWrittenBack) {
 #endif
   };
   for (const Case& c : cases) {
-    Spit(path_, General(c.stored, "1"));
-    const Settings s = ReadSettings(path_);
-    EXPECT_EQ(s.GameDir, c.held) << c.stored;
-    WriteSettings(path_, s);
-    EXPECT_EQ(Slurp(path_), General(c.held, "1")) << c.stored;
+    WriteFileBytes(FPath, General(c.Stored, "1"));
+    const Settings s = ReadSettings(FPath);
+    EXPECT_EQ(s.GameDir, c.Held) << c.Stored;
+    WriteSettings(FPath, s);
+    EXPECT_EQ(ReadFileBytes(FPath), General(c.Held, "1")) << c.Stored;
   }
 }
 
 TEST_F(SettingsFile, LongGameDirIsCutTo1023Characters) {
-  Spit(path_, General(std::string(2000, 'g'), "0"));
-  EXPECT_EQ(ReadSettings(path_).GameDir, std::string(1023, 'g') + kPathSeparator);
+  WriteFileBytes(FPath, General(std::string(2000, 'g'), "0"));
+  EXPECT_EQ(ReadSettings(FPath).GameDir, std::string(1023, 'g') + kPathSeparator);
 }
 
 TEST_F(SettingsFile, VersionIsZeroOrOne) {
   struct Case {
-    const char* text;
-    int version;
+    const char* Text;
+    int Version;
   };
   const Case cases[] = {
       {"1", 1},  {"0x1", 1}, {"0X1", 1}, {"$1", 1}, {" 1", 1}, {"+1", 1}, {"0", 0},
@@ -94,23 +91,23 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
       {"\"1\"", 1}, {"'1'", 1}, {"\"1'", 0},
   };
   for (const Case& c : cases) {
-    Spit(path_, General("/g/", c.text));
-    EXPECT_EQ(ReadSettings(path_).Version, c.version) << '"' << c.text << '"';
+    WriteFileBytes(FPath, General("/g/", c.Text));
+    EXPECT_EQ(ReadSettings(FPath).Version, c.Version) << '"' << c.Text << '"';
   }
-  Spit(path_, "[General]\r\nQuorvelDir=/g/\r\n");
-  EXPECT_EQ(ReadSettings(path_).Version, 0);
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=/g/\r\n");
+  EXPECT_EQ(ReadSettings(FPath).Version, 0);
 }
 
 TEST_F(SettingsFile, QuotedDirectoryReadsWithoutItsQuotes) {
-  Spit(path_, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
-  EXPECT_EQ(ReadSettings(path_).GameDir, "D:\\GAMES\\QV3\\" + std::string(kPathSeparator == '/' ? "/" : ""));
+  WriteFileBytes(FPath, "[General]\r\nQuorvelDir=\"D:\\GAMES\\QV3\\\"\r\nQuorvelVersion=1\r\n");
+  EXPECT_EQ(ReadSettings(FPath).GameDir, "D:\\GAMES\\QV3\\" + std::string(kPathSeparator == '/' ? "/" : ""));
 }
 
 // A run that changes nothing must not move a value: blanks at its ends and quotes around it
 // survive the write and the next read.
 TEST_F(SettingsFile, ValuesTheReadWouldChangeAreWrittenInOnePairOfDoubleQuotes) {
   struct Case {
-    std::string value, line;
+    std::string Value, Line;
   };
   const Case cases[] = {
       {" /games/qv3/", "K=\" /games/qv3/\""},
@@ -131,50 +128,50 @@ TEST_F(SettingsFile, ValuesTheReadWouldChangeAreWrittenInOnePairOfDoubleQuotes) 
       {"", "K="},
   };
   for (const Case& c : cases) {
-    fs::remove(path_);
-    IniWriteString(path_, "S", "K", c.value);
-    EXPECT_EQ(Slurp(path_), "[S]\r\n" + c.line + "\r\n") << '[' << c.value << ']';
-    EXPECT_EQ(IniReadString(path_, "S", "K", "(missing)"), c.value) << '[' << c.value << ']';
-    IniWriteString(path_, "S", "K", IniReadString(path_, "S", "K", ""));
-    EXPECT_EQ(Slurp(path_), "[S]\r\n" + c.line + "\r\n") << "second run moved [" << c.value << ']';
+    fs::remove(FPath);
+    IniWriteString(FPath, "S", "K", c.Value);
+    EXPECT_EQ(ReadFileBytes(FPath), "[S]\r\n" + c.Line + "\r\n") << '[' << c.Value << ']';
+    EXPECT_EQ(IniReadString(FPath, "S", "K", "(missing)"), c.Value) << '[' << c.Value << ']';
+    IniWriteString(FPath, "S", "K", IniReadString(FPath, "S", "K", ""));
+    EXPECT_EQ(ReadFileBytes(FPath), "[S]\r\n" + c.Line + "\r\n") << "second run moved [" << c.Value << ']';
   }
 
   // The game folder of the report: one run with no change leaves the file as it was.
   const std::string before = "[General]\r\nQuorvelDir=\" /games/qv3/\"\r\nQuorvelVersion=1\r\n";
-  Spit(path_, before);
-  const Settings s = ReadSettings(path_);
+  WriteFileBytes(FPath, before);
+  const Settings s = ReadSettings(FPath);
   EXPECT_EQ(s.GameDir, " /games/qv3/");
-  WriteSettings(path_, s);
-  EXPECT_EQ(Slurp(path_), before);
-  EXPECT_EQ(ReadSettings(path_).GameDir, " /games/qv3/");
+  WriteSettings(FPath, s);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
+  EXPECT_EQ(ReadSettings(FPath).GameDir, " /games/qv3/");
 }
 
 // Backups=0 turns the backups at save off; it is the user's to write, like ScrambleKey.
 TEST_F(SettingsFile, BackupsOffOnlyForZeroAndNeverWritten) {
   struct Case {
-    std::optional<std::string> stored;
-    bool backups;
+    std::optional<std::string> Stored;
+    bool Backups;
   };
   const Case cases[] = {
       {std::nullopt, true}, {"0", false}, {" 0 ", false}, {"\"0\"", false}, {"1", true},
       {"", true},           {"no", true}, {"00", true},   {"0x0", true},     {"off", true},
   };
   for (const Case& c : cases) {
-    const std::string text = General("/g/", "1") + (c.stored ? "Backups=" + *c.stored + "\r\n" : "");
-    Spit(path_, text);
-    Settings s = ReadSettings(path_);
-    EXPECT_EQ(s.Backups, c.backups) << c.stored.value_or("(missing)");
+    const std::string text = General("/g/", "1") + (c.Stored ? "Backups=" + *c.Stored + "\r\n" : "");
+    WriteFileBytes(FPath, text);
+    Settings s = ReadSettings(FPath);
+    EXPECT_EQ(s.Backups, c.Backups) << c.Stored.value_or("(missing)");
     s.Backups = !s.Backups;
-    WriteSettings(path_, s);
-    EXPECT_EQ(Slurp(path_), text) << "the settings file keeps what the user put there";
+    WriteSettings(FPath, s);
+    EXPECT_EQ(ReadFileBytes(FPath), text) << "the settings file keeps what the user put there";
   }
-  EXPECT_TRUE(ReadSettings(scratch_.Path("none.ini")).Backups);
+  EXPECT_TRUE(ReadSettings(FScratch.Path("none.ini")).Backups);
 }
 
 TEST_F(SettingsFile, ScrambleKeyOnlyWhenFourteenCapitals) {
   struct Case {
-    std::optional<std::string> stored;
-    std::string held;
+    std::optional<std::string> Stored;
+    std::string Held;
   };
   const Case cases[] = {
       {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
@@ -188,8 +185,8 @@ TEST_F(SettingsFile, ScrambleKeyOnlyWhenFourteenCapitals) {
       {std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    Spit(path_, General("/g/", "0") + (c.stored ? "ScrambleKey=" + *c.stored + "\r\n" : ""));
-    EXPECT_EQ(ReadSettings(path_).ScrambleKey, c.held) << c.stored.value_or("(missing)");
+    WriteFileBytes(FPath, General("/g/", "0") + (c.Stored ? "ScrambleKey=" + *c.Stored + "\r\n" : ""));
+    EXPECT_EQ(ReadSettings(FPath).ScrambleKey, c.Held) << c.Stored.value_or("(missing)");
   }
 }
 
@@ -207,14 +204,14 @@ TEST_F(SettingsFile, WriteKeepsEverythingElseAndNeverWritesScrambleKey) {
       "\r\n"
       "[Last]\r\n"
       "Y=2\r\n";
-  Spit(path_, before);
-  Settings s = ReadSettings(path_);
+  WriteFileBytes(FPath, before);
+  Settings s = ReadSettings(FPath);
   ASSERT_EQ(s.ScrambleKey, "");
   s.GameDir = "C:\\Games\\QV3\\";
   s.Version = 1;
   s.ScrambleKey = "ABCDEFGHIJKLMN";
-  WriteSettings(path_, s);
-  EXPECT_EQ(Slurp(path_),
+  WriteSettings(FPath, s);
+  EXPECT_EQ(ReadFileBytes(FPath),
             "; editor settings\r\n"
             "[Window]\r\n"
             "Left=10\r\n"
@@ -232,7 +229,7 @@ TEST_F(SettingsFile, WriteKeepsEverythingElseAndNeverWritesScrambleKey) {
 
 TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {
   // A missing folder is made (the user's configuration folder); one that cannot be is an error.
-  const std::string missing = scratch_.Put("gone") + "/unitedit.ini";
+  const std::string missing = FScratch.Put("gone") + "/unitedit.ini";
   try {
     WriteSettings(missing, Settings{"/g/", 1, ""});
     FAIL() << "write into a folder that cannot be made succeeded";
@@ -242,21 +239,21 @@ TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {
 
   // Without the owner's write permission the file is read-only, also for a superuser.
   const std::string before = "[General]\r\nQuorvelDir=/old/\r\n";
-  Spit(path_, before);
-  fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+  WriteFileBytes(FPath, before);
+  fs::permissions(FPath, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   try {
-    WriteSettings(path_, Settings{"/new/", 1, ""});
+    WriteSettings(FPath, Settings{"/new/", 1, ""});
     FAIL() << "write to a read-only file succeeded";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(FPath), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Slurp(path_), before) << "QuorvelVersion must not follow a failed QuorvelDir";
+  EXPECT_EQ(ReadFileBytes(FPath), before) << "QuorvelVersion must not follow a failed QuorvelDir";
 }
 
 TEST(SettingsPath, FormedFromTheExecutableDirectory) {
   struct Case {
-    std::string exe, ini;
+    std::string Exe, Ini;
   };
 #if defined(_WIN32)
   const Case cases[] = {{"C:\\Tools\\unitedit.exe", "C:\\Tools\\unitedit.ini"},
@@ -268,7 +265,7 @@ TEST(SettingsPath, FormedFromTheExecutableDirectory) {
                         {"/a b/c\\d/unitedit", "/a b/c\\d/unitedit.ini"},
                         {"unitedit", "unitedit.ini"}};
 #endif
-  for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.exe), c.ini) << c.exe;
+  for (const Case& c : cases) EXPECT_EQ(SettingsPathFor(c.Exe), c.Ini) << c.Exe;
 }
 
 TEST(SettingsPath, FoundFromTheRunningExecutableWhateverTheCurrentDirectory) {
@@ -299,9 +296,9 @@ TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
   scratch.MakeDir("bin");
   const std::string beside = scratch.Path("bin/unitedit.ini");
   struct Case {
-    bool fileThere, folderTakesFiles;
-    UserEnvironment env;
-    std::string expected;
+    bool FileThere, FolderTakesFiles;
+    UserEnvironment Env;
+    std::string Expected;
   };
   const Case cases[] = {
       {false, true, {"/home/ana", "", ""}, beside},  // a portable copy
@@ -311,17 +308,17 @@ TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
       {false, false, {"/home/ana", "cfg", ""}, "/home/ana/.config/unitedit/unitedit.ini"},  // relative: ignored
   };
   for (const Case& c : cases) {
-    if (c.fileThere) {
+    if (c.FileThere) {
       WriteFileBytes(beside, "[General]\r\n");
     }
     std::string asked;
     PathProbes probes;
-    probes.takesFiles = [&](const std::string& dir) {
+    probes.TakesFiles = [&](const std::string& dir) {
       asked = dir;
-      return c.folderTakesFiles;
+      return c.FolderTakesFiles;
     };
-    EXPECT_EQ(SettingsPathFor(exe, c.env, probes), c.expected) << c.fileThere << c.folderTakesFiles;
-    if (!c.fileThere) {
+    EXPECT_EQ(SettingsPathFor(exe, c.Env, probes), c.Expected) << c.FileThere << c.FolderTakesFiles;
+    if (!c.FileThere) {
       EXPECT_EQ(asked, scratch.Path("bin/"));
     }
     fs::remove(beside);
@@ -337,11 +334,11 @@ TEST(SettingsPath, EachLayoutByTheInstallMarker) {
   const UserEnvironment ana{"/home/ana", "", ""};
   const std::string own = "/home/ana/.config/unitedit/unitedit.ini";
   struct Case {
-    const char* layout;
-    std::string exe;
-    std::set<std::string> there;  // what exists besides the executable
-    bool folderTakesFiles;
-    std::string expected;
+    const char* Layout;
+    std::string Exe;
+    std::set<std::string> There;  // what exists besides the executable
+    bool FolderTakesFiles;
+    std::string Expected;
   };
   const Case cases[] = {
       {"build tree", "/home/ana/ue/build/ui/unitedit", {"/home/ana/ue/build/share/unitedit/examples/sample"}, true,
@@ -361,9 +358,9 @@ TEST(SettingsPath, EachLayoutByTheInstallMarker) {
   };
   for (const Case& c : cases) {
     PathProbes probes;
-    probes.exists = [&](const std::string& path) { return c.there.contains(path); };
-    probes.takesFiles = [&](const std::string&) { return c.folderTakesFiles; };
-    EXPECT_EQ(SettingsPathFor(c.exe, ana, probes), c.expected) << c.layout;
+    probes.Exists = [&](const std::string& path) { return c.There.contains(path); };
+    probes.TakesFiles = [&](const std::string&) { return c.FolderTakesFiles; };
+    EXPECT_EQ(SettingsPathFor(c.Exe, ana, probes), c.Expected) << c.Layout;
   }
   EXPECT_EQ(InstallMarkerPath("/usr/bin/unitedit"), "/usr/share/unitedit/installed");
   EXPECT_EQ(ProgramDataDir("/opt/ue/bin/unitedit"), "/opt/ue/share/unitedit/");
@@ -378,27 +375,27 @@ TEST(SettingsPath, EachLayoutByTheInstallMarker) {
 }
 
 TEST_F(SettingsFile, WriteCreatesTheUserConfigFolder) {
-  const std::string path = scratch_.Path("home/.config/unitedit/unitedit.ini");
+  const std::string path = FScratch.Path("home/.config/unitedit/unitedit.ini");
   WriteSettings(path, {"/games/", 1, ""});
-  EXPECT_EQ(Slurp(path), General("/games/", "1"));
+  EXPECT_EQ(ReadFileBytes(path), General("/games/", "1"));
 }
 
 // Defaults from an unreadable file would be written over it at the end of the run.
 TEST_F(SettingsFile, AFileThatIsThereButCannotBeReadIsAnError) {
-  fs::create_directory(path_);
+  fs::create_directory(FPath);
   try {
-    ReadSettings(path_);
+    ReadSettings(FPath);
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(FPath), std::string::npos) << e.what();
   }
-  fs::remove(path_);
+  fs::remove(FPath);
 #if !defined(_WIN32)
   if (::geteuid() != 0) {
-    Spit(path_, General("/g/", "1"));
-    fs::permissions(path_, fs::perms::none);
-    EXPECT_THROW(ReadSettings(path_), std::runtime_error);
-    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    WriteFileBytes(FPath, General("/g/", "1"));
+    fs::permissions(FPath, fs::perms::none);
+    EXPECT_THROW(ReadSettings(FPath), std::runtime_error);
+    fs::permissions(FPath, fs::perms::owner_read | fs::perms::owner_write);
   }
 #endif
 }
@@ -420,16 +417,16 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
   const std::string copy = CopySampleGame(shipped, scratch.Path("data/unitedit/"));
   fs::permissions(shipped + "LIB", fs::perms::owner_all);
   EXPECT_EQ(copy, scratch.Path("data/unitedit/sample/"));
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
-  EXPECT_EQ(Slurp(copy + "GER/UNIT000.TXT"), "names");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
+  EXPECT_EQ(ReadFileBytes(copy + "GER/UNIT000.TXT"), "names");
   EXPECT_FALSE(fs::exists(scratch.Path("data/unitedit/.~ue-new.sample")));
   EXPECT_TRUE(CanCreateFilesIn(copy + "LIB"));
   EXPECT_NE(fs::status(copy + "LIB/UNIT.DAT").permissions() & fs::perms::owner_write, fs::perms::none);
 
   // A copy that is there keeps the user's edits.
-  Spit(copy + "LIB/UNIT.DAT", "edited");
+  WriteFileBytes(copy + "LIB/UNIT.DAT", "edited");
   EXPECT_EQ(CopySampleGame(shipped, scratch.Path("data/unitedit/")), copy);
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
 
   EXPECT_THROW(CopySampleGame(shipped, scratch.Put("file") + "/"), std::runtime_error);
 }
@@ -445,11 +442,11 @@ TEST(SampleGame, UserCopyUnderThePrefixLocalIsNotTheInstalledSample) {
 
   const std::string copy = CopySampleGame(ShippedSampleDir(exe), UserDataDir(env));
   EXPECT_NE(fs::path(copy), fs::path(ShippedSampleDir(exe)));
-  Spit(copy + "LIB/UNIT.DAT", "edited");
-  Spit(installed, "reinstalled");  // the next cmake --install
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  WriteFileBytes(copy + "LIB/UNIT.DAT", "edited");
+  WriteFileBytes(installed, "reinstalled");  // the next cmake --install
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
   EXPECT_EQ(CopySampleGame(ShippedSampleDir(exe), UserDataDir(env)), copy);
-  EXPECT_EQ(Slurp(copy + "LIB/UNIT.DAT"), "edited");
+  EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), "edited");
 }
 
 #if !defined(_WIN32)
@@ -457,17 +454,17 @@ TEST(SettingsDefaultDir, HomeFollowedByQV3) {
   const char* saved = std::getenv("HOME");
   const std::optional<std::string> home = saved ? std::optional<std::string>(saved) : std::nullopt;
   struct Case {
-    const char* home;
-    const char* dir;
+    const char* Home;
+    const char* Dir;
   };
   const Case cases[] = {{"/home/ana", "/home/ana/QV3/"}, {"/home/ana/", "/home/ana/QV3/"},
                         {"", "QV3/"}, {nullptr, "QV3/"}};
   for (const Case& c : cases) {
-    if (c.home)
-      setenv("HOME", c.home, 1);
+    if (c.Home)
+      setenv("HOME", c.Home, 1);
     else
       unsetenv("HOME");
-    EXPECT_EQ(DefaultGameDir(), c.dir) << (c.home ? c.home : "(unset)");
+    EXPECT_EQ(DefaultGameDir(), c.Dir) << (c.Home ? c.Home : "(unset)");
   }
   if (home)
     setenv("HOME", home->c_str(), 1);

@@ -61,10 +61,10 @@ TEST(StrangeFiles, NamesFilesReadOrFailCleanly) {
     try {
       const NamesFileInfo names = ReadUnitNamesFile(unitFile, 0, kDefaultScrambleKey, table);
       const NamesFileInfo weapons = ReadWeaponNamesFile(unitFile, 0, kDefaultScrambleKey, table);
-      if (names.status == NamesFileStatus::Read && weapons.status == NamesFileStatus::Read) {
+      if (names.Status == NamesFileStatus::Read && weapons.Status == NamesFileStatus::Read) {
         ++read;
         // What was read can be written and reads back the same.
-        dir.Put(kUnitNamesFileName, BuildUnitNamesFile(table, names.marker, kDefaultScrambleKey));
+        dir.Put(kUnitNamesFileName, BuildUnitNamesFile(table, names.Marker, kDefaultScrambleKey));
         dir.Put(kWeaponNamesFileName, BuildWeaponNamesFile(table, kDefaultScrambleKey));
         UnitTable back = table;
         for (std::size_t i = 0; i < back.Count(); ++i) back[i].NameIds = {static_cast<std::uint16_t>(i),

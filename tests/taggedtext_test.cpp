@@ -7,10 +7,10 @@
 namespace {
 
 struct FindCase {
-  const char* what;
-  LineList lines;
-  std::uint16_t number;
-  std::string expected;
+  const char* What;
+  LineList Lines;
+  std::uint16_t Number;
+  std::string Expected;
 };
 
 // Every lookup case is checked through the scan and through the index, on strings and on views.
@@ -33,11 +33,11 @@ TEST(TaggedText, FindGivesTheTextOfTheFirstMatchingLine) {
       {"empty list", {}, 0, ""},
   };
   for (const FindCase& c : cases) {
-    EXPECT_EQ(FindTaggedText(c.number, c.lines), c.expected) << c.what;
-    EXPECT_EQ(TaggedTextIndex(c.lines).Find(c.number), c.expected) << c.what << " (index)";
-    const LineViews views(c.lines.begin(), c.lines.end());
-    EXPECT_EQ(FindTaggedText(c.number, views), c.expected) << c.what << " (views)";
-    EXPECT_EQ(TaggedTextIndex(views).FindView(c.number), c.expected) << c.what << " (index on views)";
+    EXPECT_EQ(FindTaggedText(c.Number, c.Lines), c.Expected) << c.What;
+    EXPECT_EQ(TaggedTextIndex(c.Lines).Find(c.Number), c.Expected) << c.What << " (index)";
+    const LineViews views(c.Lines.begin(), c.Lines.end());
+    EXPECT_EQ(FindTaggedText(c.Number, views), c.Expected) << c.What << " (views)";
+    EXPECT_EQ(TaggedTextIndex(views).FindView(c.Number), c.Expected) << c.What << " (index on views)";
   }
 }
 
@@ -69,9 +69,9 @@ TEST(TaggedText, HasTaggedLineAsksForTheWholeLayout) {
 
 TEST(TaggedText, AddTaggedLineBuildsNumberLimitAndCutText) {
   struct AddCase {
-    std::string text;
-    std::uint16_t number, limit;
-    std::string expected;
+    std::string Text;
+    std::uint16_t Number, Limit;
+    std::string Expected;
   };
   const std::vector<AddCase> cases = {
       {"Heavy Assault Hovercraft", 5, 16, "#0005:0016{Heavy Assault Ho}"},
@@ -84,8 +84,8 @@ TEST(TaggedText, AddTaggedLineBuildsNumberLimitAndCutText) {
   };
   LineList lines{"first"};
   for (const AddCase& c : cases) {
-    AddTaggedLine(lines, c.text, c.number, c.limit);
-    EXPECT_EQ(lines.back(), c.expected);
+    AddTaggedLine(lines, c.Text, c.Number, c.Limit);
+    EXPECT_EQ(lines.back(), c.Expected);
   }
   EXPECT_EQ(lines.size(), cases.size() + 1);
   EXPECT_EQ(lines.front(), "first");

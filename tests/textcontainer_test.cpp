@@ -80,10 +80,10 @@ TEST(TextLines, CopiesAndMovesViewTheirOwnBuffer) {
     TextLines read = ParseTextLines("TPWM" + scrambled, ReadMode::MarkerTested, kKey, "T.TXT");
     const LineViews expected = SplitTextViews(plain);
     auto check = [&](const TextLines& t) {
-      EXPECT_TRUE(t.marker);
-      ASSERT_EQ(t.lines, expected) << plain;
-      for (std::string_view line : t.lines)
-        EXPECT_TRUE(line.data() >= t.text.data() && line.data() + line.size() <= t.text.data() + t.text.size());
+      EXPECT_TRUE(t.Marker);
+      ASSERT_EQ(t.Lines, expected) << plain;
+      for (std::string_view line : t.Lines)
+        EXPECT_TRUE(line.data() >= t.Text.data() && line.data() + line.size() <= t.Text.data() + t.Text.size());
     };
     check(read);
     const TextLines copy = read;
@@ -112,14 +112,14 @@ class ContainerFile : public testing::Test {
     ScrambleStream(text, 0, kKey);
     return "TPWM" + text;
   }
-  ScratchDir dir_;
+  ScratchDir FDir;
 };
 
 TEST_F(ContainerFile, MarkerTestedMode) {
   struct Case {
-    std::string bytes;
-    bool marker;
-    LineList lines;
+    std::string Bytes;
+    bool Marker;
+    LineList Lines;
   };
   const std::vector<Case> cases = {
       {"TPWM", true, {}},
@@ -129,27 +129,27 @@ TEST_F(ContainerFile, MarkerTestedMode) {
       {Scrambled("\r\n#0000:0016{Tank}\r\n"), true, {"", "#0000:0016{Tank}"}},
   };
   for (const Case& c : cases) {
-    const std::string path = dir_.Put("f.txt", c.bytes);
+    const std::string path = FDir.Put("f.txt", c.Bytes);
     const TextContainer read = ReadTextContainer(path, ReadMode::MarkerTested, kKey);
-    EXPECT_EQ(read.marker, c.marker) << c.bytes;
-    EXPECT_EQ(read.lines, c.lines) << c.bytes;
+    EXPECT_EQ(read.Marker, c.Marker) << c.Bytes;
+    EXPECT_EQ(read.Lines, c.Lines) << c.Bytes;
   }
 }
 
 TEST_F(ContainerFile, MarkerAssumedModeUnscramblesFromTheFifthByte) {
-  EXPECT_EQ(ReadTextContainer(dir_.Put("a", Scrambled("x\r\ny")), ReadMode::MarkerAssumed, kKey).lines,
+  EXPECT_EQ(ReadTextContainer(FDir.Put("a", Scrambled("x\r\ny")), ReadMode::MarkerAssumed, kKey).Lines,
             (LineList{"x", "y"}));
   // The head is skipped unread, whatever it holds.
   std::string other = Scrambled("x\r\ny");
   other.replace(0, 4, "abcd");
-  EXPECT_EQ(ReadTextContainer(dir_.Put("b", other), ReadMode::MarkerAssumed, kKey).lines, (LineList{"x", "y"}));
+  EXPECT_EQ(ReadTextContainer(FDir.Put("b", other), ReadMode::MarkerAssumed, kKey).Lines, (LineList{"x", "y"}));
   for (const char* small : {"", "T", "TPWM"})
-    EXPECT_TRUE(ReadTextContainer(dir_.Put("c", small), ReadMode::MarkerAssumed, kKey).lines.empty()) << small;
+    EXPECT_TRUE(ReadTextContainer(FDir.Put("c", small), ReadMode::MarkerAssumed, kKey).Lines.empty()) << small;
 }
 
 TEST_F(ContainerFile, ShortOrMissingFilesFailNamingThePath) {
-  const std::string shortFile = dir_.Put("short.txt", "TPW");
-  const std::string missing = dir_.Root() + "missing.txt";
+  const std::string shortFile = FDir.Put("short.txt", "TPW");
+  const std::string missing = FDir.Root() + "missing.txt";
   for (const std::string& path : {shortFile, missing}) {
     try {
       ReadTextContainer(path, ReadMode::MarkerTested, kKey);
@@ -163,31 +163,31 @@ TEST_F(ContainerFile, ShortOrMissingFilesFailNamingThePath) {
 
 TEST_F(ContainerFile, WrittenFilesReadBackInEveryModeAndForm) {
   const LineList lines{"", "#0000:0016{Tank}", "#0001:0016{\x81\xFF{}:}", ""};
-  const std::string path = dir_.Root() + "w.txt";
+  const std::string path = FDir.Root() + "w.txt";
 
   WriteTextContainer(path, lines, true, kKey);
   EXPECT_EQ(ReadWholeFile(path), BuildTextContainer(lines, true, kKey));
   TextContainer read = ReadTextContainer(path, ReadMode::MarkerTested, kKey);
-  EXPECT_TRUE(read.marker);
-  EXPECT_EQ(read.lines, lines);
-  EXPECT_EQ(ReadTextContainer(path, ReadMode::MarkerAssumed, kKey).lines, lines);
+  EXPECT_TRUE(read.Marker);
+  EXPECT_EQ(read.Lines, lines);
+  EXPECT_EQ(ReadTextContainer(path, ReadMode::MarkerAssumed, kKey).Lines, lines);
 
   // Another key gives other bytes, not the lines.
   ScrambleKey other = kKey;
   other[3] = 'A';
-  EXPECT_NE(ReadTextContainer(path, ReadMode::MarkerTested, other).lines, lines);
+  EXPECT_NE(ReadTextContainer(path, ReadMode::MarkerTested, other).Lines, lines);
 
   WriteTextContainer(path, lines, false, kKey);
   EXPECT_EQ(ReadWholeFile(path), "\r\n#0000:0016{Tank}\r\n#0001:0016{\x81\xFF{}:}\r\n\r\n");
   read = ReadTextContainer(path, ReadMode::MarkerTested, kKey);
-  EXPECT_FALSE(read.marker);
-  EXPECT_EQ(read.lines, lines);
+  EXPECT_FALSE(read.Marker);
+  EXPECT_EQ(read.Lines, lines);
 }
 
 TEST_F(ContainerFile, AFailedWriteLeavesNothingBehind) {
-  const std::string path = dir_.Root() + "nodir" + kPathSeparator + "w.txt";
+  const std::string path = FDir.Root() + "nodir" + kPathSeparator + "w.txt";
   EXPECT_THROW(WriteTextContainer(path, {"a"}, true, kKey), std::runtime_error);
-  EXPECT_FALSE(std::filesystem::exists(dir_.Root() + "nodir"));
+  EXPECT_FALSE(std::filesystem::exists(FDir.Root() + "nodir"));
 }
 
 }  // namespace

@@ -10,32 +10,32 @@ TEST(UnitFields, EachRecordFieldSitsWhereTheRecordKeepsIt) {
   std::set<std::string> names;
   std::array<std::uint8_t, kFileUnitSize> claimed{};
   for (const UnitField& f : UnitFields()) {
-    SCOPED_TRACE(f.name);
-    EXPECT_TRUE(names.insert(f.name).second);
-    EXPECT_EQ(FindUnitField(f.name), &f);
-    if (f.home != FieldHome::Record) continue;
-    for (std::uint32_t value : {1u, f.max}) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_TRUE(names.insert(f.Name).second);
+    EXPECT_EQ(FindUnitField(f.Name), &f);
+    if (f.Home != FieldHome::Record) continue;
+    for (std::uint32_t value : {1u, f.Max}) {
       TMemUnit unit;
       SetFieldNumber(f, unit, value);
       EXPECT_EQ(GetFieldNumber(f, unit), value);
       TFileUnit record = MemUnitToFileUnit(unit);
-      if (f.member == "NameIds") {  // the unit-file writer puts the ids
-        record[f.offset] = static_cast<std::uint8_t>(value & 0xFF);
-        record[f.offset + 1] = static_cast<std::uint8_t>(value >> 8);
+      if (f.Member == "NameIds") {  // the unit-file writer puts the ids
+        record[f.Offset] = static_cast<std::uint8_t>(value & 0xFF);
+        record[f.Offset + 1] = static_cast<std::uint8_t>(value >> 8);
       }
       const std::uint32_t raw = RawFieldBits(f, record);
-      EXPECT_EQ(raw, f.coding == FieldCoding::OneHot ? 1u << (value - 1) : value);
+      EXPECT_EQ(raw, f.Coding == FieldCoding::OneHot ? 1u << (value - 1) : value);
       // Nothing outside the field's bits.
       TFileUnit others = record;
-      for (unsigned bit = f.firstBit; bit < f.firstBit + f.bitCount; ++bit)
-        others[f.offset + bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
+      for (unsigned bit = f.FirstBit; bit < f.FirstBit + f.BitCount; ++bit)
+        others[f.Offset + bit / 8] &= static_cast<std::uint8_t>(~(1u << (bit % 8)));
       EXPECT_EQ(others, TFileUnit{});
     }
     // No two fields share a bit.
-    for (unsigned bit = f.firstBit; bit < f.firstBit + f.bitCount; ++bit) {
+    for (unsigned bit = f.FirstBit; bit < f.FirstBit + f.BitCount; ++bit) {
       const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
-      EXPECT_EQ(claimed[f.offset + bit / 8] & mask, 0) << bit;
-      claimed[f.offset + bit / 8] |= mask;
+      EXPECT_EQ(claimed[f.Offset + bit / 8] & mask, 0) << bit;
+      claimed[f.Offset + bit / 8] |= mask;
     }
   }
   // 4 + 3 + 4 bytes, 3 ids, 3 names, 5 fields up to the weapons, 4 weapons of 12, 15 fields after them.
@@ -46,28 +46,28 @@ TEST(UnitFields, EachRecordFieldSitsWhereTheRecordKeepsIt) {
 
 TEST(UnitFields, ValuesBeyondWhatAFieldStoresAreRefused) {
   struct Case {
-    const char* field;
-    long long max;
+    const char* Field;
+    long long Max;
   };
   const Case cases[] = {{"MoveByte", 255},     {"Armor", 65535},      {"NameIds[2]", 65535},   {"W1.Targets", 127},
                         {"W2.SpecialUse", 4},  {"W3.SpecialType", 9}, {"W4.GeneralType", 7},   {"W1.Range", 3},
                         {"W1.UnknownFlag", 1}, {"W1.Pic", 255},       {"SpecialFlags[3]", 255}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.field);
-    const UnitField& f = *FindUnitField(c.field);
+    SCOPED_TRACE(c.Field);
+    const UnitField& f = *FindUnitField(c.Field);
     TMemUnit unit;
-    SetFieldNumber(f, unit, c.max);
-    EXPECT_EQ(GetFieldNumber(f, unit), c.max);
-    for (long long bad : {c.max + 1, -1LL}) {
+    SetFieldNumber(f, unit, c.Max);
+    EXPECT_EQ(GetFieldNumber(f, unit), c.Max);
+    for (long long bad : {c.Max + 1, -1LL}) {
       try {
         SetFieldNumber(f, unit, bad);
         ADD_FAILURE();
       } catch (const std::out_of_range& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Value " + std::to_string(bad) + " is out of range (0.." + std::to_string(c.max) + ")");
+                  "Value " + std::to_string(bad) + " is out of range (0.." + std::to_string(c.Max) + ")");
       }
     }
-    EXPECT_EQ(GetFieldNumber(f, unit), c.max);
+    EXPECT_EQ(GetFieldNumber(f, unit), c.Max);
   }
 }
 

@@ -17,9 +17,7 @@ namespace {
 
 class UnitFileTest : public testing::Test {
  protected:
-  std::string File(const std::string& name) const { return scratch_.Path(name); }
-  static void Write(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
-  static std::string Read(const std::string& path) { return ReadFileBytes(path); }
+  std::string File(const std::string& name) const { return FScratch.Path(name); }
   // Records whose bytes survive a round trip apart from the name ids.
   static std::string ValidRecords(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -48,8 +46,8 @@ class UnitFileTest : public testing::Test {
   }
   static bool IsRoot() { return ::geteuid() == 0; }
 
-  ScratchDir scratch_;
-  fs::path dir_ = scratch_.Dir();
+  ScratchDir FScratch;
+  fs::path FDir = FScratch.Dir();
 };
 
 }  // namespace
@@ -57,7 +55,7 @@ class UnitFileTest : public testing::Test {
 TEST_F(UnitFileTest, SizesGiveWholeRecordsOnly) {
   for (std::size_t size : {0u, 1u, 87u, 88u, 89u, 64u * 88u + 10u}) {
     SCOPED_TRACE(size);
-    Write(File("unit.dat"), std::string(size, '\x01'));
+    WriteFileBytes(File("unit.dat"), std::string(size, '\x01'));
     UnitTable t;
     ReadUnitFile(File("unit.dat"), t);
     EXPECT_EQ(t.Count(), size / 88);
@@ -70,12 +68,12 @@ TEST_F(UnitFileTest, SizesGiveWholeRecordsOnly) {
 
 TEST_F(UnitFileTest, WriteRenumbersNameIdsAndKeepsEveryOtherByte) {
   const std::string original = ValidRecords(64, 7);
-  Write(File("unit.dat"), original);
+  WriteFileBytes(File("unit.dat"), original);
   UnitTable t;
   ReadUnitFile(File("unit.dat"), t);
   ASSERT_EQ(t.Count(), 64u);
   WriteUnitFile(File("unit.dat"), t);
-  const std::string written = Read(File("unit.dat"));
+  const std::string written = ReadFileBytes(File("unit.dat"));
   ASSERT_EQ(written.size(), original.size());
   for (std::size_t i = 0; i < 64; ++i) {
     EXPECT_EQ(IdAt(written, i, 0), i);
@@ -94,33 +92,33 @@ TEST_F(UnitFileTest, WriteRenumbersNameIdsAndKeepsEveryOtherByte) {
 // Without a unit-names file written beside it, the ids must keep pointing where they did.
 TEST_F(UnitFileTest, WriteKeepingNameIdsGivesBackTheFileAndStillRefuses65) {
   const std::string original = ValidRecords(64, 7);
-  Write(File("unit.dat"), original);
+  WriteFileBytes(File("unit.dat"), original);
   UnitTable t;
   ReadUnitFile(File("unit.dat"), t);
   WriteUnitFile(File("unit.dat"), t, NameIdRule::Keep);
-  EXPECT_EQ(Read(File("unit.dat")), original);
+  EXPECT_EQ(ReadFileBytes(File("unit.dat")), original);
 
   t.Append(t.At(0));
   EXPECT_THROW(EncodeUnitFile(t, NameIdRule::Keep), std::length_error);
 }
 
 TEST_F(UnitFileTest, RefusesMoreThan64RecordsBeforeWriting) {
-  Write(File("unit.dat"), ValidRecords(65, 3));
+  WriteFileBytes(File("unit.dat"), ValidRecords(65, 3));
   UnitTable t;
   ReadUnitFile(File("unit.dat"), t);
   ASSERT_EQ(t.Count(), 65u);
-  const std::string before = Read(File("unit.dat"));
+  const std::string before = ReadFileBytes(File("unit.dat"));
   try {
     WriteUnitFile(File("unit.dat"), t);
     FAIL() << "65 records were written";
   } catch (const std::length_error& e) {
     EXPECT_NE(std::string(e.what()).find("64"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Read(File("unit.dat")), before);
+  EXPECT_EQ(ReadFileBytes(File("unit.dat")), before);
 }
 
 TEST_F(UnitFileTest, ReadOnlyFileCanBeReadThenWritten) {
-  Write(File("unit.dat"), ValidRecords(3, 1));
+  WriteFileBytes(File("unit.dat"), ValidRecords(3, 1));
   fs::permissions(File("unit.dat"), fs::perms::owner_read | fs::perms::group_read);
   UnitTable t;
   ReadUnitFile(File("unit.dat"), t);
@@ -134,13 +132,13 @@ TEST_F(UnitFileTest, ReadOnlyFileCanBeReadThenWritten) {
 }
 
 TEST_F(UnitFileTest, FailedReadLeavesTableAsItWas) {
-  Write(File("unit.dat"), ValidRecords(2, 9));
+  WriteFileBytes(File("unit.dat"), ValidRecords(2, 9));
   UnitTable t;
   ReadUnitFile(File("unit.dat"), t);
   t.At(0).Energy = 42;
   const UnitTable before = t;
   EXPECT_THROW(ReadUnitFile(File("missing.dat"), t), std::runtime_error);
-  EXPECT_THROW(ReadUnitFile(dir_.string(), t), std::runtime_error);  // a directory
+  EXPECT_THROW(ReadUnitFile(FDir.string(), t), std::runtime_error);  // a directory
   EXPECT_EQ(t, before);
 }
 
@@ -161,26 +159,25 @@ TEST_F(UnitFileTest, ErrorsNameThePath) {
 // written either stays as it was.
 TEST_F(UnitFileTest, ClosedFolderIsWrittenInPlaceAndAReadOnlyFileIsKept) {
   if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root";
-  Write(File("unit.dat"), "former");
+  WriteFileBytes(File("unit.dat"), "former");
   UnitTable t;
   t.Append(TMemUnit{});
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(FDir, fs::perms::owner_read | fs::perms::owner_exec);
   WriteUnitFile(File("unit.dat"), t);
-  EXPECT_EQ(Read(File("unit.dat")), EncodeUnitFile(t));
+  EXPECT_EQ(ReadFileBytes(File("unit.dat")), EncodeUnitFile(t));
   fs::permissions(File("unit.dat"), fs::perms::owner_read);
   t.Append(TMemUnit{});
   EXPECT_THROW(WriteUnitFile(File("unit.dat"), t), std::runtime_error);
-  fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_EQ(Read(File("unit.dat")).size(), kFileUnitSize);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  fs::permissions(FDir, fs::perms::owner_all);
+  EXPECT_EQ(ReadFileBytes(File("unit.dat")).size(), kFileUnitSize);
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);
 }
 
+// 16-bit fields are refused through SetFieldNumber, as the command line sets them (unitfields_test).
 TEST(RangeCheck, Bounds) {
   EXPECT_EQ(CheckedByte(255), 255);
-  EXPECT_EQ(CheckedWord(65535), 65535);
   EXPECT_THROW(CheckedByte(256), std::out_of_range);
   EXPECT_THROW(CheckedByte(-1), std::out_of_range);
-  EXPECT_THROW(CheckedWord(65536), std::out_of_range);
   try {
     CheckedByte(300);
   } catch (const std::out_of_range& e) {

@@ -11,10 +11,10 @@ std::uint32_t WordAt(const TFileUnit& f, std::size_t at) {
 }
 
 struct WeaponWordCase {
-  std::uint32_t word;
-  std::uint8_t specialUse, specialType, generalType, range, unknown;
-  std::uint32_t targets;
-  bool roundTrips;  // encoding the decoded weapon gives the word back
+  std::uint32_t Word;
+  std::uint8_t SpecialUse, SpecialType, GeneralType, Range, Unknown;
+  std::uint32_t Targets;
+  bool RoundTrips;  // encoding the decoded weapon gives the word back
 };
 
 }  // namespace
@@ -31,17 +31,17 @@ TEST(UnitRecord, WeaponWordsDecodeAndEncode) {
       {0x00000000, 0, 0, 0, 0, 0, 0, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.word);
+    SCOPED_TRACE(testing::Message() << std::hex << c.Word);
     TWeapon w;
-    DecodeWeaponBits(c.word, w);
-    EXPECT_EQ(w.SpecialUse, c.specialUse);
-    EXPECT_EQ(w.Targets, c.targets);
-    EXPECT_EQ(w.SpecialType, c.specialType);
-    EXPECT_EQ(w.GeneralType, c.generalType);
-    EXPECT_EQ(w.Range, c.range);
-    EXPECT_EQ(w.UnknownFlag, c.unknown);
-    if (c.roundTrips) {
-      EXPECT_EQ(EncodeWeaponBits(w), c.word);
+    DecodeWeaponBits(c.Word, w);
+    EXPECT_EQ(w.SpecialUse, c.SpecialUse);
+    EXPECT_EQ(w.Targets, c.Targets);
+    EXPECT_EQ(w.SpecialType, c.SpecialType);
+    EXPECT_EQ(w.GeneralType, c.GeneralType);
+    EXPECT_EQ(w.Range, c.Range);
+    EXPECT_EQ(w.UnknownFlag, c.Unknown);
+    if (c.RoundTrips) {
+      EXPECT_EQ(EncodeWeaponBits(w), c.Word);
     }
   }
 }

@@ -14,24 +14,24 @@ const UnitField& RecordField(std::string_view name) {
 
 QString RecordPlace(const UnitField& field, int firstBit, int bitCount) {
   if (firstBit < 0) {
-    firstBit = field.firstBit;
-    bitCount = field.bitCount;
+    firstBit = field.FirstBit;
+    bitCount = field.BitCount;
   }
-  const int width = static_cast<int>(8 * field.size);
+  const int width = static_cast<int>(8 * field.Size);
   const auto hex = [](std::size_t offset) {
     return QStringLiteral("0x") + QStringLiteral("%1").arg(static_cast<qulonglong>(offset), 2, 16, QLatin1Char('0')).toUpper();
   };
   const QString bits = bitCount == 1 ? QStringLiteral("bit %1").arg(firstBit)
                                      : QStringLiteral("bits %1-%2").arg(firstBit).arg(firstBit + bitCount - 1);
-  if (firstBit == 0 && bitCount == width) return QStringLiteral("offset %1, %2-bit").arg(hex(field.offset)).arg(width);
+  if (firstBit == 0 && bitCount == width) return QStringLiteral("offset %1, %2-bit").arg(hex(field.Offset)).arg(width);
   // One byte of a word: the byte's own offset.
   if (bitCount == 8 && firstBit % 8 == 0)
     return QStringLiteral("offset %1, 8-bit (%2 byte of the %3-bit word at %4)")
-        .arg(hex(field.offset + static_cast<std::size_t>(firstBit / 8)),
+        .arg(hex(field.Offset + static_cast<std::size_t>(firstBit / 8)),
              firstBit == 0 ? QStringLiteral("low") : QStringLiteral("high"), QString::number(width),
-             hex(field.offset));
-  if (width == 8) return QStringLiteral("offset %1, %2").arg(hex(field.offset), bits);
-  return QStringLiteral("offset %1, %2 of the %3-bit weapon word").arg(hex(field.offset), bits).arg(width);
+             hex(field.Offset));
+  if (width == 8) return QStringLiteral("offset %1, %2").arg(hex(field.Offset), bits);
+  return QStringLiteral("offset %1, %2 of the %3-bit weapon word").arg(hex(field.Offset), bits).arg(width);
 }
 
 QString FieldTip(const QString& title, const QString& place, const QString& range, const QString& meaning) {

@@ -283,11 +283,11 @@ void TMainForm::OpenChosenFile(const std::string& path) {
 // previous document as it was.
 void TMainForm::LoadUnitFile(const std::string& path) {
   OpenedDocument opened = OpenUnitDocument(path, FVersion, FScrambleKey);
-  for (const DocumentWarning& warning : opened.warnings)
+  for (const DocumentWarning& warning : opened.Warnings)
     ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
 
   FLoaded = false;
-  FDoc = std::move(opened.document);
+  FDoc = std::move(opened.Document);
   // A position beyond the new end moves to it and shows that record; FLoaded keeps the old
   // panel out of the new table.
   FUnitNrBar->SetMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
@@ -361,9 +361,9 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
   QStringList lines;
   for (const NameCut& cut : cuts)
     lines << QStringLiteral("Unit %1, %2: \"%3\" is saved as \"%4\"")
-                 .arg(cut.unit)
-                 .arg(QString::fromLatin1(NameCutTitle(cut.name)), AnsiToQString(doc.Units[cut.unit].Names[cut.name]),
-                      AnsiToQString(cut.kept));
+                 .arg(cut.Unit)
+                 .arg(QString::fromLatin1(NameCutTitle(cut.Name)), AnsiToQString(doc.Units[cut.Unit].Names[cut.Name]),
+                      AnsiToQString(cut.Kept));
   Question q;
   q.discard = false;
   q.warning = true;
@@ -396,11 +396,11 @@ bool TMainForm::SaveDocument() {
     const SaveReport report = SaveUnitDocument(FDoc, FSaveRun);
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
-    const auto onScreen = [this](const NameCut& c) { return c.unit == static_cast<std::size_t>(FCurUnit); };
+    const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
     if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
     UpdateModified();
-    for (const std::string& warning : report.warnings)
+    for (const std::string& warning : report.Warnings)
       ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
   } catch (...) {
     UpdateModified();

@@ -81,7 +81,7 @@ const UnitField& WeaponField(int weapon, const char* member) {
 // Where one weapon's value lives.
 QString WeaponPlace(int weapon, const char* member) {
   const UnitField& field = WeaponField(weapon, member);
-  if (field.home == FieldHome::WeaponNamesFile) return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
+  if (field.Home == FieldHome::WeaponNamesFile) return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
   return RecordPlace(field);
 }
 
@@ -475,7 +475,7 @@ void TWeaponsBand::SetEditorTips() {
   };
   for (const ListSetup& s : Layout::Lists()) {
     const char* member = kColumns[s.column].member;
-    const bool oneHot = WeaponField(w, member).coding == FieldCoding::OneHot;
+    const bool oneHot = WeaponField(w, member).Coding == FieldCoding::OneHot;
     (this->*s.member)
         ->setToolTip(FieldTip(title(s.column), WeaponPlace(w, member),
                               oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.items.size() - 1)));
@@ -487,7 +487,7 @@ void TWeaponsBand::SetEditorTips() {
   const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].header).split(QLatin1Char(' '));
   for (int bit = 0; bit < kTargetCount; ++bit)
     FWpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
-                                     RecordPlace(targets, targets.firstBit + bit, 1), {}));
+                                     RecordPlace(targets, targets.FirstBit + bit, 1), {}));
   FWpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
   FWpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
 }

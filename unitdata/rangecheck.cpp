@@ -12,4 +12,3 @@ long long Checked(long long v, long long max) {
 }  // namespace
 
 std::uint8_t CheckedByte(long long v) { return static_cast<std::uint8_t>(Checked(v, 255)); }
-std::uint16_t CheckedWord(long long v) { return static_cast<std::uint16_t>(Checked(v, 65535)); }

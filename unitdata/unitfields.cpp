@@ -43,38 +43,38 @@ constexpr std::size_t kNameLimits[3] = {16, 16, 4};
 // A whole byte or 16-bit word of the record.
 UnitField Whole(const char* member, std::size_t offset, std::size_t size) {
   UnitField f;
-  f.name = f.member = member;
-  f.max = size == 1 ? kByteMax : kWordMax;
-  f.offset = offset;
-  f.size = size;
-  f.bitCount = static_cast<std::uint8_t>(8 * size);
+  f.Name = f.Member = member;
+  f.Max = size == 1 ? kByteMax : kWordMax;
+  f.Offset = offset;
+  f.Size = size;
+  f.BitCount = static_cast<std::uint8_t>(8 * size);
   return f;
 }
 
 template <auto M>
 UnitField Plain(const char* name, std::size_t offset, std::size_t size) {
   UnitField f = Whole(name, offset, size);
-  f.getNumber = &GetPlain<M>;
-  f.putNumber = &PutPlain<M>;
+  f.GetNumber = &GetPlain<M>;
+  f.PutNumber = &PutPlain<M>;
   return f;
 }
 
 template <auto M>
 UnitField Element(const char* member, int index, std::size_t offset, std::size_t size) {
   UnitField f = Whole(member, offset, size);
-  f.name = std::string(member) + "[" + std::to_string(index) + "]";
-  f.index = index;
-  f.getNumber = &GetElement<M>;
-  f.putNumber = &PutElement<M>;
+  f.Name = std::string(member) + "[" + std::to_string(index) + "]";
+  f.Index = index;
+  f.GetNumber = &GetElement<M>;
+  f.PutNumber = &PutElement<M>;
   return f;
 }
 
 UnitField Weapon(const char* member, int w) {
   UnitField f;
-  f.name = "W" + std::to_string(w + 1) + "." + member;
-  f.member = "Weapons";
-  f.index = w;
-  f.weaponMember = member;
+  f.Name = "W" + std::to_string(w + 1) + "." + member;
+  f.Member = "Weapons";
+  f.Index = w;
+  f.WeaponMember = member;
   return f;
 }
 
@@ -82,14 +82,14 @@ template <auto M>
 UnitField WeaponNumber(const char* member, int w, std::size_t offset, std::size_t size, std::uint8_t firstBit,
                        std::uint8_t bitCount, FieldCoding coding = FieldCoding::Number) {
   UnitField f = Weapon(member, w);
-  f.coding = coding;
-  f.offset = offset;
-  f.size = size;
-  f.firstBit = firstBit;
-  f.bitCount = bitCount;
-  f.max = coding == FieldCoding::OneHot ? bitCount : (bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1);
-  f.getNumber = &GetWeapon<M>;
-  f.putNumber = &PutWeapon<M>;
+  f.Coding = coding;
+  f.Offset = offset;
+  f.Size = size;
+  f.FirstBit = firstBit;
+  f.BitCount = bitCount;
+  f.Max = coding == FieldCoding::OneHot ? bitCount : (bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1);
+  f.GetNumber = &GetWeapon<M>;
+  f.PutNumber = &PutWeapon<M>;
   return f;
 }
 
@@ -104,14 +104,14 @@ std::vector<UnitField> MakeFields() {
   for (int k = 0; k < 3; ++k) fields.push_back(Element<&TMemUnit::NameIds>("NameIds", k, 0x10 + 2 * k, 2));
   for (int k = 0; k < 3; ++k) {
     UnitField f;
-    f.name = "Names[" + std::to_string(k) + "]";
-    f.member = "Names";
-    f.index = k;
-    f.home = FieldHome::UnitNamesFile;
-    f.coding = FieldCoding::Text;
-    f.textLimit = kNameLimits[k];
-    f.getText = &GetName;
-    f.textRef = &NameRef;
+    f.Name = "Names[" + std::to_string(k) + "]";
+    f.Member = "Names";
+    f.Index = k;
+    f.Home = FieldHome::UnitNamesFile;
+    f.Coding = FieldCoding::Text;
+    f.TextLimit = kNameLimits[k];
+    f.GetText = &GetName;
+    f.TextRef = &NameRef;
     fields.push_back(f);
   }
   fields.push_back(Plain<&TMemUnit::TankSize>("TankSize", 0x16, 2));
@@ -132,16 +132,16 @@ std::vector<UnitField> MakeFields() {
     fields.push_back(WeaponNumber<&TWeapon::Range>("Range", w, bits, 4, 20, 3, FieldCoding::OneHot));
     fields.push_back(WeaponNumber<&TWeapon::UnknownFlag>("UnknownFlag", w, bits, 4, 31, 1));
     UnitField pic = Weapon("Pic", w);
-    pic.home = FieldHome::WeaponNamesFile;
-    pic.max = kByteMax;
-    pic.getNumber = &GetWeapon<&TWeapon::Pic>;
-    pic.putNumber = &PutWeapon<&TWeapon::Pic>;
+    pic.Home = FieldHome::WeaponNamesFile;
+    pic.Max = kByteMax;
+    pic.GetNumber = &GetWeapon<&TWeapon::Pic>;
+    pic.PutNumber = &PutWeapon<&TWeapon::Pic>;
     fields.push_back(pic);
     UnitField name = Weapon("Name", w);
-    name.home = FieldHome::WeaponNamesFile;
-    name.coding = FieldCoding::Text;
-    name.getText = &GetWeaponName;
-    name.textRef = &WeaponNameRef;
+    name.Home = FieldHome::WeaponNamesFile;
+    name.Coding = FieldCoding::Text;
+    name.GetText = &GetWeaponName;
+    name.TextRef = &WeaponNameRef;
     fields.push_back(name);
   }
   fields.push_back(Plain<&TMemUnit::Mass>("Mass", 0x44, 1));
@@ -162,7 +162,7 @@ std::vector<UnitField> MakeFields() {
   return fields;
 }
 
-std::size_t Index(const UnitField& f) { return f.index < 0 ? 0 : static_cast<std::size_t>(f.index); }
+std::size_t Index(const UnitField& f) { return f.Index < 0 ? 0 : static_cast<std::size_t>(f.Index); }
 
 [[noreturn]] void ThrowUnwritable(const std::string& what) {
   throw std::invalid_argument("The text holds " + what + ", which its file cannot hold");
@@ -171,46 +171,46 @@ std::size_t Index(const UnitField& f) { return f.index < 0 ? 0 : static_cast<std
 }  // namespace
 
 const std::vector<UnitField>& UnitFields() {
-  static const std::vector<UnitField> fields = MakeFields();
-  return fields;
+  static const std::vector<UnitField> kFields = MakeFields();
+  return kFields;
 }
 
 const UnitField* FindUnitField(std::string_view name) {
   for (const UnitField& f : UnitFields())
-    if (f.name == name) return &f;
+    if (f.Name == name) return &f;
   return nullptr;
 }
 
 std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record) {
   std::uint32_t word = 0;
-  for (std::size_t k = 0; k < field.size; ++k) word |= static_cast<std::uint32_t>(record[field.offset + k]) << (8 * k);
-  return field.size == 0 ? 0 : GetBits(word, field.firstBit, field.bitCount);
+  for (std::size_t k = 0; k < field.Size; ++k) word |= static_cast<std::uint32_t>(record[field.Offset + k]) << (8 * k);
+  return field.Size == 0 ? 0 : GetBits(word, field.FirstBit, field.BitCount);
 }
 
 std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit) {
-  if (field.getNumber == nullptr) throw std::logic_error(field.name + " is not a number");
-  return field.getNumber(unit, Index(field));
+  if (field.GetNumber == nullptr) throw std::logic_error(field.Name + " is not a number");
+  return field.GetNumber(unit, Index(field));
 }
 
 const std::string& GetFieldText(const UnitField& field, const TMemUnit& unit) {
-  if (field.getText == nullptr) throw std::logic_error(field.name + " is not a text");
-  return field.getText(unit, Index(field));
+  if (field.GetText == nullptr) throw std::logic_error(field.Name + " is not a text");
+  return field.GetText(unit, Index(field));
 }
 
 void SetFieldNumber(const UnitField& field, TMemUnit& unit, long long value) {
-  if (field.putNumber == nullptr) throw std::logic_error(field.name + " is not a number");
-  if (value < 0 || value > static_cast<long long>(field.max))
-    throw std::out_of_range("Value " + std::to_string(value) + " is out of range (0.." + std::to_string(field.max) +
+  if (field.PutNumber == nullptr) throw std::logic_error(field.Name + " is not a number");
+  if (value < 0 || value > static_cast<long long>(field.Max))
+    throw std::out_of_range("Value " + std::to_string(value) + " is out of range (0.." + std::to_string(field.Max) +
                             ")");
-  field.putNumber(unit, Index(field), static_cast<std::uint32_t>(value));
+  field.PutNumber(unit, Index(field), static_cast<std::uint32_t>(value));
 }
 
 void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes) {
-  if (field.textRef == nullptr) throw std::logic_error(field.name + " is not a text");
-  if (field.textLimit != 0 && bytes.size() > field.textLimit)
+  if (field.TextRef == nullptr) throw std::logic_error(field.Name + " is not a text");
+  if (field.TextLimit != 0 && bytes.size() > field.TextLimit)
     throw std::length_error("The text is " + std::to_string(bytes.size()) + " characters long; its file keeps " +
-                            std::to_string(field.textLimit));
-  const bool weapon = field.home == FieldHome::WeaponNamesFile;
+                            std::to_string(field.TextLimit));
+  const bool weapon = field.Home == FieldHome::WeaponNamesFile;
   const std::size_t bad = bytes.find_first_of(weapon ? std::string_view("\0\r\n:", 4) : std::string_view("\0\r\n", 3));
   if (bad != std::string::npos) {
     switch (bytes[bad]) {
@@ -222,5 +222,5 @@ void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes) {
   }
   if (weapon && bytes == "-")
     throw std::invalid_argument("A weapon name \"-\" would read back empty: the file writes it for no name");
-  field.textRef(unit, Index(field)) = std::move(bytes);
+  field.TextRef(unit, Index(field)) = std::move(bytes);
 }

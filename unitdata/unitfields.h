@@ -22,33 +22,33 @@ enum class FieldCoding {
 };
 
 struct UnitField {
-  std::string name;          // "MoveByte", "SpecialFlags[0]", "Names[2]", "W1.Power"
-  std::string member;        // the TMemUnit member: "MoveByte", "SpecialFlags", "Weapons"
-  int index = -1;            // element of an array member (the weapon 0..3 for "Weapons"); -1 for none
-  std::string weaponMember;  // the TWeapon member ("Power"); empty outside the weapons
-  FieldHome home = FieldHome::Record;
-  FieldCoding coding = FieldCoding::Number;
-  std::uint32_t max = 0;      // numbers: the largest value the field stores
-  std::size_t textLimit = 0;  // text: the characters its file keeps, 0 for no limit
-  // Record fields: `size` bytes from `offset`, read as a little-endian number of which bits
-  // firstBit..firstBit + bitCount - 1 hold the field. Companion-file fields: all 0.
-  std::size_t offset = 0;
-  std::size_t size = 0;
-  std::uint8_t firstBit = 0;
-  std::uint8_t bitCount = 0;
+  std::string Name;          // "MoveByte", "SpecialFlags[0]", "Names[2]", "W1.Power"
+  std::string Member;        // the TMemUnit member: "MoveByte", "SpecialFlags", "Weapons"
+  int Index = -1;            // element of an array member (the weapon 0..3 for "Weapons"); -1 for none
+  std::string WeaponMember;  // the TWeapon member ("Power"); empty outside the weapons
+  FieldHome Home = FieldHome::Record;
+  FieldCoding Coding = FieldCoding::Number;
+  std::uint32_t Max = 0;      // numbers: the largest value the field stores
+  std::size_t TextLimit = 0;  // text: the characters its file keeps, 0 for no limit
+  // Record fields: `Size` bytes from `Offset`, read as a little-endian number of which bits
+  // FirstBit..FirstBit + BitCount - 1 hold the field. Companion-file fields: all 0.
+  std::size_t Offset = 0;
+  std::size_t Size = 0;
+  std::uint8_t FirstBit = 0;
+  std::uint8_t BitCount = 0;
 
-  bool IsText() const { return coding == FieldCoding::Text; }
+  bool IsText() const { return Coding == FieldCoding::Text; }
 
   // Access, for the functions below; index is the element (or weapon) above.
-  std::uint32_t (*getNumber)(const TMemUnit&, std::size_t index) = nullptr;
-  void (*putNumber)(TMemUnit&, std::size_t index, std::uint32_t value) = nullptr;
-  const std::string& (*getText)(const TMemUnit&, std::size_t index) = nullptr;
-  std::string& (*textRef)(TMemUnit&, std::size_t index) = nullptr;
+  std::uint32_t (*GetNumber)(const TMemUnit&, std::size_t index) = nullptr;
+  void (*PutNumber)(TMemUnit&, std::size_t index, std::uint32_t value) = nullptr;
+  const std::string& (*GetText)(const TMemUnit&, std::size_t index) = nullptr;
+  std::string& (*TextRef)(TMemUnit&, std::size_t index) = nullptr;
 };
 
 // In the order of TMemUnit, weapons flattened weapon by weapon.
 const std::vector<UnitField>& UnitFields();
-// The field of a name as UnitField::name spells it; nullptr when there is none.
+// The field of a name as UnitField::Name spells it; nullptr when there is none.
 const UnitField* FindUnitField(std::string_view name);
 // The field's bits as they stand in a record of the file (record fields only), moved down to bit 0.
 std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record);

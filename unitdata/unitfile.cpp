@@ -10,10 +10,10 @@ namespace {
 // Converts to the decoded record right where the table constructs it, so that no record is
 // built aside and moved in.
 struct RecordAt {
-  const char* bytes;
+  const char* Bytes;
   operator TMemUnit() const {
     TFileUnit f;
-    std::memcpy(f.data(), bytes, kFileUnitSize);
+    std::memcpy(f.data(), Bytes, kFileUnitSize);
     return FileUnitToMemUnit(f);
   }
 };

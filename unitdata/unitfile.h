@@ -23,5 +23,7 @@ std::string EncodeUnitFile(const UnitTable& table, NameIdRule ids = NameIdRule::
 // Replaces the table's content only when the whole file was read.
 // Clears the read-only state first (a failure there is ignored).
 void ReadUnitFile(const std::string& path, UnitTable& table);
-// Refuses tables over the limit before touching the file; writes atomically.
+// Refuses tables over the limit before touching the file; writes atomically. The program saves
+// through the document (all files of a save as one); this stays as the unit file's own writer by
+// its given name, and for the tests of the file on its own.
 void WriteUnitFile(const std::string& path, const UnitTable& table, NameIdRule ids = NameIdRule::Renumber);

@@ -11,11 +11,11 @@ namespace {
 }  // namespace
 
 TMemUnit& UnitTable::At(std::size_t index) {
-  if (index >= records_.size()) IndexError(index, records_.size());
-  return records_[index];
+  if (index >= FRecords.size()) IndexError(index, FRecords.size());
+  return FRecords[index];
 }
 
 const TMemUnit& UnitTable::At(std::size_t index) const {
-  if (index >= records_.size()) IndexError(index, records_.size());
-  return records_[index];
+  if (index >= FRecords.size()) IndexError(index, FRecords.size());
+  return FRecords[index];
 }

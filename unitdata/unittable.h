@@ -8,24 +8,24 @@
 
 class UnitTable {
  public:
-  std::size_t Count() const { return records_.size(); }
+  std::size_t Count() const { return FRecords.size(); }
   // Index outside 0..Count()-1 throws std::out_of_range.
   TMemUnit& At(std::size_t index);
   const TMemUnit& At(std::size_t index) const;
   TMemUnit& operator[](std::size_t index) { return At(index); }
   const TMemUnit& operator[](std::size_t index) const { return At(index); }
-  void Clear() { records_.clear(); }
-  void Append(TMemUnit record) { records_.push_back(std::move(record)); }
-  void Reserve(std::size_t count) { records_.reserve(count); }
+  void Clear() { FRecords.clear(); }
+  void Append(TMemUnit record) { FRecords.push_back(std::move(record)); }
+  void Reserve(std::size_t count) { FRecords.reserve(count); }
   // Constructs the record in place from `from` (a record, or what converts to one).
   template <typename From>
   void Emplace(From&& from) {
-    records_.emplace_back(std::forward<From>(from));
+    FRecords.emplace_back(std::forward<From>(from));
   }
-  void Swap(UnitTable& other) noexcept { records_.swap(other.records_); }
+  void Swap(UnitTable& other) noexcept { FRecords.swap(other.FRecords); }
 
   bool operator==(const UnitTable&) const = default;
 
  private:
-  std::vector<TMemUnit> records_;
+  std::vector<TMemUnit> FRecords;
 };

@@ -61,7 +61,7 @@ class FloorWindow : public QMainWindow {
     if (!path) return;
     SetClientHeight(kClientHeight);
     try {
-      FDoc = OpenUnitDocument(*path, FVersion, kDefaultScrambleKey).document;
+      FDoc = OpenUnitDocument(*path, FVersion, kDefaultScrambleKey).Document;
     } catch (const std::exception&) {
       return;
     }

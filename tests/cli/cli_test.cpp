@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kKeyText = "QWERTZUIOPASDF";
-const std::string S(1, kPathSeparator);
 
 ScrambleKey Key() {
   ScrambleKey key;
@@ -30,70 +29,28 @@ ScrambleKey Key() {
   return key;
 }
 
-std::uint16_t U16(std::size_t v) { return static_cast<std::uint16_t>(v); }
-std::uint8_t U8(std::size_t v) { return static_cast<std::uint8_t>(v); }
-
-// Unit i, with names, pictures and the name ids a save writes; fields of every kind set.
-TMemUnit Unit(std::size_t i) {
-  TMemUnit u;
-  u.SpecialFlags = {U8(i), 0x81, 0, 3};
-  u.TerrainFlags = {0x40, U8(i), 2};
-  u.Unknown0E = 9;
-  u.NameIds = {U16(i), U16(i + 64), U16(i + 128)};
-  u.Names = {"Walker " + std::to_string(i), "Walk\xE4r " + std::to_string(i), "W" + std::to_string(i % 100)};
-  u.TankSize = 600;
-  u.MoveByte = 8 * 5 + 2;
-  u.Energy = U8(i + 1);
-  u.Weapons[0] = TWeapon{.Power = 7,
-                         .Min = 1,
-                         .Max = 3,
-                         .Ammo = 20,
-                         .SpecialUse = 1,
-                         .Targets = 0x15,
-                         .SpecialType = 2,
-                         .GeneralType = 3,
-                         .Range = 1,
-                         .UnknownFlag = 1,
-                         .Pic = U8(i % 35 + 1),
-                         .Name = "Gun " + std::to_string(i)};
-  u.Weapons[2] = TWeapon{.Power = 300, .Ammo = 2, .Name = {}};
-  u.Composition = 0x0305;
-  u.Armor = U16(1000 + i);
-  u.CargoType = 4;
-  u.Jamming = 12;
-  u.SpecialMarker = 2;
-  u.Unknown55 = 0xFF;
-  return u;
-}
-
-UnitTable Table(std::size_t count) {
-  UnitTable table;
-  for (std::size_t i = 0; i < count; ++i) table.Append(Unit(i));
-  return table;
-}
-
 // A game folder: the unit file in LIB, its names files in GER (or ENG).
 class Game {
  public:
-  std::string UnitFile() const { return dir_.Path("LIB" + S + "unit0.dat"); }
-  std::string NamesFile() const { return dir_.Path(language_ + S + "UNIT000.TXT"); }
-  std::string WeaponsFile() const { return dir_.Path(language_ + S + "WC000.DAT"); }
-  const ScratchDir& Dir() const { return dir_; }
+  std::string UnitFile() const { return FDir.Path("LIB" + kSep + "unit0.dat"); }
+  std::string NamesFile() const { return FDir.Path(FLanguage + kSep + "UNIT000.TXT"); }
+  std::string WeaponsFile() const { return FDir.Path(FLanguage + kSep + "WC000.DAT"); }
+  const ScratchDir& Dir() const { return FDir; }
 
   // Any number of records, with the ids they hold; a companion file not wanted is removed.
   void Put(const UnitTable& table, bool names = true, bool weapons = true, const std::string& language = "GER") {
-    language_ = language;
+    FLanguage = language;
     std::string bytes;
     for (std::size_t i = 0; i < table.Count(); ++i) {
       UnitTable one;
       one.Append(table[i]);
       bytes += EncodeUnitFile(one, NameIdRule::Keep);
     }
-    dir_.Put("LIB" + S + "unit0.dat", bytes);
+    FDir.Put("LIB" + kSep + "unit0.dat", bytes);
     fs::remove(NamesFile());
     fs::remove(WeaponsFile());
-    if (names) dir_.Put(language + S + "UNIT000.TXT", BuildUnitNamesFile(table, true, Key()));
-    if (weapons) dir_.Put(language + S + "WC000.DAT", BuildWeaponNamesFile(table, Key()));
+    if (names) FDir.Put(language + kSep + "UNIT000.TXT", BuildUnitNamesFile(table, true, Key()));
+    if (weapons) FDir.Put(language + kSep + "WC000.DAT", BuildWeaponNamesFile(table, Key()));
   }
   // Changes bytes of the unit file as they stand.
   void EditUnitBytes(const std::function<void(std::string&)>& edit) const {
@@ -101,36 +58,36 @@ class Game {
     edit(bytes);
     WriteFileBytes(UnitFile(), bytes);
   }
-  UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, Key()).document.Units; }
+  UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, Key()).Document.Units; }
 
   // Every file with its bytes; its time of last change dates back an hour, so that a write shows.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
       if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
     return files;
   }
   std::map<std::string, std::string> FilesDatedBack() const {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
       if (entry.is_regular_file()) fs::last_write_time(entry.path(), kOldTime);
     return Files();
   }
   // True when every file still has the time FilesDatedBack gave it.
   bool Untouched() const {
-    for (const auto& entry : fs::recursive_directory_iterator(dir_.Dir()))
+    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
       if (entry.is_regular_file() && fs::last_write_time(entry.path()) != kOldTime) return false;
     return true;
   }
 
  private:
   static inline const fs::file_time_type kOldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  ScratchDir dir_;
-  std::string language_ = "GER";
+  ScratchDir FDir;
+  std::string FLanguage = "GER";
 };
 
 struct Result {
-  int status = -1;
-  std::string out, err;
+  int Status = -1;
+  std::string Out, Err;
 };
 
 class Cli : public testing::Test {
@@ -140,20 +97,20 @@ class Cli : public testing::Test {
     if (withKey) args.insert(args.begin(), {"--key", kKeyText});
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunCli(args, in, out, err, work_.Path("unitedit.ini"));
+    const int status = RunCli(args, in, out, err, FWork.Path("unitedit.ini"));
     return {status, out.str(), err.str()};
   }
-  std::string Changes(const std::string& name, const std::string& content) { return work_.Put(name, content); }
+  std::string Changes(const std::string& name, const std::string& content) { return FWork.Put(name, content); }
   // The dump written to a file for apply.
   std::string DumpTo(const std::string& name, std::vector<std::string> options) {
-    options.insert(options.begin(), {"dump", game_.UnitFile()});
+    options.insert(options.begin(), {"dump", FGame.UnitFile()});
     const Result r = Run(options);
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    return Changes(name, r.out);
+    EXPECT_EQ(r.Status, kExitOk) << r.Err;
+    return Changes(name, r.Out);
   }
 
-  Game game_;
-  ScratchDir work_;
+  Game FGame;
+  ScratchDir FWork;
 };
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -180,22 +137,22 @@ TEST_F(Cli, ApplyingItsOwnDumpWritesNothing) {
       {"d.json", {"--fields", "W3,NameIds[1],names[2]"}},
   };
   for (bool odd : {false, true}) {
-    UnitTable table = Table(5);
+    UnitTable table = TestTable(5);
     if (odd) std::swap(table[0].NameIds, table[3].NameIds);
-    game_.Put(table);
-    if (odd) game_.EditUnitBytes([](std::string& b) { b[0x51] = 0x7F; });
+    FGame.Put(table);
+    if (odd) FGame.EditUnitBytes([](std::string& b) { b[0x51] = 0x7F; });
     for (const auto& [name, options] : forms) {
       SCOPED_TRACE(name + (odd ? " odd" : "") + (options.empty() ? "" : " " + options.back()));
       const std::string dump = DumpTo(name, options);
-      const auto before = game_.FilesDatedBack();
-      std::vector<std::string> args = {"apply", game_.UnitFile(), dump};
+      const auto before = FGame.FilesDatedBack();
+      std::vector<std::string> args = {"apply", FGame.UnitFile(), dump};
       if (name == "d.txt") args.insert(args.end(), {"--format", "csv"});
       if (!options.empty() && options.back() == "cp1252") args.insert(args.end(), {"--encoding", "cp1252"});
       const Result r = Run(args);
-      EXPECT_EQ(r.status, kExitOk) << r.err;
-      EXPECT_EQ(r.out, "No change; nothing written.\n");
-      EXPECT_EQ(game_.Files(), before);
-      EXPECT_TRUE(game_.Untouched());
+      EXPECT_EQ(r.Status, kExitOk) << r.Err;
+      EXPECT_EQ(r.Out, "No change; nothing written.\n");
+      EXPECT_EQ(FGame.Files(), before);
+      EXPECT_TRUE(FGame.Untouched());
     }
   }
 }
@@ -212,7 +169,7 @@ TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
   // 8 units take 288 unit-name and 256 weapon-name bytes: the first ones come twice.
   unitBytes += unitBytes;
   weaponBytes += weaponBytes;
-  UnitTable table = Table(8);
+  UnitTable table = TestTable(8);
   for (std::size_t i = 0; i < 8; ++i) {
     table[i].Names = {unitBytes.substr(36 * i, 16), unitBytes.substr(36 * i + 16, 16),
                       unitBytes.substr(36 * i + 32, 4)};
@@ -220,28 +177,28 @@ TEST_F(Cli, DumpThenApplyRoundTripsEveryByte) {
   }
   for (const std::string format : {"json", "csv"}) {
     SCOPED_TRACE(format);
-    game_.Put(table);
-    const auto original = game_.Files();
+    FGame.Put(table);
+    const auto original = FGame.Files();
     const std::string dump = DumpTo("before." + format, {"--format", format});
 
     const std::string edit = Changes("edit.json", R"([{"Unit": 0, "Armor": 1, "Names": ["x", "y", "z"]},
                                                      {"Unit": 7, "Weapons": [null, {"Name": "w", "Pic": 0}]}])");
-    ASSERT_EQ(Run({"apply", game_.UnitFile(), edit, "--no-backup"}).status, kExitOk);
-    ASSERT_NE(game_.Files(), original);
+    ASSERT_EQ(Run({"apply", FGame.UnitFile(), edit, "--no-backup"}).Status, kExitOk);
+    ASSERT_NE(FGame.Files(), original);
 
-    const Result r = Run({"apply", game_.UnitFile(), dump, "--no-backup"});
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_EQ(game_.Files(), original);
-    EXPECT_EQ(game_.Units(), table);
+    const Result r = Run({"apply", FGame.UnitFile(), dump, "--no-backup"});
+    EXPECT_EQ(r.Status, kExitOk) << r.Err;
+    EXPECT_EQ(FGame.Files(), original);
+    EXPECT_EQ(FGame.Units(), table);
   }
 }
 
 TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
-  game_.Put(Table(2));
-  const nlohmann::json dump = nlohmann::json::parse(Run({"dump", game_.UnitFile()}).out);
-  EXPECT_EQ(dump["unitFile"], game_.UnitFile());
-  EXPECT_EQ(dump["unitNamesFile"], (nlohmann::json{{"path", game_.NamesFile()}, {"form", "marked"}}));
-  EXPECT_EQ(dump["weaponNamesFile"]["path"], game_.WeaponsFile());
+  FGame.Put(TestTable(2));
+  const nlohmann::json dump = nlohmann::json::parse(Run({"dump", FGame.UnitFile()}).Out);
+  EXPECT_EQ(dump["unitFile"], FGame.UnitFile());
+  EXPECT_EQ(dump["unitNamesFile"], (nlohmann::json{{"path", FGame.NamesFile()}, {"form", "marked"}}));
+  EXPECT_EQ(dump["weaponNamesFile"]["path"], FGame.WeaponsFile());
   EXPECT_EQ(dump["warnings"], nlohmann::json::array());
   const nlohmann::json& unit = dump["units"][1];
   EXPECT_EQ(unit["Unit"], 1);
@@ -266,8 +223,8 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
 
   // Without companion files: no names, no pictures; the warnings say why.
   Game bare;
-  bare.Put(Table(2), false, false);
-  const nlohmann::json plain = nlohmann::json::parse(Run({"dump", bare.UnitFile()}).out);
+  bare.Put(TestTable(2), false, false);
+  const nlohmann::json plain = nlohmann::json::parse(Run({"dump", bare.UnitFile()}).Out);
   EXPECT_TRUE(plain["unitNamesFile"].is_null());
   EXPECT_EQ(plain["warnings"].size(), 2u);
   EXPECT_FALSE(plain["units"][0].contains("Names"));
@@ -276,12 +233,12 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
 }
 
 TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
-  UnitTable table = Table(3);
+  UnitTable table = TestTable(3);
   table[2].Names[0] = "A;B\"C";
-  game_.Put(table);
-  const Result r = Run({"dump", game_.UnitFile(), "--format", "csv", "--sep", ";", "--bom"});
-  ASSERT_EQ(r.status, kExitOk) << r.err;
-  const std::vector<std::string> lines = Lines(r.out);
+  FGame.Put(table);
+  const Result r = Run({"dump", FGame.UnitFile(), "--format", "csv", "--sep", ";", "--bom"});
+  ASSERT_EQ(r.Status, kExitOk) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].starts_with("\xEF\xBB\xBFUnit;SpecialFlags[0];SpecialFlags[1];SpecialFlags[2];"));
   EXPECT_TRUE(Contains(lines[0], ";Names[2];TankSize;MoveByte;Consumption;Energy;Material;W1.Power;W1.Min;"));
@@ -289,16 +246,16 @@ TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
   // Names quoted, so that a spreadsheet keeps "007" as text.
   EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;\"Walker 0\";\"Walk\u00e4r 0\";\"W0\";600;42;"));
   EXPECT_TRUE(Contains(lines[3], ";\"A;B\"\"C\";"));
-  EXPECT_EQ(r.out.find("\xEF\xBB\xBF", 1), std::string::npos);
-  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "csv"}).out.substr(0, 5), "Unit,");
+  EXPECT_EQ(r.Out.find("\xEF\xBB\xBF", 1), std::string::npos);
+  EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--format", "csv"}).Out.substr(0, 5), "Unit,");
 }
 
 // Only the fields a change names are set; every other field of every unit stays as it was.
 TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
   struct Case {
-    std::string file, content;
-    std::function<void(UnitTable&)> expected;
-    std::vector<std::string> options = {};
+    std::string File, Content;
+    std::function<void(UnitTable&)> Expected;
+    std::vector<std::string> Options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit;Armor;W2.Power;Names[0]\r\n1;1500;42;Neu\r\n3; 0 ;65535;\"Semi;colon\"\r\n",
@@ -354,15 +311,15 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
        [](UnitTable& t) { t[1].Names[0] = "Neu"; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.content);
-    game_.Put(Table(5));
-    std::vector<std::string> args = {"apply", game_.UnitFile(), Changes(c.file, c.content)};
-    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(c.Content);
+    FGame.Put(TestTable(5));
+    std::vector<std::string> args = {"apply", FGame.UnitFile(), Changes(c.File, c.Content)};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
     const Result r = Run(args);
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    UnitTable expected = Table(5);
-    c.expected(expected);
-    EXPECT_EQ(game_.Units(), expected);
+    EXPECT_EQ(r.Status, kExitOk) << r.Err;
+    UnitTable expected = TestTable(5);
+    c.Expected(expected);
+    EXPECT_EQ(FGame.Units(), expected);
   }
 }
 
@@ -370,9 +327,9 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
 // changes file, the unit, the field and the value, and no file is written.
 TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
   struct Case {
-    std::string file, content, message;
-    bool names = true;
-    std::vector<std::string> options = {};
+    std::string File, Content, Message;
+    bool Names = true;
+    std::vector<std::string> Options = {};
   };
   const Case cases[] = {
       {"c.csv", "Unit,Armor\n0,5\n2,65536\n", "Unit 2 \"Walker 2\", Armor: Value 65536 is out of range (0..65535)"},
@@ -395,7 +352,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.json", R"([{"Unit": 1, "Names": ["a\nb"]}])", "Names[0]: \"a\\u000ab\": The text holds a line feed"},
       {"c.json", R"([{"Unit": 1, "NameIds": [7]}])", "NameIds[0]: 7: a save numbers the name ids itself"},
       {"c.json", R"([{"Unit": 1, "Names": ["x"]}])", "Names[0]: \"x\": no unit-names file was read", false},
-      {"c.csv", "Unit,Armor\n5,1\n", "Unit 5, Armor: the file " + game_.UnitFile() + " holds 5 units"},
+      {"c.csv", "Unit,Armor\n5,1\n", "Unit 5, Armor: the file " + FGame.UnitFile() + " holds 5 units"},
       {"c.csv", "Unit,Armour\n1,1\n", "Line 1: the column \"Armour\" is no field of a unit type"},
       {"c.csv", "Armor\n1\n", "Line 1: the header has no column \"Unit\""},
       {"c.csv", "Unit,Armor\n1,1,2\n", "Line 2: 3 cells, but 2 columns in the header"},
@@ -442,57 +399,57 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.csv", "sep=;\nUnit;Armor\n1;5\n", "\"sep=;\" names another separator than --sep", true, {"--sep", ","}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.content);
-    game_.Put(Table(5), c.names);
-    const std::string changes = Changes(c.file, c.content);
-    const auto before = game_.FilesDatedBack();
-    std::vector<std::string> args = {"apply", game_.UnitFile(), changes};
-    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(c.Content);
+    FGame.Put(TestTable(5), c.Names);
+    const std::string changes = Changes(c.File, c.Content);
+    const auto before = FGame.FilesDatedBack();
+    std::vector<std::string> args = {"apply", FGame.UnitFile(), changes};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
     const Result r = Run(args);
-    EXPECT_EQ(r.status, kExitError);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Contains(r.err, changes + ": ")) << r.err;
-    EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
-    EXPECT_TRUE(Contains(r.err, "; nothing was written\n")) << r.err;
-    EXPECT_EQ(r.err.find('\xE4'), std::string::npos) << "a byte that is not UTF-8 is shown in hex, not copied";
-    EXPECT_EQ(game_.Files(), before);
-    EXPECT_TRUE(game_.Untouched());
+    EXPECT_EQ(r.Status, kExitError);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_TRUE(Contains(r.Err, changes + ": ")) << r.Err;
+    EXPECT_TRUE(Contains(r.Err, c.Message)) << r.Err;
+    EXPECT_TRUE(Contains(r.Err, "; nothing was written\n")) << r.Err;
+    EXPECT_EQ(r.Err.find('\xE4'), std::string::npos) << "a byte that is not UTF-8 is shown in hex, not copied";
+    EXPECT_EQ(FGame.Files(), before);
+    EXPECT_TRUE(FGame.Untouched());
   }
 }
 
 // A short sheet for a balancing pass: only the chosen columns, "Unit" first; in JSON only those
 // keys, nested as in the whole dump.
 TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
-  game_.Put(Table(3));
+  FGame.Put(TestTable(3));
   const std::vector<std::string> fields = {"--fields", "Armor, MoveByte,W3.Power,Names[2]"};
-  std::vector<std::string> args = {"dump", game_.UnitFile(), "--format", "csv"};
+  std::vector<std::string> args = {"dump", FGame.UnitFile(), "--format", "csv"};
   args.insert(args.end(), fields.begin(), fields.end());
   const Result csv = Run(args);
-  EXPECT_EQ(csv.status, kExitOk) << csv.err;
-  EXPECT_EQ(Lines(csv.out)[0], "Unit,Armor,MoveByte,W3.Power,Names[2]");
-  EXPECT_EQ(Lines(csv.out)[2], "1,1001,42,300,\"W1\"");
+  EXPECT_EQ(csv.Status, kExitOk) << csv.Err;
+  EXPECT_EQ(Lines(csv.Out)[0], "Unit,Armor,MoveByte,W3.Power,Names[2]");
+  EXPECT_EQ(Lines(csv.Out)[2], "1,1001,42,300,\"W1\"");
 
-  args = {"dump", game_.UnitFile()};
+  args = {"dump", FGame.UnitFile()};
   args.insert(args.end(), fields.begin(), fields.end());
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(Run(args).out);
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(Run(args).Out);
   EXPECT_EQ(json["units"][1].dump(),
             R"({"Unit":1,"Names":[null,null,"W1"],"MoveByte":42,"Weapons":[null,null,{"Power":300}],"Armor":1001})");
   EXPECT_EQ(json["units"].size(), 3u);
 
   // The sheet edited and applied back.
-  std::string sheet = csv.out;
+  std::string sheet = csv.Out;
   sheet.replace(sheet.find("1,1001,"), 7, "1,1234,");
-  const Result r = Run({"apply", game_.UnitFile(), Changes("sheet.csv", sheet)});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
-  UnitTable expected = Table(3);
+  const Result r = Run({"apply", FGame.UnitFile(), Changes("sheet.csv", sheet)});
+  EXPECT_EQ(r.Status, kExitOk) << r.Err;
+  UnitTable expected = TestTable(3);
   expected[1].Armor = 1234;
-  EXPECT_EQ(game_.Units(), expected);
+  EXPECT_EQ(FGame.Units(), expected);
 
   struct Refused {
-    std::string fields, format, message;
+    std::string Fields, Format, Message;
   };
   Game bare;
-  bare.Put(Table(2), false);
+  bare.Put(TestTable(2), false);
   const Refused refused[] = {
       {"Armour", "csv", "--fields: \"Armour\" is no field of a unit type"},
       {"Armor,W1,armor", "json", "--fields: Armor is chosen twice (\"armor\")"},
@@ -502,121 +459,121 @@ TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
       {"W1.Name", "text", "--fields: W1.Name: the text form holds the unit file's own fields only"},
   };
   for (const Refused& c : refused) {
-    SCOPED_TRACE(c.fields);
-    const Result e = Run({"dump", c.fields == "Names[0]" ? bare.UnitFile() : game_.UnitFile(), "--format", c.format,
-                          "--fields", c.fields});
-    EXPECT_EQ(e.status, kExitError);
-    EXPECT_EQ(e.out, "");
-    EXPECT_TRUE(Contains(e.err, c.message)) << e.err;
+    SCOPED_TRACE(c.Fields);
+    const Result e = Run({"dump", c.Fields == "Names[0]" ? bare.UnitFile() : FGame.UnitFile(), "--format", c.Format,
+                          "--fields", c.Fields});
+    EXPECT_EQ(e.Status, kExitError);
+    EXPECT_EQ(e.Out, "");
+    EXPECT_TRUE(Contains(e.Err, c.Message)) << e.Err;
   }
 }
 
 // Older spreadsheets read and write Windows-1252: the names in it, each byte as it is.
 TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
-  game_.Put(Table(2));
-  const Result dump = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
-  EXPECT_EQ(dump.status, kExitOk) << dump.err;
-  EXPECT_EQ(dump.out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
+  FGame.Put(TestTable(2));
+  const Result dump = Run({"dump", FGame.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
+  EXPECT_EQ(dump.Status, kExitOk) << dump.Err;
+  EXPECT_EQ(dump.Out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
 
   const std::string sheet = Changes("sheet.csv", "Unit,Names[1]\n1,\"K\xF6nig\"\n");
-  const Result asUtf8 = Run({"apply", game_.UnitFile(), sheet});
-  EXPECT_EQ(asUtf8.status, kExitError);
-  EXPECT_TRUE(Contains(asUtf8.err, "Line 2: byte 0xF6 is not UTF-8")) << asUtf8.err;
-  EXPECT_EQ(Run({"apply", game_.UnitFile(), sheet, "--encoding", "cp1252"}).status, kExitOk);
-  EXPECT_EQ(game_.Units()[1].Names[1], "K\xF6nig");
+  const Result asUtf8 = Run({"apply", FGame.UnitFile(), sheet});
+  EXPECT_EQ(asUtf8.Status, kExitError);
+  EXPECT_TRUE(Contains(asUtf8.Err, "Line 2: byte 0xF6 is not UTF-8")) << asUtf8.Err;
+  EXPECT_EQ(Run({"apply", FGame.UnitFile(), sheet, "--encoding", "cp1252"}).Status, kExitOk);
+  EXPECT_EQ(FGame.Units()[1].Names[1], "K\xF6nig");
 
-  const Result bom = Run({"dump", game_.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--bom"});
-  EXPECT_TRUE(Contains(bom.err, "--bom marks UTF-8; leave it out with --encoding cp1252")) << bom.err;
-  const Result json = Run({"dump", game_.UnitFile(), "--encoding", "cp1252"});
-  EXPECT_TRUE(Contains(json.err, "--encoding is for CSV; json is always UTF-8")) << json.err;
-  EXPECT_EQ(json.status, kExitError);
+  const Result bom = Run({"dump", FGame.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--bom"});
+  EXPECT_TRUE(Contains(bom.Err, "--bom marks UTF-8; leave it out with --encoding cp1252")) << bom.Err;
+  const Result json = Run({"dump", FGame.UnitFile(), "--encoding", "cp1252"});
+  EXPECT_TRUE(Contains(json.Err, "--encoding is for CSV; json is always UTF-8")) << json.Err;
+  EXPECT_EQ(json.Status, kExitError);
 }
 
 // "-" reads the changes from standard input, in the form --format names.
 TEST_F(Cli, ChangesFromStandardInput) {
-  game_.Put(Table(2));
-  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": 7}])").status,
+  FGame.Put(TestTable(2));
+  EXPECT_EQ(Run({"apply", FGame.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": 7}])").Status,
             kExitOk);
-  EXPECT_EQ(Run({"apply", game_.UnitFile(), "-", "--format", "csv"}, true, "Unit;Energy\n0;99\n").status, kExitOk);
-  UnitTable expected = Table(2);
+  EXPECT_EQ(Run({"apply", FGame.UnitFile(), "-", "--format", "csv"}, true, "Unit;Energy\n0;99\n").Status, kExitOk);
+  UnitTable expected = TestTable(2);
   expected[1].Armor = 7;
   expected[0].Energy = 99;
-  EXPECT_EQ(game_.Units(), expected);
+  EXPECT_EQ(FGame.Units(), expected);
 
-  const Result unnamed = Run({"apply", game_.UnitFile(), "-"}, true, "[]");
-  EXPECT_EQ(unnamed.status, kExitError);
-  EXPECT_TRUE(Contains(unnamed.err, "standard input: Name its form: --format json or --format csv")) << unnamed.err;
-  const Result bad = Run({"apply", game_.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": -1}])");
-  EXPECT_TRUE(Contains(bad.err, "standard input: Unit 1 \"Walker 1\", Armor: Value -1")) << bad.err;
+  const Result unnamed = Run({"apply", FGame.UnitFile(), "-"}, true, "[]");
+  EXPECT_EQ(unnamed.Status, kExitError);
+  EXPECT_TRUE(Contains(unnamed.Err, "standard input: Name its form: --format json or --format csv")) << unnamed.Err;
+  const Result bad = Run({"apply", FGame.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": -1}])");
+  EXPECT_TRUE(Contains(bad.Err, "standard input: Unit 1 \"Walker 1\", Armor: Value -1")) << bad.Err;
 }
 
 // A JSON dump says which language's files its names came from; they go back only into those.
 TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
-  UnitTable english = Table(2);
+  UnitTable english = TestTable(2);
   english[1].Names[0] = "Runner 1";
-  game_.Put(english, true, true, "ENG");
-  game_.Dir().Put("GER" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(2), true, Key()));
-  game_.Dir().Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(Table(2), Key()));
+  FGame.Put(english, true, true, "ENG");
+  FGame.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(TestTable(2), true, Key()));
+  FGame.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(2), Key()));
 
   const std::string german = DumpTo("ger.json", {"--lang", "ger"});
   EXPECT_EQ(nlohmann::json::parse(ReadFileBytes(german))["language"], "ger");
-  const auto before = game_.FilesDatedBack();
-  const Result r = Run({"apply", game_.UnitFile(), german, "--lang", "eng"});
-  EXPECT_EQ(r.status, kExitError);
-  EXPECT_TRUE(Contains(r.err, "The names in the changes come from the German files (\"language\": \"ger\"), but the "
+  const auto before = FGame.FilesDatedBack();
+  const Result r = Run({"apply", FGame.UnitFile(), german, "--lang", "eng"});
+  EXPECT_EQ(r.Status, kExitError);
+  EXPECT_TRUE(Contains(r.Err, "The names in the changes come from the German files (\"language\": \"ger\"), but the "
                               "English ones are open: give --lang ger, or leave the names out of the changes"))
-      << r.err;
-  EXPECT_EQ(game_.Files(), before);
-  EXPECT_EQ(Run({"apply", game_.UnitFile(), german, "--lang", "ger"}).out, "No change; nothing written.\n");
+      << r.Err;
+  EXPECT_EQ(FGame.Files(), before);
+  EXPECT_EQ(Run({"apply", FGame.UnitFile(), german, "--lang", "ger"}).Out, "No change; nothing written.\n");
 
   // Numbers alone go into either.
   const std::string numbers = Changes("n.json", R"({"language": "ger", "units": [{"Unit": 1, "Armor": 5}]})");
-  EXPECT_EQ(Run({"apply", game_.UnitFile(), numbers, "--lang", "eng"}).status, kExitOk);
-  EXPECT_EQ(game_.Units()[1].Armor, 5);
-  const Result odd = Run({"apply", game_.UnitFile(), Changes("o.json", R"({"language": "fra", "units": []})")});
-  EXPECT_TRUE(Contains(odd.err, "\"language\" is \"fra\", not \"ger\" or \"eng\"")) << odd.err;
+  EXPECT_EQ(Run({"apply", FGame.UnitFile(), numbers, "--lang", "eng"}).Status, kExitOk);
+  EXPECT_EQ(FGame.Units()[1].Armor, 5);
+  const Result odd = Run({"apply", FGame.UnitFile(), Changes("o.json", R"({"language": "fra", "units": []})")});
+  EXPECT_TRUE(Contains(odd.Err, "\"language\" is \"fra\", not \"ger\" or \"eng\"")) << odd.Err;
 
   // Names beside the unit file belong to no language folder.
   Game beside;
-  beside.Put(Table(1), false, false);
-  beside.Dir().Put("LIB" + S + "UNIT000.TXT", BuildUnitNamesFile(Table(1), true, Key()));
-  EXPECT_TRUE(nlohmann::json::parse(Run({"dump", beside.UnitFile()}).out)["language"].is_null());
+  beside.Put(TestTable(1), false, false);
+  beside.Dir().Put("LIB" + kSep + "UNIT000.TXT", BuildUnitNamesFile(TestTable(1), true, Key()));
+  EXPECT_TRUE(nlohmann::json::parse(Run({"dump", beside.UnitFile()}).Out)["language"].is_null());
 }
 
 TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
-  game_.Put(Table(3));
+  FGame.Put(TestTable(3));
   const std::string changes = Changes("c.csv", "Unit,Armor,W1.Name\n1,1500,Gun 1\n2,1002,Cannon\n");
-  const auto before = game_.FilesDatedBack();
+  const auto before = FGame.FilesDatedBack();
   const std::string expected =
       "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
       "Unit 2 \"Walker 2\": W1.Name: \"Gun 2\" -> \"Cannon\"\n";
-  const Result dry = Run({"apply", game_.UnitFile(), changes, "--dry-run"});
-  EXPECT_EQ(dry.status, kExitOk) << dry.err;
+  const Result dry = Run({"apply", FGame.UnitFile(), changes, "--dry-run"});
+  EXPECT_EQ(dry.Status, kExitOk) << dry.Err;
   // Every file the save writes, and which of them change.
-  EXPECT_EQ(dry.out, expected + "Would write " + game_.UnitFile() + ": its bytes change\nWould write " +
-                         game_.NamesFile() + ": the same bytes as now\nWould write " + game_.WeaponsFile() +
+  EXPECT_EQ(dry.Out, expected + "Would write " + FGame.UnitFile() + ": its bytes change\nWould write " +
+                         FGame.NamesFile() + ": the same bytes as now\nWould write " + FGame.WeaponsFile() +
                          ": its bytes change\n");
-  EXPECT_EQ(game_.Files(), before);
-  EXPECT_TRUE(game_.Untouched());
+  EXPECT_EQ(FGame.Files(), before);
+  EXPECT_TRUE(FGame.Untouched());
 
-  const Result r = Run({"apply", game_.UnitFile(), changes});
-  EXPECT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_EQ(r.out, expected + "Wrote " + game_.UnitFile() + "\nWrote " + game_.NamesFile() + "\nWrote " +
-                       game_.WeaponsFile() + "\nKept the previous file as " + game_.UnitFile() +
-                       ".bak\nKept the previous file as " + game_.NamesFile() + ".bak\nKept the previous file as " +
-                       game_.WeaponsFile() + ".bak\n");
-  EXPECT_EQ(game_.Units()[1].Armor, 1500);
-  EXPECT_EQ(game_.Units()[2].Weapons[0].Name, "Cannon");
+  const Result r = Run({"apply", FGame.UnitFile(), changes});
+  EXPECT_EQ(r.Status, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out, expected + "Wrote " + FGame.UnitFile() + "\nWrote " + FGame.NamesFile() + "\nWrote " +
+                       FGame.WeaponsFile() + "\nKept the previous file as " + FGame.UnitFile() +
+                       ".bak\nKept the previous file as " + FGame.NamesFile() + ".bak\nKept the previous file as " +
+                       FGame.WeaponsFile() + ".bak\n");
+  EXPECT_EQ(FGame.Units()[1].Armor, 1500);
+  EXPECT_EQ(FGame.Units()[2].Weapons[0].Name, "Cannon");
 }
 
 TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
   using Table5 = std::function<void(UnitTable&)>;
   struct Case {
-    const char* what;
-    Table5 table;
-    std::function<void(Game&)> files;  // after the game is put
-    std::string finding;
-    std::size_t count = 1;  // findings in all
+    const char* What;
+    Table5 Table;
+    std::function<void(Game&)> Files;  // after the game is put
+    std::string Finding;
+    std::size_t Count = 1;  // findings in all
   };
   auto none = [](UnitTable&) {};
   auto noFiles = [](Game&) {};
@@ -634,10 +591,10 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
        [](Game& g) {
          LineList lines{""};
          AddTaggedLine(lines, "Seventeen letters", 0, 0);
-         g.Dir().Put("GER" + S + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
+         g.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
        },
        "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
-      {"65 records", [](UnitTable& t) { t.Append(Unit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
+      {"65 records", [](UnitTable& t) { t.Append(TestUnit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
        2},  // and no names file
       {"partial record", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b += std::string(10, 'x'); }); },
        "unit0.dat ends with 10 bytes that are not a whole record; they are kept as they are"},
@@ -645,7 +602,7 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
        "Unit 0 \"Walker 2\", NameIds[0]: the name ids 2, 66, 130 are not 0, 64, 128", 2},
       {"no names file", none, [](Game& g) { fs::remove(g.NamesFile()); }, "Can't find units names file"},
       {"unreadable weapons file", none,
-       [](Game& g) { g.Dir().Put("GER" + S + "WC000.DAT", BuildWeaponNamesFile(Table(5), kDefaultScrambleKey)); },
+       [](Game& g) { g.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(5), kDefaultScrambleKey)); },
        "WC000.DAT: Can't read weapons names file"},
       {"reserved byte", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b[88 + 0x51] = 0x12; }); },
        "Unit 1 \"Walker 1\": byte 0x51, which no field holds, is 0x12; a save writes 0"},
@@ -656,100 +613,100 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
        "Unit 0 \"Walker 0\", W1.SpecialType: bits 11..19 of the word at 0x34 hold 0x"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.What);
     Game game;
-    UnitTable table = Table(5);
-    for (std::size_t i = 5; i < 64 && std::string(c.what) == "65 records"; ++i) table.Append(Unit(i));
-    c.table(table);
+    UnitTable table = TestTable(5);
+    for (std::size_t i = 5; i < 64 && std::string(c.What) == "65 records"; ++i) table.Append(TestUnit(i));
+    c.Table(table);
     game.Put(table, table.Count() <= 64);  // a names file cannot number more
-    c.files(game);
+    c.Files(game);
     const Result r = Run({"check", game.UnitFile()});
-    EXPECT_EQ(r.status, kExitFindings) << r.err;
-    EXPECT_TRUE(Contains(r.out, c.finding)) << r.out;
-    EXPECT_EQ(Lines(r.out).size(), c.count) << r.out;
+    EXPECT_EQ(r.Status, kExitFindings) << r.Err;
+    EXPECT_TRUE(Contains(r.Out, c.Finding)) << r.Out;
+    EXPECT_EQ(Lines(r.Out).size(), c.Count) << r.Out;
   }
 
-  game_.Put(Table(5));
-  const Result clean = Run({"check", game_.UnitFile()});
-  EXPECT_EQ(clean.status, kExitOk);
-  EXPECT_EQ(clean.out, "");
-  EXPECT_EQ(Run({"check", game_.Dir().Path("none.dat")}).status, kExitError);
+  FGame.Put(TestTable(5));
+  const Result clean = Run({"check", FGame.UnitFile()});
+  EXPECT_EQ(clean.Status, kExitOk);
+  EXPECT_EQ(clean.Out, "");
+  EXPECT_EQ(Run({"check", FGame.Dir().Path("none.dat")}).Status, kExitError);
 }
 
 TEST_F(Cli, DiffShowsExactlyTheChangedFields) {
-  game_.Put(Table(4));
-  UnitTable changed = Table(4);
+  FGame.Put(TestTable(4));
+  UnitTable changed = TestTable(4);
   changed[1].Armor = 1500;
   changed[2].Weapons[2].Name = "Mortar";
   changed[3].Names[0] = "Runner";
   Game other;
   other.Put(changed);
 
-  const Result r = Run({"diff", game_.UnitFile(), other.UnitFile()});
-  EXPECT_EQ(r.status, kExitFindings) << r.err;
-  EXPECT_EQ(r.out,
+  const Result r = Run({"diff", FGame.UnitFile(), other.UnitFile()});
+  EXPECT_EQ(r.Status, kExitFindings) << r.Err;
+  EXPECT_EQ(r.Out,
             "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
             "Unit 2 \"Walker 2\": W3.Name: \"\" -> \"Mortar\"\n"
             "Unit 3 \"Walker 3\": Names[0]: \"Walker 3\" -> \"Runner\"\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.Err, "");
 
   const nlohmann::json json =
-      nlohmann::json::parse(Run({"diff", game_.UnitFile(), other.UnitFile(), "--format", "json"}).out);
+      nlohmann::json::parse(Run({"diff", FGame.UnitFile(), other.UnitFile(), "--format", "json"}).Out);
   EXPECT_EQ(json["differences"], nlohmann::json::parse(R"([
       {"unit": 1, "name": "Walker 1", "field": "Armor", "a": 1001, "b": 1500},
       {"unit": 2, "name": "Walker 2", "field": "W3.Name", "a": "", "b": "Mortar"},
       {"unit": 3, "name": "Walker 3", "field": "Names[0]", "a": "Walker 3", "b": "Runner"}])"));
 
-  const Result same = Run({"diff", game_.UnitFile(), game_.UnitFile()});
-  EXPECT_EQ(same.status, kExitOk);
-  EXPECT_EQ(same.out, "");
+  const Result same = Run({"diff", FGame.UnitFile(), FGame.UnitFile()});
+  EXPECT_EQ(same.Status, kExitOk);
+  EXPECT_EQ(same.Out, "");
 
   // Names only where both sides have them; a unit on one side only is listed once.
   Game bare;
-  changed.Append(Unit(4));
+  changed.Append(TestUnit(4));
   bare.Put(changed, false);
-  const Result partly = Run({"diff", game_.UnitFile(), bare.UnitFile()});
-  EXPECT_EQ(partly.status, kExitFindings);
-  EXPECT_EQ(partly.out,
+  const Result partly = Run({"diff", FGame.UnitFile(), bare.UnitFile()});
+  EXPECT_EQ(partly.Status, kExitFindings);
+  EXPECT_EQ(partly.Out,
             "Unit 1 \"Walker 1\": Armor: 1001 -> 1500\n"
             "Unit 2 \"Walker 2\": W3.Name: \"\" -> \"Mortar\"\n"
             "Unit 4: only in the second\n");
-  EXPECT_TRUE(Contains(partly.err, "unit names are not compared")) << partly.err;
+  EXPECT_TRUE(Contains(partly.Err, "unit names are not compared")) << partly.Err;
 
-  const Result missing = Run({"diff", game_.UnitFile(), bare.Dir().Path("none.dat")});
-  EXPECT_EQ(missing.status, kExitError);
-  EXPECT_TRUE(Contains(missing.err, bare.Dir().Path("none.dat"))) << missing.err;
+  const Result missing = Run({"diff", FGame.UnitFile(), bare.Dir().Path("none.dat")});
+  EXPECT_EQ(missing.Status, kExitError);
+  EXPECT_TRUE(Contains(missing.Err, bare.Dir().Path("none.dat"))) << missing.Err;
 }
 
 TEST_F(Cli, TextFormHasOneRecordFieldPerLine) {
-  game_.Put(Table(2));
-  const Result r = Run({"dump", game_.UnitFile(), "--format", "text"});
-  EXPECT_EQ(r.status, kExitOk);
-  const std::vector<std::string> lines = Lines(r.out);
+  FGame.Put(TestTable(2));
+  const Result r = Run({"dump", FGame.UnitFile(), "--format", "text"});
+  EXPECT_EQ(r.Status, kExitOk);
+  const std::vector<std::string> lines = Lines(r.Out);
   EXPECT_EQ(lines.size(), 1u + 2 * (85 - 3 - 8));  // all but the names, pictures and weapon names
   EXPECT_EQ(lines[0], "# 2 unit types");
   EXPECT_EQ(lines[1], "Unit 0: SpecialFlags[0] = 0");
-  EXPECT_TRUE(Contains(r.out, "\nUnit 1: Armor = 1001\n"));
-  EXPECT_TRUE(Contains(r.out, "\nUnit 1: W1.SpecialType = 2\n"));
-  EXPECT_FALSE(Contains(r.out, "Names[0]"));
-  EXPECT_FALSE(Contains(r.out, ".Pic"));
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Contains(r.Out, "\nUnit 1: Armor = 1001\n"));
+  EXPECT_TRUE(Contains(r.Out, "\nUnit 1: W1.SpecialType = 2\n"));
+  EXPECT_FALSE(Contains(r.Out, "Names[0]"));
+  EXPECT_FALSE(Contains(r.Out, ".Pic"));
+  EXPECT_EQ(r.Err, "");
 }
 
 // git runs the filter on copies without companion files; both sides must still read alike.
 TEST_F(Cli, GitDiffShowsChangedFieldsThroughTheTextFilter) {
   if (std::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
-  const std::string repo = game_.Dir().Root();
+  const std::string repo = FGame.Dir().Root();
   const std::string git = "git -C '" + repo + "' -c user.name=Test -c user.email=test@example.org -c color.ui=false ";
   auto sh = [](const std::string& command) { return std::system(command.c_str()); };
-  game_.Put(Table(3));
-  game_.Dir().Put(".gitattributes", "*.dat diff=unitdat\n");
+  FGame.Put(TestTable(3));
+  FGame.Dir().Put(".gitattributes", "*.dat diff=unitdat\n");
   ASSERT_EQ(sh(git + "init -q"), 0);
   ASSERT_EQ(sh(git + "config diff.unitdat.textconv '" UE_CLI_EXE " dump --format text'"), 0);
   ASSERT_EQ(sh(git + "add -A && " + git + "commit -q -m start"), 0);
 
-  ASSERT_EQ(Run({"apply", game_.UnitFile(), Changes("c.csv", "Unit,Armor,Names[0]\n1,1500,Neu\n")}).status, kExitOk);
-  const std::string out = work_.Path("diff.txt");
+  ASSERT_EQ(Run({"apply", FGame.UnitFile(), Changes("c.csv", "Unit,Armor,Names[0]\n1,1500,Neu\n")}).Status, kExitOk);
+  const std::string out = FWork.Path("diff.txt");
   ASSERT_EQ(sh(git + "diff -- LIB/unit0.dat > '" + out + "'"), 0);
   std::vector<std::string> changed;
   for (const std::string& line : Lines(ReadFileBytes(out)))
@@ -764,78 +721,78 @@ TEST_F(Cli, GitDiffShowsChangedFieldsThroughTheTextFilter) {
 
 TEST_F(Cli, OptionsSettingsAndErrors) {
   const Result version = Run({"--version"}, false);
-  EXPECT_EQ(version.status, kExitOk);
-  EXPECT_EQ(version.out, "unitedit-cli " UE_VERSION "\n");
+  EXPECT_EQ(version.Status, kExitOk);
+  EXPECT_EQ(version.Out, "unitedit-cli " UE_VERSION "\n");
   for (const std::string command : {"dump", "apply", "check", "diff"}) {
     const Result help = Run({command, "--help"});
-    EXPECT_EQ(help.status, kExitOk) << command;
-    EXPECT_TRUE(Contains(help.out, command)) << help.out;
+    EXPECT_EQ(help.Status, kExitOk) << command;
+    EXPECT_TRUE(Contains(help.Out, command)) << help.Out;
   }
-  EXPECT_EQ(Run({}).status, kExitError);
-  EXPECT_EQ(Run({"dump"}).status, kExitError);
-  EXPECT_EQ(Run({"frobnicate"}).status, kExitError);
-  game_.Put(Table(2), true, true, "ENG");
-  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--format", "xml"}).status, kExitError);
-  EXPECT_EQ(Run({"dump", game_.UnitFile(), "--lang", "fra"}).status, kExitError);
-  const Result badKey = Run({"--key", "SHORT", "dump", game_.UnitFile()}, false);
-  EXPECT_EQ(badKey.status, kExitError);
-  EXPECT_TRUE(Contains(badKey.err, "--key")) << badKey.err;
+  EXPECT_EQ(Run({}).Status, kExitError);
+  EXPECT_EQ(Run({"dump"}).Status, kExitError);
+  EXPECT_EQ(Run({"frobnicate"}).Status, kExitError);
+  FGame.Put(TestTable(2), true, true, "ENG");
+  EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--format", "xml"}).Status, kExitError);
+  EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--lang", "fra"}).Status, kExitError);
+  const Result badKey = Run({"--key", "SHORT", "dump", FGame.UnitFile()}, false);
+  EXPECT_EQ(badKey.Status, kExitError);
+  EXPECT_TRUE(Contains(badKey.Err, "--key")) << badKey.Err;
 
   auto namesRead = [&](std::vector<std::string> options, bool withKey) {
-    options.insert(options.begin(), {"dump", game_.UnitFile()});
+    options.insert(options.begin(), {"dump", FGame.UnitFile()});
     const Result r = Run(options, withKey);
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    return !nlohmann::json::parse(r.out)["unitNamesFile"].is_null();
+    EXPECT_EQ(r.Status, kExitOk) << r.Err;
+    return !nlohmann::json::parse(r.Out)["unitNamesFile"].is_null();
   };
   // German and the built-in key without settings; the options and the settings choose others.
   EXPECT_FALSE(namesRead({}, true));
   EXPECT_TRUE(namesRead({"--lang", "eng"}, true));
   EXPECT_FALSE(namesRead({"--lang", "eng"}, false));
-  work_.Put("unitedit.ini", "[General]\r\nQuorvelVersion=1\r\nScrambleKey=" + kKeyText + "\r\n");
+  FWork.Put("unitedit.ini", "[General]\r\nQuorvelVersion=1\r\nScrambleKey=" + kKeyText + "\r\n");
   EXPECT_TRUE(namesRead({}, false));
   EXPECT_FALSE(namesRead({"--lang", "ger"}, false));
   EXPECT_FALSE(namesRead({"--key", "ABCDEFGHIJKLMN"}, false));
 
-  const Result missing = Run({"dump", game_.Dir().Path("none.dat")});
-  EXPECT_EQ(missing.status, kExitError);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_TRUE(Contains(missing.err, game_.Dir().Path("none.dat"))) << missing.err;
+  const Result missing = Run({"dump", FGame.Dir().Path("none.dat")});
+  EXPECT_EQ(missing.Status, kExitError);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_TRUE(Contains(missing.Err, FGame.Dir().Path("none.dat"))) << missing.Err;
 }
 
 // Each apply is a run: its save keeps what it replaces as NAME.bak, unless told not to.
 TEST_F(Cli, EachApplyKeepsTheFilesItReplacesAsBackups) {
-  game_.Put(Table(3));
-  const auto original = game_.Files();
+  FGame.Put(TestTable(3));
+  const auto original = FGame.Files();
   const std::string first = Changes("first.json", R"([{"Unit": 1, "Armor": 5}])");
   const std::string second = Changes("second.json", R"([{"Unit": 1, "Armor": 6}])");
-  ASSERT_EQ(Run({"apply", game_.UnitFile(), first}).status, kExitOk);
-  for (const std::string& file : {game_.UnitFile(), game_.NamesFile(), game_.WeaponsFile()})
+  ASSERT_EQ(Run({"apply", FGame.UnitFile(), first}).Status, kExitOk);
+  for (const std::string& file : {FGame.UnitFile(), FGame.NamesFile(), FGame.WeaponsFile()})
     EXPECT_EQ(ReadFileBytes(file + ".bak"), original.at(file)) << file;
-  const std::string afterFirst = ReadFileBytes(game_.UnitFile());
-  ASSERT_EQ(Run({"apply", game_.UnitFile(), second}).status, kExitOk);
-  EXPECT_EQ(ReadFileBytes(game_.UnitFile() + ".bak"), afterFirst);
+  const std::string afterFirst = ReadFileBytes(FGame.UnitFile());
+  ASSERT_EQ(Run({"apply", FGame.UnitFile(), second}).Status, kExitOk);
+  EXPECT_EQ(ReadFileBytes(FGame.UnitFile() + ".bak"), afterFirst);
 
   // Off by the option or by the settings file: the backups stay as they were.
   const std::string third = Changes("third.json", R"([{"Unit": 1, "Armor": 7}])");
-  ASSERT_EQ(Run({"apply", game_.UnitFile(), third, "--no-backup"}).status, kExitOk);
-  work_.Put("unitedit.ini", "[General]\r\nBackups=0\r\n");
-  const Result r = Run({"apply", game_.UnitFile(), first});
-  ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_EQ(r.out.find(".bak"), std::string::npos) << r.out;
-  EXPECT_EQ(ReadFileBytes(game_.UnitFile() + ".bak"), afterFirst);
-  EXPECT_EQ(game_.Units()[1].Armor, 5);
+  ASSERT_EQ(Run({"apply", FGame.UnitFile(), third, "--no-backup"}).Status, kExitOk);
+  FWork.Put("unitedit.ini", "[General]\r\nBackups=0\r\n");
+  const Result r = Run({"apply", FGame.UnitFile(), first});
+  ASSERT_EQ(r.Status, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out.find(".bak"), std::string::npos) << r.Out;
+  EXPECT_EQ(ReadFileBytes(FGame.UnitFile() + ".bak"), afterFirst);
+  EXPECT_EQ(FGame.Units()[1].Armor, 5);
 }
 
 TEST_F(Cli, ApplyNamesEachNameItsSaveCuts) {
-  game_.Put(Table(2));
+  FGame.Put(TestTable(2));
   LineList lines{""};
   AddTaggedLine(lines, "Seventeen letters", 0, 0);
-  game_.Dir().Put("GER" + S + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
-  const Result r = Run({"apply", game_.UnitFile(), Changes("c.json", R"([{"Unit": 1, "Armor": 5}])")});
-  ASSERT_EQ(r.status, kExitOk) << r.err;
-  EXPECT_NE(r.out.find("Cut Unit 0 \"Seventeen letters\", first name: \"Seventeen letters\" is saved as "
+  FGame.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
+  const Result r = Run({"apply", FGame.UnitFile(), Changes("c.json", R"([{"Unit": 1, "Armor": 5}])")});
+  ASSERT_EQ(r.Status, kExitOk) << r.Err;
+  EXPECT_NE(r.Out.find("Cut Unit 0 \"Seventeen letters\", first name: \"Seventeen letters\" is saved as "
                        "\"Seventeen letter\"\n"),
             std::string::npos)
-      << r.out;
-  EXPECT_EQ(game_.Units()[0].Names[0], "Seventeen letter");
+      << r.Out;
+  EXPECT_EQ(FGame.Units()[0].Names[0], "Seventeen letter");
 }

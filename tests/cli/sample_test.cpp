@@ -45,28 +45,28 @@ TEST(Sample, GeneratedFromItsSource) {
 // Both versions open with every name and nothing the window could not show as stored.
 TEST(Sample, OpensCleanInBothVersions) {
   struct Case {
-    int version;
-    std::string folder;
-    std::string firstName;  // UTF-8
+    int Version;
+    std::string Folder;
+    std::string FirstName;  // UTF-8
   };
   const Case cases[] = {{0, "GER", "Spähtrupp"}, {1, "ENG", "Scout Squad"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.folder);
+    SCOPED_TRACE(c.Folder);
     const std::string unitFile = kSample + "LIB/UNIT.DAT";
-    const OpenedDocument opened = OpenUnitDocument(unitFile, c.version, kDefaultScrambleKey);
-    const UnitDocument& doc = opened.document;
-    EXPECT_TRUE(opened.warnings.empty());
-    EXPECT_EQ(doc.NamesFileName, kSample + c.folder + "/UNIT000.TXT");
-    EXPECT_EQ(doc.WeaponNamesFileName, kSample + c.folder + "/WC000.DAT");
+    const OpenedDocument opened = OpenUnitDocument(unitFile, c.Version, kDefaultScrambleKey);
+    const UnitDocument& doc = opened.Document;
+    EXPECT_TRUE(opened.Warnings.empty());
+    EXPECT_EQ(doc.NamesFileName, kSample + c.Folder + "/UNIT000.TXT");
+    EXPECT_EQ(doc.WeaponNamesFileName, kSample + c.Folder + "/WC000.DAT");
     EXPECT_TRUE(doc.Scrambled);
     ASSERT_GE(doc.Units.Count(), 30u);
-    EXPECT_EQ(AnsiToUtf8(doc.Units[0].Names[0]), c.firstName);
+    EXPECT_EQ(AnsiToUtf8(doc.Units[0].Names[0]), c.FirstName);
     for (std::size_t i = 0; i < doc.Units.Count(); ++i) {
       const TMemUnit& u = doc.Units[i];
       EXPECT_TRUE(!u.Names[0].empty() && !u.Names[1].empty() && !u.Names[2].empty()) << "unit " << i;
       EXPECT_FALSE(u.Weapons[0].Name.empty()) << "unit " << i;
     }
     for (const DocumentFinding& f : CheckDocument(opened, ReadFileBytes(unitFile)))
-      ADD_FAILURE() << f.file << ": " << f.message;
+      ADD_FAILURE() << f.File << ": " << f.Message;
   }
 }

@@ -19,8 +19,8 @@ const std::string kData = std::string(UE_CLI_DATA_DIR) + "/";
 const std::string kSample = std::string(UE_EXAMPLES_DIR) + "/sample";
 
 struct Result {
-  int status = -1;
-  std::string out, err;
+  int Status = -1;
+  std::string Out, Err;
 };
 
 // A copy of the sample game to apply to.
@@ -28,23 +28,23 @@ class Spreadsheet : public testing::Test {
  protected:
   Spreadsheet() { Fresh(); }
   void Fresh() const {
-    for (const auto& entry : fs::directory_iterator(game_.Dir())) fs::remove_all(entry.path());
-    fs::copy(kSample, game_.Dir(), fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(FGame.Dir())) fs::remove_all(entry.path());
+    fs::copy(kSample, FGame.Dir(), fs::copy_options::recursive);
   }
 
-  std::string UnitFile() const { return game_.Path("LIB/UNIT.DAT"); }
-  UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, kDefaultScrambleKey).document.Units; }
-  std::string Bytes(const std::string& file) const { return ReadFileBytes(game_.Path(file)); }
+  std::string UnitFile() const { return FGame.Path("LIB/UNIT.DAT"); }
+  UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, kDefaultScrambleKey).Document.Units; }
+  std::string Bytes(const std::string& file) const { return ReadFileBytes(FGame.Path(file)); }
 
   Result Apply(const std::string& data, std::vector<std::string> options) {
     options.insert(options.begin(), {"--lang", "ger", "apply", UnitFile(), kData + data});
     std::istringstream in;
     std::ostringstream out, err;
-    const int status = RunCli(options, in, out, err, game_.Path("unitedit.ini"));
+    const int status = RunCli(options, in, out, err, FGame.Path("unitedit.ini"));
     return {status, out.str(), err.str()};
   }
 
-  ScratchDir game_;
+  ScratchDir FGame;
 };
 
 }  // namespace
@@ -53,8 +53,8 @@ class Spreadsheet : public testing::Test {
 // English files are not touched.
 TEST_F(Spreadsheet, EveryFormAppliesExactlyTheEdits) {
   struct Case {
-    std::string file;
-    std::vector<std::string> options;
+    std::string File;
+    std::vector<std::string> Options;
   };
   const Case cases[] = {
       {"lo-utf8-comma.csv", {}},
@@ -72,27 +72,27 @@ TEST_F(Spreadsheet, EveryFormAppliesExactlyTheEdits) {
   expected[3].Names[0] = "Gr\xF6\xDF" "e";
   const std::string english = Bytes("ENG/UNIT000.TXT") + Bytes("ENG/WC000.DAT");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.File);
     Fresh();
-    const Result r = Apply(c.file, c.options);
-    EXPECT_EQ(r.status, kExitOk) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("Unit 3 \"Fallschirmj\u00e4ger\": Names[0]: \"Fallschirmj\u00e4ger\" -> \"Gr\u00f6\u00dfe\""),
+    const Result r = Apply(c.File, c.Options);
+    EXPECT_EQ(r.Status, kExitOk) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_NE(r.Out.find("Unit 3 \"Fallschirmj\u00e4ger\": Names[0]: \"Fallschirmj\u00e4ger\" -> \"Gr\u00f6\u00dfe\""),
               std::string::npos)
-        << r.out;
+        << r.Out;
     EXPECT_EQ(Units(), expected);
     EXPECT_EQ(Bytes("ENG/UNIT000.TXT") + Bytes("ENG/WC000.DAT"), english);
     // Applied again: nothing left to change.
-    EXPECT_EQ(Apply(c.file, c.options).out, "No change; nothing written.\n");
+    EXPECT_EQ(Apply(c.File, c.Options).Out, "No change; nothing written.\n");
   }
 }
 
 // What goes wrong on the way through a spreadsheet is refused, and nothing is written.
 TEST_F(Spreadsheet, WrongCodePagesAreRefused) {
   struct Case {
-    std::string file;
-    std::vector<std::string> options;
-    std::string message;
+    std::string File;
+    std::vector<std::string> Options;
+    std::string Message;
   };
   const Case cases[] = {
       {"lo-wrong-codepage.csv", {},
@@ -103,10 +103,10 @@ TEST_F(Spreadsheet, WrongCodePagesAreRefused) {
   };
   const std::string before = Bytes("LIB/UNIT.DAT") + Bytes("GER/UNIT000.TXT") + Bytes("GER/WC000.DAT");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const Result r = Apply(c.file, c.options);
-    EXPECT_EQ(r.status, kExitError);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    SCOPED_TRACE(c.File);
+    const Result r = Apply(c.File, c.Options);
+    EXPECT_EQ(r.Status, kExitError);
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     EXPECT_EQ(Bytes("LIB/UNIT.DAT") + Bytes("GER/UNIT000.TXT") + Bytes("GER/WC000.DAT"), before);
   }
 }

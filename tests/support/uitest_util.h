@@ -248,12 +248,6 @@ inline std::vector<TMemUnit> DocUnits(int count, int first = 0) {
   return units;
 }
 
-inline UnitTable ToTable(const std::vector<TMemUnit>& units) {
-  UnitTable table;
-  for (const auto& u : units) table.Append(u);
-  return table;
-}
-
 // A unit file with its companions in one directory, as the game keeps them beside each other.
 struct DocumentFiles {
   std::string unitFile;

@@ -114,12 +114,6 @@ std::vector<TMemUnit> SampleUnits() {
   return units;
 }
 
-UnitTable TableOf(const std::vector<TMemUnit>& units) {
-  UnitTable table;
-  for (const auto& u : units) table.Append(u);
-  return table;
-}
-
 SpinEdit* Spin(const QObject& root, const QString& name) { return &Child<SpinEdit>(root, name); }
 NameEdit* Edit(const QObject& root, const QString& name) { return &Child<NameEdit>(root, name); }
 QComboBox* List(const QObject& root, const QString& name) { return &Child<QComboBox>(root, name); }
@@ -146,7 +140,7 @@ class PanelTest : public ::testing::Test {
   void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
     FPath = FDir.file("unit0.dat");
     WriteBytes(FPath, UnitFileBytes(units));
-    const UnitTable table = TableOf(units);
+    const UnitTable table = ToTable(units);
     if (withNames) WriteBytes(FDir.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
     WriteBytes(FDir.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
     OpenDocument(f(), FPath);
@@ -233,7 +227,7 @@ TEST_F(PanelTest, UntouchedUnitsComeBackUnchangedThroughLeaveAndSave) {
     EXPECT_EQ(saved[i], expected) << "unit " << i << " in the file";
   }
   // The names file gives the names back as well.
-  UnitTable reread = TableOf(sample);
+  UnitTable reread = ToTable(sample);
   for (std::size_t i = 0; i < reread.Count(); ++i) reread[i].Names = {};
   ReadUnitNamesFile(FPath, 0, kDefaultScrambleKey, reread);
   for (std::size_t i = 0; i < sample.size(); ++i) EXPECT_EQ(reread[i].Names, sample[i].Names) << i;

@@ -586,7 +586,7 @@ class WeaponsDocumentTest : public WeaponsTest {
     UnitTable t;
     ReadUnitFile(path, t);
     const NamesFileInfo info = ReadWeaponNamesFile(path, 0, kDefaultScrambleKey, t);
-    EXPECT_EQ(info.status, NamesFileStatus::Read);
+    EXPECT_EQ(info.Status, NamesFileStatus::Read);
     return t;
   }
 
