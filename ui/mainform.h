@@ -129,8 +129,8 @@ class TMainForm : public QMainWindow {
   UnitScrollBar* FUnitNrBar = nullptr;
 
   // ---- The rooms, placed on FClient; reached through Panel() and Band()
-  mutable TFieldsPanel* FPanel = nullptr;
-  mutable TWeaponsBand* FBand = nullptr;
+  TFieldsPanel* FPanel = nullptr;
+  TWeaponsBand* FBand = nullptr;
 
   // ---- The dialogs, made after the window as start-up makes them
   TAboutForm* FAboutForm = nullptr;
