@@ -277,7 +277,7 @@ struct TFieldsPanel::Bound {
 
   Bound(QWidget* c, BoundKind k, const Binding& b)
       : control(c), kind(k), field(&RecordField(b.field)), firstBit(b.firstBit), step(b.step) {
-    bitCount = b.bitCount != 0 ? b.bitCount : 8 * static_cast<int>(field->size);
+    bitCount = b.bitCount != 0 ? b.bitCount : 8 * static_cast<int>(field->Size);
   }
   // The largest value the control may store: it must fit from its first bit to the end of the
   // byte where its bits end (Move and View up to 31, a byte 255, a 16-bit field 65535).
@@ -286,11 +286,11 @@ struct TFieldsPanel::Bound {
     return (GetFieldNumber(*field, record) >> firstBit) & BitMask(bitCount);
   }
   void Put(TMemUnit& record, std::uint32_t value) const {
-    const std::uint32_t width = BitMask(8 * static_cast<int>(field->size));
+    const std::uint32_t width = BitMask(8 * static_cast<int>(field->Size));
     const std::uint32_t old = GetFieldNumber(*field, record);
     SetFieldNumber(*field, record, ((old & ~(BitMask(bitCount) << firstBit)) | (value << firstBit)) & width);
   }
-  std::string& Text(TMemUnit& record) const { return field->textRef(record, static_cast<std::size_t>(field->index)); }
+  std::string& Text(TMemUnit& record) const { return field->TextRef(record, static_cast<std::size_t>(field->Index)); }
 };
 
 TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
