@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, then runs every test under the sanitizers, a short pass of
-# every fuzz target, and every test of the build that ./run.sh starts.
+# Installs what is missing, checks that the sources are formatted, builds, then runs every test
+# under the sanitizers, a short pass of every fuzz target, and every test of the build that
+# ./run.sh starts.
 # UE_WERROR=ON (set by CI) turns compiler warnings into errors; they are shown either way.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -8,6 +9,9 @@ cd "$(dirname "$(readlink -f "$0")")"
 scripts/setup.sh
 jobs=$(nproc)
 werror=${UE_WERROR:-OFF}
+
+echo "== layout of the sources (.clang-format)"
+scripts/format.sh --check
 
 # Everything, the window included, with AddressSanitizer (leaks too) and
 # UndefinedBehaviorSanitizer; any report fails the run.

@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 format=$(command -v clang-format-14 || command -v clang-format)
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+else  # an unpacked copy without git: every source outside the build folders
+  mapfile -t files < <(find . \( -name 'build*' -prune \) -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+fi
 if [[ ${1:-} == --check ]]; then
   "$format" --dry-run --Werror "${files[@]}"
 else
