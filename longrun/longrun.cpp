@@ -106,9 +106,9 @@ class LongRun {
     const UnitTable table = ToTable(units);
     FDir.MakeDir("LIB");
     FDir.MakeDir("GER");
-    WriteBytes(FDir.Path("LIB/unit0.dat"), UnitFileBytes(units));
-    WriteBytes(FDir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-    WriteBytes(FDir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+    WriteFileBytes(FDir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
     return FDir.Path("LIB/unit0.dat");
   }
 
@@ -213,7 +213,7 @@ class LongRun {
   int FSaveEvery;
   int FSaves = 0;
   std::array<Edits, kUnits> FEdits{};
-  TempDir FDir;
+  ScratchDir FDir;
   MessageRecorder FMessages;
   std::unique_ptr<TMainForm> FForm;
 };

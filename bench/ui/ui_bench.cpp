@@ -19,7 +19,7 @@ namespace {
 constexpr int kUnits = 64;
 
 struct Fixture {
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
 };
@@ -30,9 +30,9 @@ void Open(Fixture& f) {
   const UnitTable table = ToTable(units);
   f.dir.MakeDir("LIB");
   f.dir.MakeDir("GER");
-  WriteBytes(f.dir.Path("LIB/unit0.dat"), UnitFileBytes(units));
-  WriteBytes(f.dir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-  WriteBytes(f.dir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  WriteFileBytes(f.dir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+  WriteFileBytes(f.dir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+  WriteFileBytes(f.dir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
   WriteSettingsFile(f.dir, f.dir.Root(), 0);
   f.form = MakeMainForm(f.dir);
   if (!QTest::qWaitForWindowExposed(f.form.get())) throw std::runtime_error("the window was not exposed");

@@ -96,16 +96,6 @@ class MessageRecorder {
   std::optional<Answer> answer;
 };
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public ScratchDir {
- public:
-  std::string path() const { return Dir().string(); }
-  std::string file(const std::string& name) const { return Path(name); }
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
-inline std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
-
 // Unit file bytes for records as given, with the name ids they hold (no 64-record limit).
 inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
   std::string bytes;
@@ -129,14 +119,14 @@ inline void WheelOver(QWidget* w, int delta) {
 }
 
 // unitedit.ini in `dir` as an earlier run leaves it; the next window made there reads it.
-inline void WriteSettingsFile(const TempDir& dir, const std::string& gameDir, int version) {
-  WriteBytes(dir.file("unitedit.ini"),
+inline void WriteSettingsFile(const ScratchDir& dir, const std::string& gameDir, int version) {
+  WriteFileBytes(dir.Path("unitedit.ini"),
              "[General]\r\nQuorvelDir=" + gameDir + "\r\nQuorvelVersion=" + std::to_string(version) + "\r\n");
 }
 
 // A main window whose settings file lives in `dir` (none there: the defaults apply).
-inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
-  auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
+inline std::unique_ptr<TMainForm> MakeMainForm(const ScratchDir& dir) {
+  auto form = std::make_unique<TMainForm>(dir.Path("unitedit.ini"));
   form->show();
   // The rooms otherwise come after the window's first frame.
   form->CreateRooms();
@@ -266,15 +256,15 @@ inline DocumentFiles WriteDocument(const std::string& dir, const std::vector<TMe
   std::filesystem::create_directories(dir);
   DocumentFiles files;
   files.unitFile = dir + "/" + unitFileName;
-  WriteBytes(files.unitFile, UnitFileBytes(units));
+  WriteFileBytes(files.unitFile, UnitFileBytes(units));
   const UnitTable table = ToTable(units);
   if (options.names) {
     files.namesFile = dir + "/UNIT000.TXT";
-    WriteBytes(files.namesFile, BuildUnitNamesFile(table, options.scrambled, kDefaultScrambleKey));
+    WriteFileBytes(files.namesFile, BuildUnitNamesFile(table, options.scrambled, kDefaultScrambleKey));
   }
   if (options.weapons) {
     files.weaponsFile = dir + "/WC000.DAT";
-    WriteBytes(files.weaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    WriteFileBytes(files.weaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
   }
   return files;
 }

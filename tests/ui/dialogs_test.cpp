@@ -56,7 +56,7 @@ class DialogsTest : public ::testing::Test {
   // The directory that the next open dialog starts in.
   std::string NextOpenDirectory() { return ::NextOpenDirectory(f()); }
 
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TMainForm> form;
   MessageRecorder messages;
 };
@@ -130,7 +130,7 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
 
   // Written at the end of the run.
   f().FormDestroy();
-  const std::string ini = ReadBytes(dir.file("unitedit.ini"));
+  const std::string ini = ReadFileBytes(dir.Path("unitedit.ini"));
   EXPECT_NE(ini.find("QuorvelDir=/games/qv/"), std::string::npos) << ini;
   EXPECT_NE(ini.find("QuorvelVersion=1"), std::string::npos) << ini;
   EXPECT_TRUE(messages.messages.empty());
@@ -274,7 +274,7 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
 // A directory whose bytes are no valid UTF-8 survives Options and the settings file unless it is edited.
 TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   const std::string latin1Dir = "/games/l\xE4tin/";
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
   Start();
   ASSERT_EQ(gameDir(), latin1Dir);
 
@@ -283,7 +283,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   EXPECT_EQ(gameDir(), latin1Dir);
   EXPECT_EQ(NextOpenDirectory(), latin1Dir + "LIB");
   f().FormDestroy();
-  EXPECT_NE(ReadBytes(dir.file("unitedit.ini")).find("QuorvelDir=" + latin1Dir + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.Path("unitedit.ini")).find("QuorvelDir=" + latin1Dir + "\r\n"), std::string::npos);
 
   // Edited, the text is what counts.
   WhenShown(options(), [&] {

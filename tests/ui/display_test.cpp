@@ -88,7 +88,7 @@ QString Show(const std::vector<int>& columns) {
 class DisplayTest : public ::testing::Test {
  protected:
   void Open(std::vector<TMemUnit> units) {
-    OpenDocument(*form, WriteDocument(dir.file("LIB"), units).unitFile);
+    OpenDocument(*form, WriteDocument(dir.Path("LIB"), units).unitFile);
     ASSERT_EQ(form->Document().Units.Count(), units.size());
     ASSERT_TRUE(Activate(*form));
     // No edit may draw its cursor into the pictures.
@@ -101,7 +101,7 @@ class DisplayTest : public ::testing::Test {
     return {list.begin(), list.end()};
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form = MakeMainForm(dir);
 };

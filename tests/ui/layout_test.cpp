@@ -38,10 +38,10 @@ std::map<QString, Place> ReadLayout() {
 }
 
 TEST(LayoutTest, EveryControlStandsWhereTheLayoutPutsIt) {
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   auto form = MakeMainForm(dir);
-  OpenDocument(*form, WriteDocument(dir.file("game"), DocUnits(3)).unitFile);
+  OpenDocument(*form, WriteDocument(dir.Path("game"), DocUnits(3)).unitFile);
   ASSERT_EQ(messages.errors(), 0);
 
   const std::map<QString, Place> places = ReadLayout();

@@ -65,7 +65,7 @@ class MainFormTest : public ::testing::Test {
   int menuHeight() { return f().menuBar()->height(); }
 
   DocumentFiles Write(const std::string& sub, int count, DocumentOptions options = {}) {
-    return WriteDocument(dir.file(sub), DocUnits(count), options);
+    return WriteDocument(dir.Path(sub), DocUnits(count), options);
   }
   void Open(const std::string& path) {
     OpenDocument(f(), path);
@@ -114,7 +114,7 @@ class MainFormTest : public ::testing::Test {
             Name(0)->text()};
   }
 
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TMainForm> form;
   MessageRecorder messages;
 };
@@ -232,7 +232,7 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
 // The real open dialog: its filters, its start in the game's LIB folder, existing files only.
 TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   DocumentFiles doc = Write("game/LIB", 3);
-  WriteSettingsFile(dir, dir.file("game/"), 0);
+  WriteSettingsFile(dir, dir.Path("game/"), 0);
   form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(f()));
   QStringList filters;
@@ -254,7 +254,7 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   });
   Named<QAction>(f(), "FileOpen")->trigger();
   EXPECT_EQ(filters, QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(directory, QString::fromStdString(dir.file("game/LIB")));
+  EXPECT_EQ(directory, QString::fromStdString(dir.Path("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
   EXPECT_TRUE(loaded());
@@ -280,9 +280,9 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
 
 TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   DocumentFiles a = Write("a", 30);
-  WriteDocument(dir.file("b"), DocUnits(10, 100));
-  const std::string bFile = dir.file("b") + "/unit0.dat";
-  const std::string aBytes = ReadBytes(a.unitFile), aNames = ReadBytes(a.namesFile);
+  WriteDocument(dir.Path("b"), DocUnits(10, 100));
+  const std::string bFile = dir.Path("b") + "/unit0.dat";
+  const std::string aBytes = ReadFileBytes(a.unitFile), aNames = ReadFileBytes(a.namesFile);
   Open(a.unitFile);
   GoTo(17);
   TypeName(Name(0), QStringLiteral("Unsaved"));
@@ -293,22 +293,22 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   EXPECT_EQ(curUnit(), 0);
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 100");
   EXPECT_EQ(units(), ToTable(DocUnits(10, 100)));
-  EXPECT_EQ(ReadBytes(a.unitFile), aBytes);
-  EXPECT_EQ(ReadBytes(a.namesFile), aNames);
+  EXPECT_EQ(ReadFileBytes(a.unitFile), aBytes);
+  EXPECT_EQ(ReadFileBytes(a.namesFile), aNames);
 }
 
 TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
   DocumentFiles a = Write("a", 5);
   Open(a.unitFile);
   TypeName(Name(0), QStringLiteral("Unsaved"));
-  WriteDocument(dir.file("b"), DocUnits(3, 50));
-  Open(dir.file("b") + "/unit0.dat");
+  WriteDocument(dir.Path("b"), DocUnits(3, 50));
+  Open(dir.Path("b") + "/unit0.dat");
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 
   // The same file again drops every unsaved edit.
   TypeName(Name(0), QStringLiteral("Dropped"));
-  Open(dir.file("b") + "/unit0.dat");
+  Open(dir.Path("b") + "/unit0.dat");
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 }
@@ -319,7 +319,7 @@ TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
     messages.messages.clear();
     DocumentFiles doc = Write("k" + std::to_string(k), 3);
     const std::string tail(static_cast<std::size_t>(k), '\x7f');
-    WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + tail);
+    WriteFileBytes(doc.unitFile, ReadFileBytes(doc.unitFile) + tail);
     Open(doc.unitFile);
     EXPECT_EQ(units().Count(), 3u);
     EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("3"));
@@ -330,23 +330,23 @@ TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
     Key(Energy(), Qt::Key_Up);
     Save();
     EXPECT_EQ(messages.errors(), 0);
-    EXPECT_EQ(ReadBytes(doc.unitFile).substr(3 * 88), tail);
+    EXPECT_EQ(ReadFileBytes(doc.unitFile).substr(3 * 88), tail);
   }
 }
 
 // The first save of the window's run keeps what it replaces; later saves leave that backup alone.
 TEST_F(MainFormTest, TheFirstSaveKeepsEachFileAsABackup) {
   DocumentFiles doc = Write("a", 3);
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
+  const std::string unitBytes = ReadFileBytes(doc.unitFile), namesBytes = ReadFileBytes(doc.namesFile);
   Open(doc.unitFile);
   Key(Energy(), Qt::Key_Up);
   Save();
   Key(Energy(), Qt::Key_Up);
   Save();
   EXPECT_EQ(messages.messages.size(), 0u);
-  EXPECT_EQ(ReadBytes(doc.unitFile + ".bak"), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile + ".bak"), namesBytes);
-  EXPECT_NE(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile + ".bak"), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.namesFile + ".bak"), namesBytes);
+  EXPECT_NE(ReadFileBytes(doc.unitFile), unitBytes);
 }
 
 TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
@@ -370,7 +370,7 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   Save();
   EXPECT_EQ(messages.messages.size(), 2u);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.file("a"))) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("a"))) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak"}));
 
   // A later open with both companions enables the names again.
@@ -395,9 +395,9 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   expected[5].Names[0] = "Renamed Five";
   expected[5].Names[2] = "R5";
   const UnitTable table = ToTable(expected);
-  EXPECT_EQ(ReadBytes(doc.unitFile), EncodeUnitFile(table));
-  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(doc.weaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
 
   EXPECT_EQ(curUnit(), 5);
   EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 5);
@@ -501,7 +501,7 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
       {"shorter than one record",
        [](const std::string& d) {
          std::filesystem::create_directories(d);
-         WriteBytes(d + "/unit1.dat", std::string(87, '\1'));
+         WriteFileBytes(d + "/unit1.dat", std::string(87, '\1'));
          return d + "/unit1.dat";
        },
        "holds no unit records"},
@@ -509,14 +509,14 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
        [](const std::string& d) {
          DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
          const LineList lines = {"", "#0000:0000{5:Gun:100:-:100:-:100:-}", "#0001:0000{300:Big:100:-:100:-:100:-}"};
-         WriteBytes(b.weaponsFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+         WriteFileBytes(b.weaponsFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
          return b.unitFile;
        },
        "300"},
       {"names file too short",
        [](const std::string& d) {
          DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
-         WriteBytes(b.namesFile, "TP");
+         WriteFileBytes(b.namesFile, "TP");
          return b.unitFile;
        },
        "UNIT000.TXT"},
@@ -530,7 +530,7 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
     TypeName(Name(0), QStringLiteral("Pending edit"));
     const Snapshot before = Snap();
     messages.messages.clear();
-    Open(c.make(dir.file("bad" + std::to_string(n++))));
+    Open(c.make(dir.Path("bad" + std::to_string(n++))));
     ASSERT_EQ(messages.errors(), 1);
     EXPECT_NE(messages.messages.back().text.indexOf(QString::fromUtf8(c.errorPart)), -1) << messages.messages.back().text.toStdString();
     EXPECT_EQ(messages.messages.back().title, QStringLiteral("Unit Editor"));
@@ -549,12 +549,12 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   std::vector<TMemUnit> expected = DocUnits(12);
   expected[7].Names[0] = "Pending edit";
   const UnitTable table = ToTable(expected);
-  EXPECT_EQ(ReadBytes(a.unitFile), EncodeUnitFile(table));
-  EXPECT_EQ(ReadBytes(a.namesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(a.unitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadFileBytes(a.namesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
 }
 
 TEST_F(MainFormTest, AFailedOpenBeforeAnyDocumentStillTakesTheFullHeight) {
-  Open(dir.file("none/unit0.dat"));
+  Open(dir.Path("none/unit0.dat"));
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_EQ(f().height(), menuHeight() + 493);
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
@@ -570,37 +570,37 @@ TEST_F(MainFormTest, AFailedSaveChangesNoFile) {
   Open(doc.unitFile);
   GoTo(2);
   TypeName(Name(0), QStringLiteral("Not written"));
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
+  const std::string unitBytes = ReadFileBytes(doc.unitFile), namesBytes = ReadFileBytes(doc.namesFile);
   // The last target cannot be replaced.
   std::filesystem::remove(doc.weaponsFile);
   std::filesystem::create_directories(doc.weaponsFile + "/inside");
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), namesBytes);
   std::vector<TMemUnit> expected = DocUnits(6);
   expected[2].Names[0] = "Not written";
   EXPECT_EQ(units(), ToTable(expected));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("a")), {}), 3);  // no temporary left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("a")), {}), 3);  // no temporary left
 }
 
 TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   // The names file of a table this long cannot be built; one of 64 units stands in.
   DocumentFiles doc = Write("a", 65, {.names = false});
-  doc.namesFile = dir.file("a/UNIT000.TXT");
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
+  doc.namesFile = dir.Path("a/UNIT000.TXT");
+  WriteFileBytes(doc.namesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
   Open(doc.unitFile);
   // The open already says that this file cannot be saved.
   ASSERT_EQ(messages.warnings(), 1);
   EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("holds 65 records")), -1) << messages.messages[0].text.toStdString();
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile),
-                    weaponBytes = ReadBytes(doc.weaponsFile);
+  const std::string unitBytes = ReadFileBytes(doc.unitFile), namesBytes = ReadFileBytes(doc.namesFile),
+                    weaponBytes = ReadFileBytes(doc.weaponsFile);
   Save();
   ASSERT_EQ(messages.errors(), 1);
   EXPECT_NE(messages.messages[1].text.indexOf(QStringLiteral("64")), -1) << messages.messages[1].text.toStdString();
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.weaponsFile), weaponBytes);
 }
 
 TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
@@ -608,9 +608,9 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
   ScrambleKey other;
   ASSERT_TRUE(ParseScrambleKey("QWERTYUIOPASDF", other));
   const UnitTable table = ToTable(DocUnits(3));
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, other));
-  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, other));
-  const std::string namesBytes = ReadBytes(doc.namesFile), weaponBytes = ReadBytes(doc.weaponsFile);
+  WriteFileBytes(doc.namesFile, BuildUnitNamesFile(table, true, other));
+  WriteFileBytes(doc.weaponsFile, BuildWeaponNamesFile(table, other));
+  const std::string namesBytes = ReadFileBytes(doc.namesFile), weaponBytes = ReadFileBytes(doc.weaponsFile);
   Open(doc.unitFile);
   ASSERT_EQ(messages.warnings(), 2);
   EXPECT_EQ(messages.errors(), 0);
@@ -626,27 +626,27 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
       EXPECT_TRUE(w.Name.empty());
     }
   Save();
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.weaponsFile), weaponBytes);
 }
 
 TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
   DocumentFiles doc = Write("a", 3);
   Open(doc.unitFile);
   TypeName(Name(0), QStringLiteral("Never saved"));
-  const std::string unitBytes = ReadBytes(doc.unitFile);
+  const std::string unitBytes = ReadFileBytes(doc.unitFile);
   ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
   messages.answer = Answer::Discard;
   Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_FALSE(f().isVisible());
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), unitBytes);
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(messages.questions.size(), 1u);
 
-  const std::string ini = dir.file("unitedit.ini");
+  const std::string ini = dir.Path("unitedit.ini");
   EXPECT_FALSE(std::filesystem::exists(ini));
   f().FormDestroy();
-  const std::string written = ReadBytes(ini);
+  const std::string written = ReadFileBytes(ini);
   EXPECT_NE(written.find("QuorvelDir=/games/qv/"), std::string::npos) << written;
   EXPECT_NE(written.find("QuorvelVersion=1"), std::string::npos) << written;
   EXPECT_EQ(units().Count(), 0u);
@@ -657,14 +657,14 @@ TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOn
 }
 
 TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
-  std::filesystem::create_directories(dir.file("unitedit.ini"));  // a directory in the file's place
+  std::filesystem::create_directories(dir.Path("unitedit.ini"));  // a directory in the file's place
   f().FormDestroy();
   ASSERT_EQ(messages.errors(), 1);
   EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("unitedit.ini")), -1);
 }
 
 TEST_F(MainFormTest, SettingsAreReadAtCreation) {
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
   auto other = MakeMainForm(dir);
   EXPECT_EQ(NextOpenDirectory(*other), "/data/qv/LIB");
   EXPECT_EQ(OfferedVersion(*other), 1);
@@ -674,14 +674,14 @@ TEST_F(MainFormTest, SettingsAreReadAtCreation) {
   EXPECT_EQ(other->Document().Key, kDefaultScrambleKey);
   EXPECT_EQ(Child<NameEdit>(*other, "Name0").AnsiText(), "Walker 0");
 
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
   auto keyed = MakeMainForm(dir);
   ScrambleKey expected;
   ASSERT_TRUE(ParseScrambleKey("ABCDEFGHIJKLMN", expected));
   const DocumentFiles doc = Write("keyed", 2);
   const UnitTable table = ToTable(DocUnits(2));
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, expected));
-  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, expected));
+  WriteFileBytes(doc.namesFile, BuildUnitNamesFile(table, true, expected));
+  WriteFileBytes(doc.weaponsFile, BuildWeaponNamesFile(table, expected));
   OpenDocument(*keyed, doc.unitFile);
   EXPECT_EQ(keyed->Document().Key, expected);
   EXPECT_EQ(Child<NameEdit>(*keyed, "Name0").AnsiText(), "Walker 0");
@@ -706,7 +706,7 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
 
   // A command that fails ends; the window takes the next one.
   DocumentFiles doc = Write("a", 2, {.names = false, .weapons = true});
-  Open(dir.file("missing/unit0.dat"));
+  Open(dir.Path("missing/unit0.dat"));
   Open(doc.unitFile);
   ASSERT_EQ(closer.boxes.size(), 4u);
   EXPECT_EQ(closer.boxes[2].icon, QMessageBox::Critical);
@@ -731,25 +731,25 @@ TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
   };
   for (const Case c : {Case{"no names file", false, false}, Case{"names file of another key", true, true}}) {
     SCOPED_TRACE(c.what);
-    const DocumentFiles doc = WriteDocument(dir.file(c.what), sample, {.names = c.namesFile});
-    if (c.otherKey) WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(sample), true, other));
-    const std::string unitBytes = ReadBytes(doc.unitFile);
-    const std::string namesBytes = c.namesFile ? ReadBytes(doc.namesFile) : std::string();
+    const DocumentFiles doc = WriteDocument(dir.Path(c.what), sample, {.names = c.namesFile});
+    if (c.otherKey) WriteFileBytes(doc.namesFile, BuildUnitNamesFile(ToTable(sample), true, other));
+    const std::string unitBytes = ReadFileBytes(doc.unitFile);
+    const std::string namesBytes = c.namesFile ? ReadFileBytes(doc.namesFile) : std::string();
     Open(doc.unitFile);
     ASSERT_EQ(messages.errors(), 0);
     Save();
     EXPECT_EQ(messages.errors(), 0);
-    EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
+    EXPECT_EQ(ReadFileBytes(doc.unitFile), unitBytes);
     if (c.namesFile) {
-      EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+      EXPECT_EQ(ReadFileBytes(doc.namesFile), namesBytes);
     }
   }
 
   // With the names file written, the ids follow its new order.
-  const DocumentFiles doc = WriteDocument(dir.file("with names"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("with names"), sample);
   Open(doc.unitFile);
   Save();
-  const UnitTable saved = DecodeUnitFile(ReadBytes(doc.unitFile));
+  const UnitTable saved = DecodeUnitFile(ReadFileBytes(doc.unitFile));
   for (std::size_t i = 0; i < 3; ++i) {
     const std::array<std::uint16_t, 3> renumbered{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
                                                   static_cast<std::uint16_t>(i + 128)};
@@ -763,7 +763,7 @@ TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
 TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
   std::vector<TMemUnit> sample = DocUnits(30);
   sample[0].SpecialMarker = 7;  // no entry: kept as stored
-  const DocumentFiles doc = WriteDocument(dir.file("a"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("a"), sample);
   struct Way {
     const char* name;
     bool typed;  // a number typed into Energy, which keeps the focus, makes the leave fail
@@ -880,7 +880,7 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Energy(), QStringLiteral("77"));
   QTest::keyClick(Energy(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[29].Energy, 77);
+  EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.unitFile))[29].Energy, 77);
   EXPECT_EQ(messages.errors(), 0);
 }
 
@@ -931,11 +931,11 @@ QString AnswerOpenDialogWithEnter(TMainForm& form) {
 // the case, then the file opened last.
 TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
   const DocumentFiles doc = Write("game/LIB", 3);
-  WriteBytes(dir.file("game/LIB/UNIT9.DAT"), UnitFileBytes(DocUnits(2)));
-  WriteBytes(dir.file("game/LIB/aunit.dat"), UnitFileBytes(DocUnits(1)));
-  WriteBytes(dir.file("game/LIB/unit.txt"), UnitFileBytes(DocUnits(1)));
-  std::filesystem::create_directories(dir.file("game/LIB/unit.dat"));
-  WriteSettingsFile(dir, dir.file("game/"), 0);
+  WriteFileBytes(dir.Path("game/LIB/UNIT9.DAT"), UnitFileBytes(DocUnits(2)));
+  WriteFileBytes(dir.Path("game/LIB/aunit.dat"), UnitFileBytes(DocUnits(1)));
+  WriteFileBytes(dir.Path("game/LIB/unit.txt"), UnitFileBytes(DocUnits(1)));
+  std::filesystem::create_directories(dir.Path("game/LIB/unit.dat"));
+  WriteSettingsFile(dir, dir.Path("game/"), 0);
   form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(f()));
 
@@ -944,25 +944,25 @@ TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
   ASSERT_TRUE(Activate(f()));
 
   const auto dialog = f().ChooseUnitFile;
-  Open(dir.file("game/LIB/UNIT9.DAT"));
+  Open(dir.Path("game/LIB/UNIT9.DAT"));
   f().ChooseUnitFile = dialog;
-  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.file("game/LIB/UNIT9.DAT")));
+  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.Path("game/LIB/UNIT9.DAT")));
   EXPECT_EQ(units().Count(), 2u);
   EXPECT_TRUE(messages.messages.empty());
 }
 
 // The first run's game directory holds until a settings file exists; it is then written to it.
 TEST(FirstRun, TheSampleCopyIsTheGameDirectoryUntilThereAreSettings) {
-  TempDir dir;
-  const std::string ini = dir.file("unitedit.ini");
+  ScratchDir dir;
+  const std::string ini = dir.Path("unitedit.ini");
   {
-    TMainForm form(ini, dir.file("sample/"));
-    EXPECT_EQ(NextOpenDirectory(form), dir.file("sample/LIB"));
+    TMainForm form(ini, dir.Path("sample/"));
+    EXPECT_EQ(NextOpenDirectory(form), dir.Path("sample/LIB"));
     form.FormDestroy();
   }
-  EXPECT_EQ(ReadSettings(ini).GameDir, dir.file("sample/"));
+  EXPECT_EQ(ReadSettings(ini).GameDir, dir.Path("sample/"));
   WriteSettingsFile(dir, "/games/", 0);
-  TMainForm form(ini, dir.file("sample/"));
+  TMainForm form(ini, dir.Path("sample/"));
   EXPECT_EQ(NextOpenDirectory(form), "/games/LIB");
 }
 
@@ -979,9 +979,9 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
 
   form = MakeMainForm(dir);
   messages.messages.clear();
-  f().OpenUnitFile(dir.file("missing/unit0.dat"));
+  f().OpenUnitFile(dir.Path("missing/unit0.dat"));
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(dir.file("missing/unit0.dat"))))
+  EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(dir.Path("missing/unit0.dat"))))
       << messages.messages[0].text.toStdString();
   EXPECT_FALSE(loaded());
   EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));

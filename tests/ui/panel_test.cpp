@@ -138,11 +138,11 @@ class PanelTest : public ::testing::Test {
 
   // Writes the unit file (and the names files) and opens it through File > Open.
   void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
-    FPath = FDir.file("unit0.dat");
-    WriteBytes(FPath, UnitFileBytes(units));
+    FPath = FDir.Path("unit0.dat");
+    WriteFileBytes(FPath, UnitFileBytes(units));
     const UnitTable table = ToTable(units);
-    if (withNames) WriteBytes(FDir.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-    WriteBytes(FDir.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    if (withNames) WriteFileBytes(FDir.Path("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
     OpenDocument(f(), FPath);
     ASSERT_EQ(units.size(), this->units().Count());
     ASSERT_TRUE(Activate());
@@ -166,7 +166,7 @@ class PanelTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  UnitTable Saved() { return DecodeUnitFile(ReadBytes(FPath)); }
+  UnitTable Saved() { return DecodeUnitFile(ReadFileBytes(FPath)); }
 
   // Focus in, everything selected, then the keys; the focus stays.
   static void Type(QWidget* w, const QString& text) {
@@ -202,7 +202,7 @@ class PanelTest : public ::testing::Test {
     return false;
   }
 
-  TempDir FDir;
+  ScratchDir FDir;
   MessageRecorder FRecorder;
   std::unique_ptr<TMainForm> FForm = MakeMainForm(FDir);
   std::unique_ptr<TFieldsPanel> FPanel;
@@ -412,7 +412,7 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   const std::vector<TMemUnit> sample = SampleUnits();
   Open(sample);
   Go(3);
-  const std::string before = ReadBytes(FPath);
+  const std::string before = ReadFileBytes(FPath);
   Type(Spin(f(), QStringLiteral("Armor")), QStringLiteral("999"));   // stored before Energy
   Type(Spin(f(), QStringLiteral("Material")), QStringLiteral("5"));  // after Energy: not stored
   Type(Edit(f(), QStringLiteral("Name0")), QString::fromUtf8("W\u00e4lzer"));
@@ -421,7 +421,7 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   ASSERT_EQ(FRecorder.errors(), 1);
   EXPECT_EQ(FRecorder.messages.back().text,
             QString::fromUtf8("Unit 3 \"W\u00e4lzer\", Energy: 300 is out of range. Type a number from 0 to 255."));
-  EXPECT_EQ(ReadBytes(FPath), before);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
   EXPECT_EQ(units()[3].Material, sample[3].Material);
@@ -477,11 +477,11 @@ TEST_F(PanelTest, RangeErrorCases) {
   // 32 typed into Move and F2: the save ends with the range error, no file written.
   Open(SampleUnits());
   Go(3);
-  const std::string before = ReadBytes(FPath);
+  const std::string before = ReadFileBytes(FPath);
   Type(Spin(f(), QStringLiteral("Move")), QStringLiteral("32"));
   PressSave();
   EXPECT_TRUE(RangeErrorReported());
-  EXPECT_EQ(ReadBytes(FPath), before);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
   EXPECT_EQ(Spin(f(), QStringLiteral("Move"))->text(), QStringLiteral("32"));
 }
 

@@ -86,9 +86,9 @@ std::vector<QWidget*> EditingControls(QWidget* room) {
 class TooltipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteDocument(dir.file("g"), DocUnits(3));
+    WriteDocument(dir.Path("g"), DocUnits(3));
     form = MakeMainForm(dir);
-    OpenDocument(*form, dir.file("g/unit0.dat"));
+    OpenDocument(*form, dir.Path("g/unit0.dat"));
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
   TFileUnit Record() { return MemUnitToFileUnit(form->Document().Units[1]); }
@@ -99,7 +99,7 @@ class TooltipTest : public ::testing::Test {
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
 };

@@ -55,7 +55,7 @@ class UnsavedTest : public ::testing::Test {
   void NextUnit() { Key(Qt::Key_PageDown, Qt::ControlModifier); }
   void PreviousUnit() { Key(Qt::Key_PageUp, Qt::ControlModifier); }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
 };
@@ -76,8 +76,8 @@ std::vector<TMemUnit> OddUnits() {
 }  // namespace
 
 TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const std::string before = ReadBytes(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const std::string before = ReadFileBytes(doc.unitFile);
   struct Case {
     Answer answer;
     bool closed;
@@ -100,10 +100,10 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(f().isVisible(), !c.closed);
     EXPECT_EQ(messages.errors(), 0);
     if (c.written) {
-      EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[1].Armor, 777);
-      WriteBytes(doc.unitFile, before);
+      EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.unitFile))[1].Armor, 777);
+      WriteFileBytes(doc.unitFile, before);
     } else {
-      EXPECT_EQ(ReadBytes(doc.unitFile), before);
+      EXPECT_EQ(ReadFileBytes(doc.unitFile), before);
     }
     if (!c.closed) {
       // Everything as it was: the document, the unit on screen, the typed text with the focus.
@@ -118,8 +118,8 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
 
 // Exit and Open ask as closing does; Open asks before its dialog, and a cancel runs no dialog.
 TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const DocumentFiles other = WriteDocument(dir.file("other"), DocUnits(5));
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const DocumentFiles other = WriteDocument(dir.Path("other"), DocUnits(5));
   Open(doc.unitFile);
   Type(Name(0), QStringLiteral("Renamed"));
   int dialogs = 0;
@@ -144,7 +144,7 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(units().Count(), 5u);
   EXPECT_FALSE(Marked());
-  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile([] {
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), BuildUnitNamesFile([] {
               UnitTable t = ToTable(DocUnits(3));
               t[0].Names[0] = "Renamed";
               return t;
@@ -161,7 +161,7 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
 // and changing it back, is no change.
 TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
   const std::vector<TMemUnit> sample = OddUnits();
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   Open(doc.unitFile);
   EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
   for (std::size_t i = 1; i < sample.size(); ++i) NextUnit();
@@ -190,8 +190,8 @@ TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
 // A save from the question that cannot be made is reported and cancels the close: the number
 // that does not fit, and a file that cannot be written.
 TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const std::string before = ReadBytes(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const std::string before = ReadFileBytes(doc.unitFile);
   Open(doc.unitFile);
   messages.answer = Answer::Save;
 
@@ -200,7 +200,7 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_TRUE(f().isVisible());
   EXPECT_EQ(Spin("Energy")->text(), QStringLiteral("300"));
-  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), before);
 
   Type(Spin("Energy"), QStringLiteral("30"));
   SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Rename ? EACCES : 0; });
@@ -209,11 +209,11 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
   EXPECT_EQ(messages.errors(), 2);
   EXPECT_TRUE(f().isVisible());
   EXPECT_TRUE(Marked());
-  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+  EXPECT_EQ(ReadFileBytes(doc.unitFile), before);
 
   f().close();
   EXPECT_FALSE(f().isVisible());
-  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[0].Energy, 30);
+  EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.unitFile))[0].Energy, 30);
 }
 
 // Names longer than the unit-names file keeps are listed before the save; once saved, the
@@ -221,14 +221,14 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
 TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   std::vector<TMemUnit> sample = DocUnits(3);
   sample[1].Names = {"Schwerer Panzerkampfwagen", "Tiger", "TIGER"};
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   // Written whole, as another program may have left them.
   LineList lines{""};
   for (std::uint16_t k = 0; k < 3; ++k)
     for (std::uint16_t i = 0; i < 3; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
   AnsiToDos(lines);
-  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
-  const std::string namesBefore = ReadBytes(doc.namesFile);
+  WriteFileBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  const std::string namesBefore = ReadFileBytes(doc.namesFile);
   Open(doc.unitFile);
   NextUnit();
   EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerkampfwagen"));
@@ -242,14 +242,14 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
       << q.text.toStdString();
   EXPECT_TRUE(q.text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\""))) << q.text.toStdString();
   EXPECT_FALSE(q.text.contains(QStringLiteral("Unit 1, second name")));
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBefore);
+  EXPECT_EQ(ReadFileBytes(doc.namesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerkampfwagen");
 
   messages.answer = Answer::Save;
   Key(Qt::Key_F2);
   ASSERT_EQ(messages.questions.size(), 2u);
   EXPECT_EQ(messages.errors(), 0);
-  EXPECT_NE(ReadBytes(doc.namesFile), namesBefore);
+  EXPECT_NE(ReadFileBytes(doc.namesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerk");
   EXPECT_EQ(units()[1].Names[2], "TIGE");
   EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerk"));
@@ -264,11 +264,11 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
 TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
   std::vector<TMemUnit> sample = DocUnits(20);
   for (TMemUnit& u : sample) u.Names[2] = "LONGER";
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   LineList lines{""};
   for (std::uint16_t k = 0; k < 3; ++k)
     for (std::uint16_t i = 0; i < 20; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
-  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  WriteFileBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
   Open(doc.unitFile);
   messages.answer = Answer::Cancel;
   Key(Qt::Key_F2);
@@ -281,7 +281,7 @@ TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
 // Scrolling over the window changes no field it passes: spin edits and lists take the wheel only
 // with the focus, and the wheel gives none; the unit scroll bar takes it always.
 TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(5));
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(5));
   Open(doc.unitFile);
   Named<UnitScrollBar>(f(), "UnitNrBar")->setFocus();
   QApplication::processEvents();
@@ -323,7 +323,7 @@ TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
 
 // An emptied field stores 0, and shows it once the focus leaves and when the unit comes back.
 TEST_F(UnsavedTest, AnEmptiedFieldShowsWhatItStores) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
   Open(doc.unitFile);
   for (const char* name : {"Armor", "WpnAmmo"}) {
     SCOPED_TRACE(name);

@@ -127,7 +127,7 @@ class WeaponsTest : public ::testing::Test {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualItemRect(g->item(r, c)).center());
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   UnitTable table;
   int shown = 0;  // the record the band edits
@@ -563,7 +563,7 @@ class WeaponsDocumentTest : public WeaponsTest {
 
   // A unit file with the unit-names and (optionally) the weapon-names file beside it.
   std::string WriteDocument(const std::string& sub, const std::vector<TMemUnit>& records, bool weaponNames) {
-    std::filesystem::create_directories(dir.file(sub));
+    std::filesystem::create_directories(dir.Path(sub));
     UnitTable written;
     for (std::size_t i = 0; i < records.size(); ++i) {
       TMemUnit r = records[i];
@@ -574,10 +574,10 @@ class WeaponsDocumentTest : public WeaponsTest {
     }
     std::vector<TMemUnit> withIds;
     for (std::size_t i = 0; i < written.Count(); ++i) withIds.push_back(written.At(i));
-    const std::string path = dir.file(sub + "/unit1.dat");
-    WriteBytes(path, UnitFileBytes(withIds));
-    WriteBytes(dir.file(sub + "/UNIT000.TXT"), BuildUnitNamesFile(written, true, kDefaultScrambleKey));
-    if (weaponNames) WriteBytes(dir.file(sub + "/WC000.DAT"), BuildWeaponNamesFile(written, kDefaultScrambleKey));
+    const std::string path = dir.Path(sub + "/unit1.dat");
+    WriteFileBytes(path, UnitFileBytes(withIds));
+    WriteFileBytes(dir.Path(sub + "/UNIT000.TXT"), BuildUnitNamesFile(written, true, kDefaultScrambleKey));
+    if (weaponNames) WriteFileBytes(dir.Path(sub + "/WC000.DAT"), BuildWeaponNamesFile(written, kDefaultScrambleKey));
     return path;
   }
 
