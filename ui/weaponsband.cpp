@@ -380,6 +380,7 @@ template <class Store>
 void TWeaponsBand::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
+  FTouchedColumns |= 1u << column;
   TWeapon& w = CurrentWeapon();
   if (FieldResult error = store(w)) {
     error->Weapon = FCurWeapon + 1;
@@ -430,6 +431,7 @@ FieldResult TWeaponsBand::StoreColumn(int column, TWeapon& w) const {
 FieldResult TWeaponsBand::StoreUnit(TMemUnit& record) const {
   TWeapon& w = record.Weapons.at(FCurWeapon);
   for (int column = ColSpecial; column <= ColName; ++column) {
+    if ((FTouchedColumns >> column & 1u) == 0) continue;  // the record's own value stays
     if (FieldResult error = StoreColumn(column, w)) {
       error->Weapon = FCurWeapon + 1;
       return error;
@@ -453,6 +455,7 @@ void TWeaponsBand::ShowUnit(const TMemUnit& record) {
 void TWeaponsBand::ShowWeapon() {
   const TWeapon w = CurrentWeapon();
   FlagGuard filling(FFillingWeapon);
+  FTouchedColumns = 0;
   FWpnSpecial->setCurrentIndex(w.SpecialUse);
   FWpnPower->setValue(w.Power);
   FWpnMin->setValue(w.Min);
