@@ -58,23 +58,23 @@ inline QRect OnClient(const TMainForm& form, const QWidget& w) {
 }
 
 struct RecordedMessage {
-  MessageKind kind;
-  QString title;
-  QString text;
+  MessageKind Kind;
+  QString Title;
+  QString Text;
 };
 
 // Records warnings and error reports instead of showing boxes, for its lifetime. Questions are
-// recorded too and answered with `answer`; without one, as the editor went on before it asked:
+// recorded too and answered with `Reply`; without one, as the editor went on before it asked:
 // Discard where offered (unsaved edits dropped), else Save.
 class MessageRecorder {
  public:
   MessageRecorder() {
     SetMessageSink([this](MessageKind k, const QString& title, const QString& text) {
-      messages.push_back({k, title, text});
+      Messages.push_back({k, title, text});
     });
     SetQuestionSink([this](const Question& q) {
-      questions.push_back(q);
-      return answer.value_or(q.discard ? Answer::Discard : Answer::Save);
+      Questions.push_back(q);
+      return Reply.value_or(q.Discard ? Answer::Discard : Answer::Save);
     });
   }
   ~MessageRecorder() {
@@ -88,12 +88,12 @@ class MessageRecorder {
   int warnings() const { return count(MessageKind::Warning); }
   int count(MessageKind k) const {
     int n = 0;
-    for (const auto& m : messages) n += m.kind == k;
+    for (const auto& m : Messages) n += m.Kind == k;
     return n;
   }
-  std::vector<RecordedMessage> messages;
-  std::vector<Question> questions;
-  std::optional<Answer> answer;
+  std::vector<RecordedMessage> Messages;
+  std::vector<Question> Questions;
+  std::optional<Answer> Reply;
 };
 
 // Unit file bytes for records as given, with the name ids they hold (no 64-record limit).
@@ -184,23 +184,23 @@ inline void ChooseOptions(TMainForm& form, const QString& directory, int version
 class BoxCloser {
  public:
   struct Box {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon Icon;
+    QString Title;
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
   };
   BoxCloser() {
     FTimer.setInterval(5);
     QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
     FTimer.start();
   }
-  std::vector<Box> boxes;
+  std::vector<Box> Boxes;
 
  private:
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
+    Boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
       ok->click();
     else
@@ -240,31 +240,31 @@ inline std::vector<TMemUnit> DocUnits(int count, int first = 0) {
 
 // A unit file with its companions in one directory, as the game keeps them beside each other.
 struct DocumentFiles {
-  std::string unitFile;
-  std::string namesFile;    // empty when not written
-  std::string weaponsFile;  // empty when not written
+  std::string UnitFile;
+  std::string NamesFile;    // empty when not written
+  std::string WeaponsFile;  // empty when not written
 };
 
 struct DocumentOptions {
-  bool names = true;
-  bool weapons = true;
-  bool scrambled = true;
+  bool Names = true;
+  bool Weapons = true;
+  bool Scrambled = true;
 };
 
 inline DocumentFiles WriteDocument(const std::string& dir, const std::vector<TMemUnit>& units,
                                    DocumentOptions options = {}, const std::string& unitFileName = "unit0.dat") {
   std::filesystem::create_directories(dir);
   DocumentFiles files;
-  files.unitFile = dir + "/" + unitFileName;
-  WriteFileBytes(files.unitFile, UnitFileBytes(units));
+  files.UnitFile = dir + "/" + unitFileName;
+  WriteFileBytes(files.UnitFile, UnitFileBytes(units));
   const UnitTable table = ToTable(units);
-  if (options.names) {
-    files.namesFile = dir + "/UNIT000.TXT";
-    WriteFileBytes(files.namesFile, BuildUnitNamesFile(table, options.scrambled, kDefaultScrambleKey));
+  if (options.Names) {
+    files.NamesFile = dir + "/UNIT000.TXT";
+    WriteFileBytes(files.NamesFile, BuildUnitNamesFile(table, options.Scrambled, kDefaultScrambleKey));
   }
-  if (options.weapons) {
-    files.weaponsFile = dir + "/WC000.DAT";
-    WriteFileBytes(files.weaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  if (options.Weapons) {
+    files.WeaponsFile = dir + "/WC000.DAT";
+    WriteFileBytes(files.WeaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
   }
   return files;
 }
