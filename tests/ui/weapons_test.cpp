@@ -502,6 +502,37 @@ TEST_F(WeaponsTest, SameSlotAcrossUnits) {
   EXPECT_EQ(unit(0), a);
 }
 
+// Edits are stored as they are made, so a later store of the editor row must give back every
+// value the user did not change, also one the row shows only in part.
+TEST_F(WeaponsTest, StoreUnitChangesOnlyWhatTheUserChanged) {
+  TMemUnit partly = SampleUnit(300);
+  // No list item, a checked box for 2, bits without a box, bytes 1252 leaves undefined.
+  partly.Weapons[1] = {.Power = 65535, .Min = 255, .Max = 0, .Ammo = 65535, .SpecialUse = 9,
+                       .Targets = 0xFFFFFF85u, .SpecialType = 12, .GeneralType = 8, .Range = 4,
+                       .UnknownFlag = 2, .Pic = 40, .Name = "K\x84" "fer \x81" "\x8D"};
+  Append(SampleUnit(100));
+  Append(partly);
+  Append(DocUnit(7));
+  for (int u = 0; u < 3; ++u) {
+    Show(u);
+    for (int r = 1; r <= 4; ++r) {
+      clickCell(r, 1);
+      TMemUnit stored = unit(u);
+      EXPECT_FALSE(band->StoreUnit(stored)) << u << " " << r;
+      EXPECT_EQ(stored, unit(u)) << u << " " << r;
+    }
+  }
+  Show(1);
+  clickCell(2, 1);
+  const TMemUnit before = unit(1);
+  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnPower")), Qt::Key_Down);
+  ASSERT_EQ(unit(1).Weapons[1].Power, 65534);
+  TMemUnit stored = before;
+  EXPECT_FALSE(band->StoreUnit(stored));
+  EXPECT_EQ(stored, unit(1));
+  EXPECT_EQ(messages.errors(), 0);
+}
+
 TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
   TMemUnit a = SampleUnit();
   a.Weapons[1].Pic = 40;  // picture 39: no item
@@ -616,38 +647,6 @@ TEST_F(WeaponsDocumentTest, SameSlotAcrossUnitsAndOpens) {
   EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 300);
   EXPECT_EQ(cell(3, 2), QStringLiteral("300"));
   EXPECT_EQ(messages.Messages.size(), 0u);
-}
-
-// Edits are stored as they are made, so a later store of the editor row must give back every
-// value the user did not change, also one the row shows only in part.
-TEST_F(WeaponsDocumentTest, StoreUnitChangesOnlyWhatTheUserChanged) {
-  TMemUnit partly = SampleUnit(300);
-  partly.Weapons[1] = {.Power = 65535, .Min = 255, .Max = 0, .Ammo = 65535, .SpecialUse = 3, .Targets = 127,
-                       .SpecialType = 9, .GeneralType = 7, .Range = 3, .UnknownFlag = 1, .Pic = 40,
-                       .Name = "K\x84" "fer \x81" "\x8D"};  // picture 39: no item; bytes 1252 leaves undefined
-  OpenDocument(f(), WriteDocument("a", {SampleUnit(100), partly, DocUnit(7)}, true));
-  ASSERT_EQ(messages.errors(), 0);
-  auto& band = Child<TWeaponsBand>(f(), "WeaponsBand");
-  const auto record = [this] { return f().Document().Units.At(static_cast<std::size_t>(shownUnit())); };
-  for (int u = 0; u < 3; ++u) {
-    Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(u);
-    for (int r = 1; r <= 4; ++r) {
-      clickCell(r, 1);
-      TMemUnit stored = record();
-      EXPECT_FALSE(band.StoreUnit(stored)) << u << " " << r;
-      EXPECT_EQ(stored, record()) << u << " " << r;
-    }
-  }
-  Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(1);
-  clickCell(2, 1);
-  ASSERT_EQ(c<QComboBox>(QStringLiteral("WpnPic"))->currentIndex(), -1);
-  const TMemUnit before = record();
-  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnPower")), Qt::Key_Down);
-  ASSERT_EQ(record().Weapons[1].Power, 65534);
-  TMemUnit stored = before;
-  EXPECT_FALSE(band.StoreUnit(stored));
-  EXPECT_EQ(stored, record());
-  EXPECT_EQ(messages.errors(), 0);
 }
 
 TEST_F(WeaponsDocumentTest, WithoutWeaponNames) {
