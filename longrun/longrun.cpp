@@ -55,9 +55,9 @@ void Check(bool ok, const std::string& what) {
 
 // What the run typed into a unit; the read-back must find it.
 struct Edits {
-  int energy = -1;
-  std::string name;
-  std::array<int, 4> power{-1, -1, -1, -1};
+  int Energy = -1;
+  std::string Name;
+  std::array<int, 4> Power{-1, -1, -1, -1};
 };
 
 class LongRun {
@@ -106,9 +106,9 @@ class LongRun {
     const UnitTable table = ToTable(units);
     FDir.MakeDir("LIB");
     FDir.MakeDir("GER");
-    WriteBytes(FDir.Path("LIB/unit0.dat"), UnitFileBytes(units));
-    WriteBytes(FDir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-    WriteBytes(FDir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+    WriteFileBytes(FDir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
     return FDir.Path("LIB/unit0.dat");
   }
 
@@ -126,18 +126,18 @@ class LongRun {
     const int unit = CurrentUnit();
     Edits& e = FEdits[unit];
 
-    e.energy = (step * 7 + unit) % 256;
-    Type(&Child<SpinEdit>(*FForm, "Energy"), QString::number(e.energy));
+    e.Energy = (step * 7 + unit) % 256;
+    Type(&Child<SpinEdit>(*FForm, "Energy"), QString::number(e.Energy));
 
-    e.name = "Run " + std::to_string(step % 100000) + "." + std::to_string(unit);
-    Type(&Child<NameEdit>(*FForm, "Name0"), QString::fromStdString(e.name));
+    e.Name = "Run " + std::to_string(step % 100000) + "." + std::to_string(unit);
+    Type(&Child<NameEdit>(*FForm, "Name0"), QString::fromStdString(e.Name));
 
     const int weapon = step % 4;
     auto& grid = Child<QTableWidget>(*FForm, "WeaponsGrid");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(weapon + 1, 1)).center());
     Check(grid.currentRow() == weapon + 1, "a click on the weapons grid did not select row " + std::to_string(weapon + 1));
-    e.power[weapon] = (step * 13 + unit) % 65536;
-    Type(&Child<SpinEdit>(*FForm, "WpnPower"), QString::number(e.power[weapon]));
+    e.Power[weapon] = (step * 13 + unit) % 65536;
+    Type(&Child<SpinEdit>(*FForm, "WpnPower"), QString::number(e.Power[weapon]));
   }
 
   // Ctrl+Page Down from the control that has the focus; past the last unit, Home on the selector.
@@ -183,11 +183,11 @@ class LongRun {
       Check(u.Armor == original.Armor && u.Material == original.Material && u.Mass == original.Mass &&
                 u.Names[1] == original.Names[1] && u.Weapons[0].Name == original.Weapons[0].Name,
             unit + "a field the run did not edit changed");
-      if (e.energy < 0) continue;
-      Check(u.Energy == e.energy, unit + "Energy " + std::to_string(u.Energy) + ", typed " + std::to_string(e.energy));
-      Check(u.Names[0] == e.name, unit + "name \"" + u.Names[0] + "\", typed \"" + e.name + "\"");
+      if (e.Energy < 0) continue;
+      Check(u.Energy == e.Energy, unit + "Energy " + std::to_string(u.Energy) + ", typed " + std::to_string(e.Energy));
+      Check(u.Names[0] == e.Name, unit + "name \"" + u.Names[0] + "\", typed \"" + e.Name + "\"");
       for (int w = 0; w < 4; ++w) {
-        const int expected = e.power[w] >= 0 ? e.power[w] : original.Weapons[w].Power;
+        const int expected = e.Power[w] >= 0 ? e.Power[w] : original.Weapons[w].Power;
         Check(u.Weapons[w].Power == expected, unit + "weapon " + std::to_string(w) + " power " +
                                                   std::to_string(u.Weapons[w].Power) + ", typed " +
                                                   std::to_string(expected));
@@ -198,9 +198,9 @@ class LongRun {
   }
 
   void CheckNoMessages() {
-    if (FMessages.messages.empty()) return;
-    const RecordedMessage& m = FMessages.messages.front();
-    throw std::runtime_error("the window reported: " + m.text.toStdString());
+    if (FMessages.Messages.empty()) return;
+    const RecordedMessage& m = FMessages.Messages.front();
+    throw std::runtime_error("the window reported: " + m.Text.toStdString());
   }
 
   void Print(const char* what, int step, const QElapsedTimer& clock) {
@@ -213,7 +213,7 @@ class LongRun {
   int FSaveEvery;
   int FSaves = 0;
   std::array<Edits, kUnits> FEdits{};
-  TempDir FDir;
+  ScratchDir FDir;
   MessageRecorder FMessages;
   std::unique_ptr<TMainForm> FForm;
 };

@@ -44,15 +44,15 @@ void SetQuestionSink(QuestionSink sink) { Questions() = std::move(sink); }
 Answer Ask(const Question& question) {
   StopScrollRepeats();
   if (Questions()) return Questions()(question);
-  QMessageBox box(question.warning ? QMessageBox::Warning : QMessageBox::Question,
-                  QString::fromLatin1(kApplicationTitle), question.text, QMessageBox::NoButton,
+  QMessageBox box(question.Warning ? QMessageBox::Warning : QMessageBox::Question,
+                  QString::fromLatin1(kApplicationTitle), question.Text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-  box.setStandardButtons(question.discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
+  box.setStandardButtons(question.Discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
                                           : QMessageBox::Save | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
-  if (!question.details.isEmpty()) box.setDetailedText(question.details);
+  if (!question.Details.isEmpty()) box.setDetailedText(question.Details);
   switch (box.exec()) {
     case QMessageBox::Save: return Answer::Save;
     case QMessageBox::Discard: return Answer::Discard;

@@ -20,10 +20,10 @@ void ReportError(const QString& text);
 // A question before a step that would lose or change the user's data.
 enum class Answer { Save, Discard, Cancel };
 struct Question {
-  QString text;
-  QString details;      // the whole of a long list, shown on request; empty for none
-  bool discard = true;  // Save, Discard and Cancel; otherwise Save and Cancel
-  bool warning = false;  // warning icon; otherwise the question mark
+  QString Text;
+  QString Details;      // the whole of a long list, shown on request; empty for none
+  bool Discard = true;  // Save, Discard and Cancel; otherwise Save and Cancel
+  bool Warning = false;  // warning icon; otherwise the question mark
 };
 // Tests install a sink that answers instead of showing a modal box.
 using QuestionSink = std::function<Answer(const Question& question)>;

@@ -27,12 +27,12 @@
 namespace {
 
 struct Rect {
-  int x, y, w, h;
+  int X, Y, W, H;
 };
 
 // The tables give client coordinates; a control placed on the panel is shifted by its corner.
 constexpr QPoint kOrigin = TFieldsPanel::kArea.topLeft();
-QRect OnPanel(Rect r) { return QRect(r.x - kOrigin.x(), r.y - kOrigin.y(), r.w, r.h); }
+QRect OnPanel(Rect r) { return QRect(r.X - kOrigin.x(), r.Y - kOrigin.y(), r.W, r.H); }
 QLabel* PanelLabel(QWidget* panel, const QString& name, const QString& text, int x, int y) {
   return PlaceLabel(panel, name, text, x - kOrigin.x(), y - kOrigin.y());
 }
@@ -57,9 +57,9 @@ QCheckBox* PlaceCheckBox(QWidget* parent, QStyle* style, const QString& name, co
 }
 
 struct LabelPlace {
-  const char* name;
-  const char* caption;
-  int x, y;
+  const char* Name;
+  const char* Caption;
+  int X, Y;
 };
 
 // Labels that belong to no single control.
@@ -75,19 +75,19 @@ constexpr LabelPlace kSharedLabels[] = {
 // step; the controls of one field are stored together, and a value refused leaves that field as
 // it was.
 struct Binding {
-  const char* field;
-  int firstBit = 0;
-  int bitCount = 0;
-  int step = 0;
+  const char* Field;
+  int FirstBit = 0;
+  int BitCount = 0;
+  int Step = 0;
 };
 
 // A name and the line id in the record that finds it in the unit-names file.
 struct NameRow {
-  Rect place;
-  int limit;
-  const char* title;
-  const char* idField;
-  Binding bind;
+  Rect Place;
+  int Limit;
+  const char* Title;
+  const char* IdField;
+  Binding Bind;
 };
 
 enum class ListCoding {
@@ -96,51 +96,51 @@ enum class ListCoding {
 };
 
 struct ListRow {
-  const char* name;
-  Rect place;
-  const char* title;
-  std::vector<const char*> items;
-  ListCoding coding;
-  const char* range;
-  const char* meaning;
-  Binding bind;
+  const char* Name;
+  Rect Place;
+  const char* Title;
+  std::vector<const char*> Items;
+  ListCoding Coding;
+  const char* Range;
+  const char* Meaning;
+  Binding Bind;
 };
 
 struct SpinRow {
-  const char* name;
-  Rect place;
-  int maximum;
-  int typed;  // most characters the user can type
-  const char* caption;
-  int labelX, labelY;
-  const char* title;  // the field's name in messages and tips
-  Binding bind;
+  const char* Name;
+  Rect Place;
+  int Maximum;
+  int Typed;  // most characters the user can type
+  const char* Caption;
+  int LabelX, LabelY;
+  const char* Title;  // the field's name in messages and tips
+  Binding Bind;
   // The control can show the stored value only clamped: it stores once the user changed it.
-  bool kept;
-  const char* meaning;
+  bool Kept;
+  const char* Meaning;
 };
 
 struct BoxRow {
-  const char* name;
-  Rect place;
-  const char* caption;
-  Binding bind;
+  const char* Name;
+  Rect Place;
+  const char* Caption;
+  Binding Bind;
 };
 
 struct GroupPlace {
-  const char* name;
-  const char* caption;
-  Rect place;
-  const char* meaning;  // of each flag of its bytes
+  const char* Name;
+  const char* Caption;
+  Rect Place;
+  const char* Meaning;  // of each flag of its bytes
 };
 
 // One flag byte: eight check boxes in a column of its group, bit n at y0 + 16 n.
 struct FlagRow {
-  const char* offset;  // in the object names; "5B" edits the shop byte at 0x4B
-  const char* group;
-  int x, y0, width;
-  std::array<const char*, 8> captions;
-  Binding bind;  // the byte; box n shows bit n
+  const char* Offset;  // in the object names; "5B" edits the shop byte at 0x4B
+  const char* Group;
+  int X, Y0, Width;
+  std::array<const char*, 8> Captions;
+  Binding Bind;  // the byte; box n shows bit n
 };
 
 constexpr const char* kUnknownMeaning = "No known meaning";
@@ -265,32 +265,32 @@ struct TFieldsPanel::Layout {
 enum class BoundKind { Name, List, Spin, Box };
 
 struct TFieldsPanel::Bound {
-  QWidget* control;
-  BoundKind kind;
-  const UnitField* field;
-  int firstBit;
-  int bitCount;  // the bits shown; the whole field for 0
-  int step;
-  ListCoding coding = ListCoding::Index;
-  bool kept = false;     // stores only once the user changed the control
-  bool touched = false;  // the user changed it since the unit was shown
+  QWidget* Control;
+  BoundKind Kind;
+  const UnitField* Field;
+  int FirstBit;
+  int BitCount;  // the bits shown; the whole field for 0
+  int Step;
+  ListCoding Coding = ListCoding::Index;
+  bool Kept = false;     // stores only once the user changed the control
+  bool Touched = false;  // the user changed it since the unit was shown
 
   Bound(QWidget* c, BoundKind k, const Binding& b)
-      : control(c), kind(k), field(&RecordField(b.field)), firstBit(b.firstBit), step(b.step) {
-    bitCount = b.bitCount != 0 ? b.bitCount : 8 * static_cast<int>(field->Size);
+      : Control(c), Kind(k), Field(&RecordField(b.Field)), FirstBit(b.FirstBit), Step(b.Step) {
+    BitCount = b.BitCount != 0 ? b.BitCount : 8 * static_cast<int>(Field->Size);
   }
   // The largest value the control may store: it must fit from its first bit to the end of the
   // byte where its bits end (Move and View up to 31, a byte 255, a 16-bit field 65535).
-  long long Limit() const { return BitMask((firstBit + bitCount + 7) / 8 * 8 - firstBit); }
+  long long Limit() const { return BitMask((FirstBit + BitCount + 7) / 8 * 8 - FirstBit); }
   std::uint32_t Shown(const TMemUnit& record) const {
-    return (GetFieldNumber(*field, record) >> firstBit) & BitMask(bitCount);
+    return (GetFieldNumber(*Field, record) >> FirstBit) & BitMask(BitCount);
   }
   void Put(TMemUnit& record, std::uint32_t value) const {
-    const std::uint32_t width = BitMask(8 * static_cast<int>(field->Size));
-    const std::uint32_t old = GetFieldNumber(*field, record);
-    SetFieldNumber(*field, record, ((old & ~(BitMask(bitCount) << firstBit)) | (value << firstBit)) & width);
+    const std::uint32_t width = BitMask(8 * static_cast<int>(Field->Size));
+    const std::uint32_t old = GetFieldNumber(*Field, record);
+    SetFieldNumber(*Field, record, ((old & ~(BitMask(BitCount) << FirstBit)) | (value << FirstBit)) & width);
   }
-  std::string& Text(TMemUnit& record) const { return field->TextRef(record, static_cast<std::size_t>(field->Index)); }
+  std::string& Text(TMemUnit& record) const { return Field->TextRef(record, static_cast<std::size_t>(Field->Index)); }
 };
 
 TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
@@ -301,91 +301,91 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   for (const NameRow& n : Layout::Names()) {
     auto* edit = new NameEdit(this);
     edit->setObjectName(QStringLiteral("Name%1").arg(FNames.size()));
-    edit->setGeometry(OnPanel(n.place));
-    edit->SetTypingLimit(n.limit);
-    edit->setToolTip(FieldTip(QString::fromLatin1(n.title),
+    edit->setGeometry(OnPanel(n.Place));
+    edit->SetTypingLimit(n.Limit);
+    edit->setToolTip(FieldTip(QString::fromLatin1(n.Title),
                               QStringLiteral("the unit-names file UNIT000.TXT, its line numbered by the id at ") +
-                                  RecordPlace(RecordField(n.idField)),
-                              QStringLiteral("up to %1 characters").arg(n.limit),
+                                  RecordPlace(RecordField(n.IdField)),
+                              QStringLiteral("up to %1 characters").arg(n.Limit),
                               QStringLiteral("A save renumbers the ids")));
     FNames.push_back(edit);
-    FBound.emplace_back(edit, BoundKind::Name, n.bind);
+    FBound.emplace_back(edit, BoundKind::Name, n.Bind);
   }
 
   for (const ListRow& l : Layout::Lists()) {
-    QComboBox* list = PlaceList(this, l.name, l.place, l.items);
-    list->setAccessibleName(QString::fromLatin1(l.title));
-    list->setToolTip(FieldTip(QString::fromLatin1(l.title), RecordPlace(RecordField(l.bind.field)),
-                              QString::fromLatin1(l.range), QString::fromLatin1(l.meaning)));
-    Bound& b = FBound.emplace_back(list, BoundKind::List, l.bind);
-    b.coding = l.coding;
+    QComboBox* list = PlaceList(this, l.Name, l.Place, l.Items);
+    list->setAccessibleName(QString::fromLatin1(l.Title));
+    list->setToolTip(FieldTip(QString::fromLatin1(l.Title), RecordPlace(RecordField(l.Bind.Field)),
+                              QString::fromLatin1(l.Range), QString::fromLatin1(l.Meaning)));
+    Bound& b = FBound.emplace_back(list, BoundKind::List, l.Bind);
+    b.Coding = l.Coding;
     // No entry stands for 0 and for a byte of several classes; only a pick replaces the latter.
-    b.kept = true;
+    b.Kept = true;
   }
 
   for (const LabelPlace& l : kSharedLabels)
-    PanelLabel(this, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), l.x, l.y);
+    PanelLabel(this, QString::fromLatin1(l.Name), QString::fromLatin1(l.Caption), l.X, l.Y);
 
   for (const SpinRow& s : Layout::Spins()) {
     auto* spin = new SpinEdit(this);
-    const QString name = QString::fromLatin1(s.name);
+    const QString name = QString::fromLatin1(s.Name);
     spin->setObjectName(name);
-    spin->setRange(0, s.maximum);
-    spin->SetMaxTypedLength(s.typed);
-    spin->setGeometry(OnPanel(s.place));
-    spin->setAccessibleName(QString::fromLatin1(s.title));
-    spin->setToolTip(FieldTip(QString::fromLatin1(s.title),
-                              RecordPlace(RecordField(s.bind.field), s.bind.bitCount != 0 ? s.bind.firstBit : -1,
-                                          s.bind.bitCount),
-                              QStringLiteral("0..%1").arg(s.maximum), QString::fromLatin1(s.meaning)));
-    PanelLabel(this, name + QStringLiteral("Label"), QString::fromLatin1(s.caption), s.labelX, s.labelY);
-    FBound.emplace_back(spin, BoundKind::Spin, s.bind).kept = s.kept;
+    spin->setRange(0, s.Maximum);
+    spin->SetMaxTypedLength(s.Typed);
+    spin->setGeometry(OnPanel(s.Place));
+    spin->setAccessibleName(QString::fromLatin1(s.Title));
+    spin->setToolTip(FieldTip(QString::fromLatin1(s.Title),
+                              RecordPlace(RecordField(s.Bind.Field), s.Bind.BitCount != 0 ? s.Bind.FirstBit : -1,
+                                          s.Bind.BitCount),
+                              QStringLiteral("0..%1").arg(s.Maximum), QString::fromLatin1(s.Meaning)));
+    PanelLabel(this, name + QStringLiteral("Label"), QString::fromLatin1(s.Caption), s.LabelX, s.LabelY);
+    FBound.emplace_back(spin, BoundKind::Spin, s.Bind).Kept = s.Kept;
   }
 
   // Handed to the panel after the last box: children are deleted in the order they came, so the
   // boxes go before the style they use.
   auto* boxStyle = new CaptionedBoxStyle(QApplication::style()->name());
   for (const BoxRow& b : Layout::kBoxes) {
-    QCheckBox* box = PlaceCheckBox(this, boxStyle, QString::fromLatin1(b.name), b.caption, OnPanel(b.place));
-    box->setToolTip(FieldTip(QString::fromLatin1(b.caption),
-                             RecordPlace(RecordField(b.bind.field), b.bind.firstBit, b.bind.bitCount), {},
+    QCheckBox* box = PlaceCheckBox(this, boxStyle, QString::fromLatin1(b.Name), b.Caption, OnPanel(b.Place));
+    box->setToolTip(FieldTip(QString::fromLatin1(b.Caption),
+                             RecordPlace(RecordField(b.Bind.Field), b.Bind.FirstBit, b.Bind.BitCount), {},
                              QStringLiteral("A flag without known meaning")));
-    FBound.emplace_back(box, BoundKind::Box, b.bind);
+    FBound.emplace_back(box, BoundKind::Box, b.Bind);
   }
 
   for (const GroupPlace& g : Layout::kGroups) {
-    auto* group = new QGroupBox(QString::fromLatin1(g.caption), this);
-    group->setObjectName(QString::fromLatin1(g.name));
-    group->setGeometry(OnPanel(g.place));
-    group->setToolTip(QStringLiteral("%1: one bit per check box. %2 each").arg(QString::fromLatin1(g.caption),
-                                                                             QString::fromLatin1(g.meaning)));
+    auto* group = new QGroupBox(QString::fromLatin1(g.Caption), this);
+    group->setObjectName(QString::fromLatin1(g.Name));
+    group->setGeometry(OnPanel(g.Place));
+    group->setToolTip(QStringLiteral("%1: one bit per check box. %2 each").arg(QString::fromLatin1(g.Caption),
+                                                                             QString::fromLatin1(g.Meaning)));
   }
   for (const FlagRow& f : Layout::kFlagRows) {
     const GroupPlace& g = *std::find_if(std::begin(Layout::kGroups), std::end(Layout::kGroups),
-                                        [&](const GroupPlace& p) { return std::string_view(p.name) == f.group; });
-    auto* group = findChild<QGroupBox*>(QString::fromLatin1(g.name), Qt::FindDirectChildrenOnly);
+                                        [&](const GroupPlace& p) { return std::string_view(p.Name) == f.Group; });
+    auto* group = findChild<QGroupBox*>(QString::fromLatin1(g.Name), Qt::FindDirectChildrenOnly);
     for (int n = 0; n < 8; ++n) {
-      const QString name = QStringLiteral("Bit%1_%2").arg(QLatin1String(f.offset)).arg(n);
-      const QRect place(f.x, f.y0 + 16 * n, f.width, 17);  // on the group
-      QCheckBox* box = PlaceCheckBox(group, boxStyle, name, f.captions[n], place);
-      box->setToolTip(FieldTip(QString::fromLatin1(g.caption), RecordPlace(RecordField(f.bind.field), n, 1), {},
-                               QString::fromLatin1(g.meaning) + QStringLiteral(": ") +
-                                   FlagMeaning(QString::fromLatin1(f.captions[n]))));
-      FBound.emplace_back(box, BoundKind::Box, Binding{f.bind.field, n, 1, f.bind.step});
+      const QString name = QStringLiteral("Bit%1_%2").arg(QLatin1String(f.Offset)).arg(n);
+      const QRect place(f.X, f.Y0 + 16 * n, f.Width, 17);  // on the group
+      QCheckBox* box = PlaceCheckBox(group, boxStyle, name, f.Captions[n], place);
+      box->setToolTip(FieldTip(QString::fromLatin1(g.Caption), RecordPlace(RecordField(f.Bind.Field), n, 1), {},
+                               QString::fromLatin1(g.Meaning) + QStringLiteral(": ") +
+                                   FlagMeaning(QString::fromLatin1(f.Captions[n]))));
+      FBound.emplace_back(box, BoundKind::Box, Binding{f.Bind.Field, n, 1, f.Bind.Step});
     }
   }
   boxStyle->setParent(this);
 
-  std::stable_sort(FBound.begin(), FBound.end(), [](const Bound& a, const Bound& b) { return a.step < b.step; });
+  std::stable_sort(FBound.begin(), FBound.end(), [](const Bound& a, const Bound& b) { return a.Step < b.Step; });
 
   // Every change the user makes is announced, so that the window can tell whether the document differs.
   const auto announce = [this] {
     if (!FFilling) emit Edited();
   };
   for (std::size_t k = 0; k < FBound.size(); ++k) {
-    const auto touch = [this, k] { FBound[k].touched = true; };
-    QWidget* c = FBound[k].control;
-    switch (FBound[k].kind) {
+    const auto touch = [this, k] { FBound[k].Touched = true; };
+    QWidget* c = FBound[k].Control;
+    switch (FBound[k].Kind) {
       case BoundKind::Name: connect(static_cast<NameEdit*>(c), &QLineEdit::textChanged, this, announce); break;
       case BoundKind::List:
         connect(static_cast<QComboBox*>(c), &QComboBox::activated, this, touch);
@@ -393,7 +393,7 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
         break;
       case BoundKind::Spin:
         // Bookkeeping only: the record is written by StoreUnit alone.
-        if (FBound[k].kept) connect(static_cast<SpinEdit*>(c), &SpinEdit::Changed, this, touch);
+        if (FBound[k].Kept) connect(static_cast<SpinEdit*>(c), &SpinEdit::Changed, this, touch);
         connect(static_cast<SpinEdit*>(c), &SpinEdit::Changed, this, announce);
         break;
       case BoundKind::Box: connect(static_cast<QCheckBox*>(c), &QCheckBox::toggled, this, announce); break;
@@ -414,29 +414,29 @@ QString TFieldsPanel::ShownName() const { return FNamesShown ? FNames[0]->text()
 void TFieldsPanel::ShowNames(const TMemUnit& record) {
   const FlagGuard filling(FFilling);
   for (Bound& b : FBound)
-    if (b.kind == BoundKind::Name)
-      static_cast<NameEdit*>(b.control)->SetAnsiText(FNamesShown ? GetFieldText(*b.field, record) : std::string());
+    if (b.Kind == BoundKind::Name)
+      static_cast<NameEdit*>(b.Control)->SetAnsiText(FNamesShown ? GetFieldText(*b.Field, record) : std::string());
 }
 
 void TFieldsPanel::ShowUnit(const TMemUnit& record) {
   ShowNames(record);
   const FlagGuard filling(FFilling);
   for (Bound& b : FBound) {
-    switch (b.kind) {
+    switch (b.Kind) {
       case BoundKind::Name: break;
       case BoundKind::List: {
-        auto* list = static_cast<QComboBox*>(b.control);
+        auto* list = static_cast<QComboBox*>(b.Control);
         const std::uint32_t value = b.Shown(record);
-        if (b.coding == ListCoding::OneHot)
+        if (b.Coding == ListCoding::OneHot)
           list->setCurrentIndex(BitToIndex(value));
         else
           list->setCurrentIndex(value < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(value) : -1);
         break;
       }
-      case BoundKind::Spin: static_cast<SpinEdit*>(b.control)->setValue(static_cast<int>(b.Shown(record))); break;
-      case BoundKind::Box: static_cast<QCheckBox*>(b.control)->setChecked(b.Shown(record) != 0); break;
+      case BoundKind::Spin: static_cast<SpinEdit*>(b.Control)->setValue(static_cast<int>(b.Shown(record))); break;
+      case BoundKind::Box: static_cast<QCheckBox*>(b.Control)->setChecked(b.Shown(record) != 0); break;
     }
-    b.touched = false;
+    b.Touched = false;
   }
 }
 
@@ -447,26 +447,26 @@ FieldResult TFieldsPanel::StoreUnit(TMemUnit& record) const {
   const UnitField* field = nullptr;
   std::uint32_t fieldBefore = 0;
   for (const Bound& b : FBound) {
-    if (b.kind == BoundKind::Name) {
-      b.Text(record) = static_cast<NameEdit*>(b.control)->AnsiText();
+    if (b.Kind == BoundKind::Name) {
+      b.Text(record) = static_cast<NameEdit*>(b.Control)->AnsiText();
       continue;
     }
-    if (b.field != field) {
-      field = b.field;
+    if (b.Field != field) {
+      field = b.Field;
       fieldBefore = GetFieldNumber(*field, record);
     }
-    if (b.kept && !b.touched) continue;  // the record's own value stays
-    switch (b.kind) {
+    if (b.Kept && !b.Touched) continue;  // the record's own value stays
+    switch (b.Kind) {
       case BoundKind::List: {
-        const int index = static_cast<QComboBox*>(b.control)->currentIndex();
-        if (b.coding == ListCoding::OneHot)
+        const int index = static_cast<QComboBox*>(b.Control)->currentIndex();
+        if (b.Coding == ListCoding::OneHot)
           b.Put(record, IndexToBit(index));
         else if (index >= 0)  // a stored value beyond the list is kept until the user picks an entry
           b.Put(record, static_cast<std::uint32_t>(index));
         break;
       }
       case BoundKind::Spin: {
-        const auto& spin = *static_cast<SpinEdit*>(b.control);
+        const auto& spin = *static_cast<SpinEdit*>(b.Control);
         if (FieldResult error = RangeError(spin, spin.value(), b.Limit())) {
           SetFieldNumber(*field, record, fieldBefore);
           return error;
@@ -474,7 +474,7 @@ FieldResult TFieldsPanel::StoreUnit(TMemUnit& record) const {
         b.Put(record, static_cast<std::uint32_t>(spin.value()));
         break;
       }
-      case BoundKind::Box: b.Put(record, static_cast<QCheckBox*>(b.control)->isChecked() ? 1 : 0); break;
+      case BoundKind::Box: b.Put(record, static_cast<QCheckBox*>(b.Control)->isChecked() ? 1 : 0); break;
       case BoundKind::Name: break;
     }
   }

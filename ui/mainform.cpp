@@ -365,14 +365,14 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
                  .arg(QString::fromLatin1(NameCutTitle(cut.Name)), AnsiToQString(doc.Units[cut.Unit].Names[cut.Name]),
                       AnsiToQString(cut.Kept));
   Question q;
-  q.discard = false;
-  q.warning = true;
+  q.Discard = false;
+  q.Warning = true;
   QStringList shown = lines.mid(0, static_cast<qsizetype>(kShown));
   if (lines.size() > static_cast<qsizetype>(kShown)) {
     shown << QStringLiteral("... and %1 more (Show Details...)").arg(lines.size() - static_cast<qsizetype>(kShown));
-    q.details = lines.join(QLatin1Char('\n'));
+    q.Details = lines.join(QLatin1Char('\n'));
   }
-  q.text = QStringLiteral("The unit-names file keeps 16 characters of a first and a second name and 4 of a short "
+  q.Text = QStringLiteral("The unit-names file keeps 16 characters of a first and a second name and 4 of a short "
                           "name. Saving cuts these names:\n\n%1\n\nSave them cut?")
                .arg(shown.join(QLatin1Char('\n')));
   return q;
@@ -415,7 +415,7 @@ bool TMainForm::MayDropDocument() {
   if (!DocumentChanged()) return true;
   const std::string name = std::filesystem::path(FDoc.UnitFileName).filename().string();
   Question q;
-  q.text = QStringLiteral("Save changes to %1?").arg(PathText(name));
+  q.Text = QStringLiteral("Save changes to %1?").arg(PathText(name));
   switch (Ask(q)) {
     case Answer::Save: {
       bool saved = false;

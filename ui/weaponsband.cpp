@@ -51,10 +51,10 @@ enum WeaponColumn {
 };
 
 struct GridColumn {
-  int width;
-  const char* header;
-  const char* member;  // the weapon's field in the record's field table
-  const char* title;   // in tooltips
+  int Width;
+  const char* Header;
+  const char* Member;  // the weapon's field in the record's field table
+  const char* Title;   // in tooltips
 };
 
 constexpr GridColumn kColumns[kGridColumns] = {
@@ -94,24 +94,24 @@ constexpr QPoint kOrigin = TWeaponsBand::kArea.topLeft();
 QRect OnBand(int x, int y, int width, int height) { return QRect(x - kOrigin.x(), y - kOrigin.y(), width, height); }
 
 struct ListSetup {
-  QComboBox* TWeaponsBand::*member;
-  const char* name;
-  int x;
-  int width;
-  int shown;
-  std::vector<const char*> items;
-  int column;  // its grid column, which names the field
+  QComboBox* TWeaponsBand::*Member;
+  const char* Name;
+  int X;
+  int Width;
+  int Shown;
+  std::vector<const char*> Items;
+  int Column;  // its grid column, which names the field
 };
 
 struct SpinSetup {
-  SpinEdit* TWeaponsBand::*member;
-  const char* name;
-  int x;
-  int width;
-  int maximum;
-  int typed;
-  const char* field;  // its grid column's header, the field's name in messages
-  int column;
+  SpinEdit* TWeaponsBand::*Member;
+  const char* Name;
+  int X;
+  int Width;
+  int Maximum;
+  int Typed;
+  const char* Field;  // its grid column's header, the field's name in messages
+  int Column;
 };
 
 const char* const kPicItems[] = {
@@ -289,11 +289,11 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
 
   for (const ListSetup& s : Layout::Lists()) {
     auto* list = new QComboBox(this);
-    this->*s.member = list;
-    list->setObjectName(QString::fromLatin1(s.name));
-    list->setGeometry(OnBand(s.x, kEditorY, s.width, 21));
-    for (const char* item : s.items) list->addItem(QString::fromLatin1(item));
-    list->setMaxVisibleItems(s.shown);
+    this->*s.Member = list;
+    list->setObjectName(QString::fromLatin1(s.Name));
+    list->setGeometry(OnBand(s.X, kEditorY, s.Width, 21));
+    for (const char* item : s.Items) list->addItem(QString::fromLatin1(item));
+    list->setMaxVisibleItems(s.Shown);
     FitPopupToItems(list);
     TakeWheelOnlyWithFocus(list);
   }
@@ -305,12 +305,12 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
 
   for (const SpinSetup& s : Layout::kSpins) {
     auto* spin = new SpinEdit(this);
-    this->*s.member = spin;
-    spin->setObjectName(QString::fromLatin1(s.name));
-    spin->setGeometry(OnBand(s.x, kEditorY, s.width, 22));
-    spin->setRange(0, s.maximum);
-    spin->SetMaxTypedLength(s.typed);
-    spin->setAccessibleName(QString::fromLatin1(s.field));
+    this->*s.Member = spin;
+    spin->setObjectName(QString::fromLatin1(s.Name));
+    spin->setGeometry(OnBand(s.X, kEditorY, s.Width, 22));
+    spin->setRange(0, s.Maximum);
+    spin->SetMaxTypedLength(s.Typed);
+    spin->setAccessibleName(QString::fromLatin1(s.Field));
   }
   connect(FWpnPower, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
   connect(FWpnMin, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
@@ -342,11 +342,11 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
 
 void TWeaponsBand::SetupWeaponsGrid() {
   for (int c = 0; c < kGridColumns; ++c) {
-    FWeaponsGrid->setColumnWidth(c, kColumns[c].width);
-    FWeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].header));
-    QString tip = QString::fromLatin1(kColumns[c].title);
-    if (kColumns[c].member != nullptr)
-      for (int w = 0; w < 4; ++w) tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].member));
+    FWeaponsGrid->setColumnWidth(c, kColumns[c].Width);
+    FWeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].Header));
+    QString tip = QString::fromLatin1(kColumns[c].Title);
+    if (kColumns[c].Member != nullptr)
+      for (int w = 0; w < 4; ++w) tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].Member));
     FWeaponsGrid->item(0, c)->setToolTip(tip);
   }
   for (int r = 1; r < kGridRows; ++r) FWeaponsGrid->item(r, 0)->setText(QString::number(r));
@@ -380,6 +380,7 @@ template <class Store>
 void TWeaponsBand::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
+  FTouchedColumns |= 1u << column;
   TWeapon& w = CurrentWeapon();
   if (FieldResult error = store(w)) {
     error->Weapon = FCurWeapon + 1;
@@ -430,6 +431,7 @@ FieldResult TWeaponsBand::StoreColumn(int column, TWeapon& w) const {
 FieldResult TWeaponsBand::StoreUnit(TMemUnit& record) const {
   TWeapon& w = record.Weapons.at(FCurWeapon);
   for (int column = ColSpecial; column <= ColName; ++column) {
+    if ((FTouchedColumns >> column & 1u) == 0) continue;  // the record's own value stays
     if (FieldResult error = StoreColumn(column, w)) {
       error->Weapon = FCurWeapon + 1;
       return error;
@@ -453,6 +455,7 @@ void TWeaponsBand::ShowUnit(const TMemUnit& record) {
 void TWeaponsBand::ShowWeapon() {
   const TWeapon w = CurrentWeapon();
   FlagGuard filling(FFillingWeapon);
+  FTouchedColumns = 0;
   FWpnSpecial->setCurrentIndex(w.SpecialUse);
   FWpnPower->setValue(w.Power);
   FWpnMin->setValue(w.Min);
@@ -471,20 +474,20 @@ void TWeaponsBand::ShowWeapon() {
 void TWeaponsBand::SetEditorTips() {
   const int w = FCurWeapon;
   const auto title = [w](int column) {
-    return QStringLiteral("%1 of weapon %2").arg(QString::fromLatin1(kColumns[column].title)).arg(w + 1);
+    return QStringLiteral("%1 of weapon %2").arg(QString::fromLatin1(kColumns[column].Title)).arg(w + 1);
   };
   for (const ListSetup& s : Layout::Lists()) {
-    const char* member = kColumns[s.column].member;
+    const char* member = kColumns[s.Column].Member;
     const bool oneHot = WeaponField(w, member).Coding == FieldCoding::OneHot;
-    (this->*s.member)
-        ->setToolTip(FieldTip(title(s.column), WeaponPlace(w, member),
-                              oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.items.size() - 1)));
+    (this->*s.Member)
+        ->setToolTip(FieldTip(title(s.Column), WeaponPlace(w, member),
+                              oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.Items.size() - 1)));
   }
   for (const SpinSetup& s : Layout::kSpins)
-    (this->*s.member)
-        ->setToolTip(FieldTip(title(s.column), WeaponPlace(w, s.field), QStringLiteral("0..%1").arg(s.maximum)));
+    (this->*s.Member)
+        ->setToolTip(FieldTip(title(s.Column), WeaponPlace(w, s.Field), QStringLiteral("0..%1").arg(s.Maximum)));
   const UnitField& targets = WeaponField(w, "Targets");
-  const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].header).split(QLatin1Char(' '));
+  const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].Header).split(QLatin1Char(' '));
   for (int bit = 0; bit < kTargetCount; ++bit)
     FWpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
                                      RecordPlace(targets, targets.FirstBit + bit, 1), {}));

@@ -40,9 +40,10 @@ class TWeaponsBand : public QWidget {
   // Fills the four weapon rows from the record, then the editor row from the current weapon,
   // which stays the same slot from unit to unit.
   void ShowUnit(const TMemUnit& record);
-  // Writes the editor row into the current weapon of the record, control by control. The first
-  // value that does not fit its field ends the store and is returned; nothing of that field is
-  // written. A list without a selection keeps the weapon's value.
+  // Writes into the current weapon of the record the controls of the editor row that the user
+  // changed since the weapon was shown; every other field keeps the record's value, also one the
+  // row shows only in part (a picture beyond the list, a flag above 1). The first value that does
+  // not fit its field ends the store and is returned; nothing of that field is written.
   FieldResult StoreUnit(TMemUnit& record) const;
   // Picture and name are shown and edited only while the document has its weapon-names file.
   void EnableWeaponNames(bool enabled);
@@ -103,6 +104,7 @@ class TWeaponsBand : public QWidget {
   int FCurWeapon = 0;
   bool FWeaponNamesShown = true;
   bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing
+  std::uint32_t FTouchedColumns = 0;  // bit per grid column the user edited since ShowWeapon
 };
 
 // Text of the target mask: per bit "  X   " when set, "  ||    " when clear.

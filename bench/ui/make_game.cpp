@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     const UnitTable table = ToTable(units);
     std::filesystem::create_directories(dir + "/LIB");
     std::filesystem::create_directories(dir + "/GER");
-    WriteBytes(dir + "/LIB/unit0.dat", UnitFileBytes(units));
-    WriteBytes(dir + "/GER/UNIT000.TXT", BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-    WriteBytes(dir + "/GER/WC000.DAT", BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    WriteFileBytes(dir + "/LIB/unit0.dat", UnitFileBytes(units));
+    WriteFileBytes(dir + "/GER/UNIT000.TXT", BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    WriteFileBytes(dir + "/GER/WC000.DAT", BuildWeaponNamesFile(table, kDefaultScrambleKey));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_make_game: %s\n", e.what());
     return 1;

@@ -19,25 +19,25 @@ namespace {
 constexpr int kUnits = 64;
 
 struct Fixture {
-  TempDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
+  ScratchDir Dir;
+  MessageRecorder Messages;
+  std::unique_ptr<TMainForm> Form;
 };
 Fixture* fixture = nullptr;
 
 void Open(Fixture& f) {
   const std::vector<TMemUnit> units = DocUnits(kUnits);
   const UnitTable table = ToTable(units);
-  f.dir.MakeDir("LIB");
-  f.dir.MakeDir("GER");
-  WriteBytes(f.dir.Path("LIB/unit0.dat"), UnitFileBytes(units));
-  WriteBytes(f.dir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
-  WriteBytes(f.dir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
-  WriteSettingsFile(f.dir, f.dir.Root(), 0);
-  f.form = MakeMainForm(f.dir);
-  if (!QTest::qWaitForWindowExposed(f.form.get())) throw std::runtime_error("the window was not exposed");
-  OpenDocument(*f.form, f.dir.Path("LIB/unit0.dat"));
-  if (f.form->Document().Units.Count() != kUnits) throw std::runtime_error("the document did not open with 64 units");
+  f.Dir.MakeDir("LIB");
+  f.Dir.MakeDir("GER");
+  WriteFileBytes(f.Dir.Path("LIB/unit0.dat"), UnitFileBytes(units));
+  WriteFileBytes(f.Dir.Path("GER/UNIT000.TXT"), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+  WriteFileBytes(f.Dir.Path("GER/WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  WriteSettingsFile(f.Dir, f.Dir.Root(), 0);
+  f.Form = MakeMainForm(f.Dir);
+  if (!QTest::qWaitForWindowExposed(f.Form.get())) throw std::runtime_error("the window was not exposed");
+  OpenDocument(*f.Form, f.Dir.Path("LIB/unit0.dat"));
+  if (f.Form->Document().Units.Count() != kUnits) throw std::runtime_error("the document did not open with 64 units");
 }
 
 // Painted now rather than at the next turn of the event loop, the same way in both benchmarks;
@@ -48,7 +48,7 @@ void Repaint(TMainForm& form) {
 }
 
 void BM_Repaint(benchmark::State& state) {
-  TMainForm& form = *fixture->form;
+  TMainForm& form = *fixture->Form;
   for (auto _ : state) Repaint(form);
 }
 
@@ -61,12 +61,12 @@ void Step(UnitScrollBar& bar) {
 }
 
 void CheckNoMessages(benchmark::State& state) {
-  if (!fixture->messages.messages.empty())
-    state.SkipWithError(("the window reported: " + fixture->messages.messages.front().text.toStdString()).c_str());
+  if (!fixture->Messages.Messages.empty())
+    state.SkipWithError(("the window reported: " + fixture->Messages.Messages.front().Text.toStdString()).c_str());
 }
 
 void BM_UnitStep(benchmark::State& state) {
-  TMainForm& form = *fixture->form;
+  TMainForm& form = *fixture->Form;
   for (auto _ : state) {
     Step(*Named<UnitScrollBar>(form, "UnitNrBar"));
     Repaint(form);
@@ -76,7 +76,7 @@ void BM_UnitStep(benchmark::State& state) {
 
 // As the event loop shows a step: only what the step changed is painted.
 void BM_UnitStepChangedOnly(benchmark::State& state) {
-  TMainForm& form = *fixture->form;
+  TMainForm& form = *fixture->Form;
   for (auto _ : state) {
     Step(*Named<UnitScrollBar>(form, "UnitNrBar"));
     QApplication::processEvents();
@@ -93,11 +93,11 @@ BENCHMARK(BM_UnitStepChangedOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> medianUs;
+  std::map<std::string, double> MedianUs;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medianUs[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        MedianUs[run.run_name.function_name] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -116,17 +116,17 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fixture = nullptr;
-    const auto repaint = reporter.medianUs.find("BM_Repaint");
-    const auto step = reporter.medianUs.find("BM_UnitStep");
-    const auto changed = reporter.medianUs.find("BM_UnitStepChangedOnly");
-    if (repaint != reporter.medianUs.end() && step != reporter.medianUs.end() && changed != reporter.medianUs.end()) {
+    const auto repaint = reporter.MedianUs.find("BM_Repaint");
+    const auto step = reporter.MedianUs.find("BM_UnitStep");
+    const auto changed = reporter.MedianUs.find("BM_UnitStepChangedOnly");
+    if (repaint != reporter.MedianUs.end() && step != reporter.MedianUs.end() && changed != reporter.MedianUs.end()) {
       std::printf("CPU time, medians:\n");
       std::printf("  repaint of the window           %8.1f us\n", repaint->second);
       std::printf("  unit step, then that repaint    %8.1f us   (goal below 1000 us)\n", step->second);
       std::printf("  step / repaint                  %8.2f x    (goal: within 2x)\n", step->second / repaint->second);
       std::printf("  unit step, changes painted only %8.1f us   (as the event loop shows it)\n", changed->second);
     }
-    f.form->FormDestroy();
+    f.Form->FormDestroy();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ui_bench: %s\n", e.what());
     return 1;

@@ -58,23 +58,23 @@ inline QRect OnClient(const TMainForm& form, const QWidget& w) {
 }
 
 struct RecordedMessage {
-  MessageKind kind;
-  QString title;
-  QString text;
+  MessageKind Kind;
+  QString Title;
+  QString Text;
 };
 
 // Records warnings and error reports instead of showing boxes, for its lifetime. Questions are
-// recorded too and answered with `answer`; without one, as the editor went on before it asked:
+// recorded too and answered with `Reply`; without one, as the editor went on before it asked:
 // Discard where offered (unsaved edits dropped), else Save.
 class MessageRecorder {
  public:
   MessageRecorder() {
     SetMessageSink([this](MessageKind k, const QString& title, const QString& text) {
-      messages.push_back({k, title, text});
+      Messages.push_back({k, title, text});
     });
     SetQuestionSink([this](const Question& q) {
-      questions.push_back(q);
-      return answer.value_or(q.discard ? Answer::Discard : Answer::Save);
+      Questions.push_back(q);
+      return Reply.value_or(q.Discard ? Answer::Discard : Answer::Save);
     });
   }
   ~MessageRecorder() {
@@ -88,23 +88,13 @@ class MessageRecorder {
   int warnings() const { return count(MessageKind::Warning); }
   int count(MessageKind k) const {
     int n = 0;
-    for (const auto& m : messages) n += m.kind == k;
+    for (const auto& m : Messages) n += m.Kind == k;
     return n;
   }
-  std::vector<RecordedMessage> messages;
-  std::vector<Question> questions;
-  std::optional<Answer> answer;
+  std::vector<RecordedMessage> Messages;
+  std::vector<Question> Questions;
+  std::optional<Answer> Reply;
 };
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir : public ScratchDir {
- public:
-  std::string path() const { return Dir().string(); }
-  std::string file(const std::string& name) const { return Path(name); }
-};
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) { WriteFileBytes(path, bytes); }
-inline std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 // Unit file bytes for records as given, with the name ids they hold (no 64-record limit).
 inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
@@ -129,14 +119,14 @@ inline void WheelOver(QWidget* w, int delta) {
 }
 
 // unitedit.ini in `dir` as an earlier run leaves it; the next window made there reads it.
-inline void WriteSettingsFile(const TempDir& dir, const std::string& gameDir, int version) {
-  WriteBytes(dir.file("unitedit.ini"),
+inline void WriteSettingsFile(const ScratchDir& dir, const std::string& gameDir, int version) {
+  WriteFileBytes(dir.Path("unitedit.ini"),
              "[General]\r\nQuorvelDir=" + gameDir + "\r\nQuorvelVersion=" + std::to_string(version) + "\r\n");
 }
 
 // A main window whose settings file lives in `dir` (none there: the defaults apply).
-inline std::unique_ptr<TMainForm> MakeMainForm(const TempDir& dir) {
-  auto form = std::make_unique<TMainForm>(dir.file("unitedit.ini"));
+inline std::unique_ptr<TMainForm> MakeMainForm(const ScratchDir& dir) {
+  auto form = std::make_unique<TMainForm>(dir.Path("unitedit.ini"));
   form->show();
   // The rooms otherwise come after the window's first frame.
   form->CreateRooms();
@@ -194,23 +184,23 @@ inline void ChooseOptions(TMainForm& form, const QString& directory, int version
 class BoxCloser {
  public:
   struct Box {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon Icon;
+    QString Title;
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
   };
   BoxCloser() {
     FTimer.setInterval(5);
     QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
     FTimer.start();
   }
-  std::vector<Box> boxes;
+  std::vector<Box> Boxes;
 
  private:
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
+    Boxes.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
       ok->click();
     else
@@ -250,31 +240,31 @@ inline std::vector<TMemUnit> DocUnits(int count, int first = 0) {
 
 // A unit file with its companions in one directory, as the game keeps them beside each other.
 struct DocumentFiles {
-  std::string unitFile;
-  std::string namesFile;    // empty when not written
-  std::string weaponsFile;  // empty when not written
+  std::string UnitFile;
+  std::string NamesFile;    // empty when not written
+  std::string WeaponsFile;  // empty when not written
 };
 
 struct DocumentOptions {
-  bool names = true;
-  bool weapons = true;
-  bool scrambled = true;
+  bool Names = true;
+  bool Weapons = true;
+  bool Scrambled = true;
 };
 
 inline DocumentFiles WriteDocument(const std::string& dir, const std::vector<TMemUnit>& units,
                                    DocumentOptions options = {}, const std::string& unitFileName = "unit0.dat") {
   std::filesystem::create_directories(dir);
   DocumentFiles files;
-  files.unitFile = dir + "/" + unitFileName;
-  WriteBytes(files.unitFile, UnitFileBytes(units));
+  files.UnitFile = dir + "/" + unitFileName;
+  WriteFileBytes(files.UnitFile, UnitFileBytes(units));
   const UnitTable table = ToTable(units);
-  if (options.names) {
-    files.namesFile = dir + "/UNIT000.TXT";
-    WriteBytes(files.namesFile, BuildUnitNamesFile(table, options.scrambled, kDefaultScrambleKey));
+  if (options.Names) {
+    files.NamesFile = dir + "/UNIT000.TXT";
+    WriteFileBytes(files.NamesFile, BuildUnitNamesFile(table, options.Scrambled, kDefaultScrambleKey));
   }
-  if (options.weapons) {
-    files.weaponsFile = dir + "/WC000.DAT";
-    WriteBytes(files.weaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  if (options.Weapons) {
+    files.WeaponsFile = dir + "/WC000.DAT";
+    WriteFileBytes(files.WeaponsFile, BuildWeaponNamesFile(table, kDefaultScrambleKey));
   }
   return files;
 }

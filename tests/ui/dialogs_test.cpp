@@ -56,7 +56,7 @@ class DialogsTest : public ::testing::Test {
   // The directory that the next open dialog starts in.
   std::string NextOpenDirectory() { return ::NextOpenDirectory(f()); }
 
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TMainForm> form;
   MessageRecorder messages;
 };
@@ -130,10 +130,10 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
 
   // Written at the end of the run.
   f().FormDestroy();
-  const std::string ini = ReadBytes(dir.file("unitedit.ini"));
+  const std::string ini = ReadFileBytes(dir.Path("unitedit.ini"));
   EXPECT_NE(ini.find("QuorvelDir=/games/qv/"), std::string::npos) << ini;
   EXPECT_NE(ini.find("QuorvelVersion=1"), std::string::npos) << ini;
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
@@ -216,7 +216,7 @@ TEST_F(DialogsTest, AboutShowsTitleVersionAndIconAndClosesWithEnterNotEsc) {
   Named<QAction>(f(), "About1")->trigger();
   EXPECT_FALSE(a.isVisible());
   EXPECT_EQ(gameDir(), "/stay/");
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
@@ -244,12 +244,12 @@ TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
 // A focused button takes Enter: on "Abbrechen" it cancels; from the edit or the version choice it is OK.
 TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
   struct Case {
-    const char* focus;
-    bool applied;
+    const char* Focus;
+    bool Applied;
   };
   for (const Case c : {Case{"CancelButton", false}, Case{"OkButton", true}, Case{"DirectoryEdit", true},
                        Case{"EnglishButton", true}}) {
-    SCOPED_TRACE(c.focus);
+    SCOPED_TRACE(c.Focus);
     StartWith("/old/", 0);
     WhenShown(options(), [&] {
       TOptionsForm& o = options();
@@ -257,7 +257,7 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(o.DirectoryEdit, QStringLiteral("/new"));
-      auto* target = o.findChild<QWidget*>(QString::fromLatin1(c.focus));
+      auto* target = o.findChild<QWidget*>(QString::fromLatin1(c.Focus));
       for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != target; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       ASSERT_EQ(QApplication::focusWidget(), target) << QApplication::focusWidget()->objectName().toStdString();
@@ -266,15 +266,15 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
     });
     Named<QAction>(f(), "FileOptions")->trigger();
     EXPECT_FALSE(options().isVisible());
-    EXPECT_EQ(gameDir(), c.applied ? "/new/" : "/old/");
-    EXPECT_EQ(version(), c.applied ? 1 : 0);
+    EXPECT_EQ(gameDir(), c.Applied ? "/new/" : "/old/");
+    EXPECT_EQ(version(), c.Applied ? 1 : 0);
   }
 }
 
 // A directory whose bytes are no valid UTF-8 survives Options and the settings file unless it is edited.
 TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   const std::string latin1Dir = "/games/l\xE4tin/";
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nQuorvelDir=" + latin1Dir + "\r\nQuorvelVersion=0\r\n");
   Start();
   ASSERT_EQ(gameDir(), latin1Dir);
 
@@ -283,7 +283,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   EXPECT_EQ(gameDir(), latin1Dir);
   EXPECT_EQ(NextOpenDirectory(), latin1Dir + "LIB");
   f().FormDestroy();
-  EXPECT_NE(ReadBytes(dir.file("unitedit.ini")).find("QuorvelDir=" + latin1Dir + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.Path("unitedit.ini")).find("QuorvelDir=" + latin1Dir + "\r\n"), std::string::npos);
 
   // Edited, the text is what counts.
   WhenShown(options(), [&] {

@@ -88,7 +88,7 @@ QString Show(const std::vector<int>& columns) {
 class DisplayTest : public ::testing::Test {
  protected:
   void Open(std::vector<TMemUnit> units) {
-    OpenDocument(*form, WriteDocument(dir.file("LIB"), units).unitFile);
+    OpenDocument(*form, WriteDocument(dir.Path("LIB"), units).UnitFile);
     ASSERT_EQ(form->Document().Units.Count(), units.size());
     ASSERT_TRUE(Activate(*form));
     // No edit may draw its cursor into the pictures.
@@ -101,7 +101,7 @@ class DisplayTest : public ::testing::Test {
     return {list.begin(), list.end()};
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form = MakeMainForm(dir);
 };
@@ -173,19 +173,19 @@ TEST_F(DisplayTest, StepButtonsShowArrowsAndStepWhereClicked) {
     option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     const QImage shot = spin->grab().toImage();
     const struct {
-      QStyle::SubControl button;
-      int after;
+      QStyle::SubControl Button;
+      int After;
     } steps[] = {{QStyle::SC_SpinBoxUp, 2}, {QStyle::SC_SpinBoxDown, 1}};
     for (const auto& step : steps) {
       // Inside the button's 2-pixel bevel only the arrow is drawn in ink.
       const QRect face =
-          spin->style()->subControlRect(QStyle::CC_SpinBox, &option, step.button, spin).adjusted(2, 2, -2, -2);
+          spin->style()->subControlRect(QStyle::CC_SpinBox, &option, step.Button, spin).adjusted(2, 2, -2, -2);
       ASSERT_TRUE(face.isValid());
       int ink = 0;
       for (int c : InkColumns(shot, face)) ink += c;
-      EXPECT_GE(ink, 4) << "button " << step.button;
+      EXPECT_GE(ink, 4) << "button " << step.Button;
       QTest::mouseClick(spin, Qt::LeftButton, {}, face.center());
-      EXPECT_EQ(spin->value(), step.after) << "button " << step.button;
+      EXPECT_EQ(spin->value(), step.After) << "button " << step.Button;
     }
   }
 }

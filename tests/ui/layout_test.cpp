@@ -16,9 +16,9 @@
 namespace {
 
 struct Place {
-  int x, y;
-  int width = -1;  // -1: left to the text or the style
-  int height = -1;
+  int X, Y;
+  int Width = -1;  // -1: left to the text or the style
+  int Height = -1;
 };
 
 std::map<QString, Place> ReadLayout() {
@@ -30,30 +30,30 @@ std::map<QString, Place> ReadLayout() {
     const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
     if (f.size() != 5) throw std::runtime_error("layout line without five fields: " + line);
     Place p{f[1].toInt(), f[2].toInt()};
-    if (!f[3].isEmpty()) p.width = f[3].toInt();
-    if (!f[4].isEmpty()) p.height = f[4].toInt();
+    if (!f[3].isEmpty()) p.Width = f[3].toInt();
+    if (!f[4].isEmpty()) p.Height = f[4].toInt();
     places[f[0]] = p;
   }
   return places;
 }
 
 TEST(LayoutTest, EveryControlStandsWhereTheLayoutPutsIt) {
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   auto form = MakeMainForm(dir);
-  OpenDocument(*form, WriteDocument(dir.file("game"), DocUnits(3)).unitFile);
+  OpenDocument(*form, WriteDocument(dir.Path("game"), DocUnits(3)).UnitFile);
   ASSERT_EQ(messages.errors(), 0);
 
   const std::map<QString, Place> places = ReadLayout();
   for (const auto& [name, p] : places) {
     SCOPED_TRACE(name.toStdString());
     const QRect r = OnClient(*form, Child<QWidget>(*form, name));
-    EXPECT_EQ(r.topLeft(), QPoint(p.x, p.y));
-    if (p.width >= 0) {
-      EXPECT_EQ(r.width(), p.width);
+    EXPECT_EQ(r.topLeft(), QPoint(p.X, p.Y));
+    if (p.Width >= 0) {
+      EXPECT_EQ(r.width(), p.Width);
     }
-    if (p.height >= 0) {
-      EXPECT_EQ(r.height(), p.height);
+    if (p.Height >= 0) {
+      EXPECT_EQ(r.height(), p.Height);
     }
   }
   // A control added to the window needs its place in the table.

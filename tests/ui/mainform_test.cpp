@@ -65,7 +65,7 @@ class MainFormTest : public ::testing::Test {
   int menuHeight() { return f().menuBar()->height(); }
 
   DocumentFiles Write(const std::string& sub, int count, DocumentOptions options = {}) {
-    return WriteDocument(dir.file(sub), DocUnits(count), options);
+    return WriteDocument(dir.Path(sub), DocUnits(count), options);
   }
   void Open(const std::string& path) {
     OpenDocument(f(), path);
@@ -89,11 +89,11 @@ class MainFormTest : public ::testing::Test {
 
   // Everything of the window that an open may change.
   struct Snapshot {
-    UnitTable table;
-    std::string unitFile, namesFile, weaponsFile;
-    bool scrambled, loaded, saveEnabled;
-    int curUnit, barValue, barMax, height;
-    QString caption, count, number, name0;
+    UnitTable Table;
+    std::string UnitFile, NamesFile, WeaponsFile;
+    bool Scrambled, Loaded, SaveEnabled;
+    int CurUnit, BarValue, BarMax, Height;
+    QString Caption, Count, Number, Name0;
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Snap() {
@@ -114,7 +114,7 @@ class MainFormTest : public ::testing::Test {
             Name(0)->text()};
   }
 
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TMainForm> form;
   MessageRecorder messages;
 };
@@ -126,7 +126,7 @@ TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
   EXPECT_TRUE(Name(0)->isEnabled());
 }
 
@@ -178,7 +178,7 @@ TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
 // The panel and the band are widgets of their own on the client area: no control may be cut off
 // at their edges, and the selector, which lies within the panel's area, stays above it.
 TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
-  Open(Write("a", 3).unitFile);
+  Open(Write("a", 3).UnitFile);
   QWidget* client = Named<QWidget>(f(), "Client");
   int placed = 0;
   for (QWidget* w : client->findChildren<QWidget*>()) {
@@ -206,12 +206,12 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   std::string initialDir;
   f().ChooseUnitFile = [&](const std::string& d, const std::string&) {
     initialDir = d;
-    return std::optional<std::string>(doc.unitFile);
+    return std::optional<std::string>(doc.UnitFile);
   };
   Energy()->setFocus();  // the shortcut works from inside a spin edit
   Key(Energy(), Qt::Key_F3);
   EXPECT_EQ(initialDir, DefaultGameDir() + "LIB");
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
   EXPECT_EQ(f().height(), menuHeight() + 493);
   EXPECT_EQ(f().width(), 792);
   EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
@@ -219,20 +219,20 @@ TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->maximum(), 29);
   EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 0);
   EXPECT_TRUE(Named<QAction>(f(), "FileSave")->isEnabled());
-  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
+  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.UnitFile));
   EXPECT_TRUE(loaded());
   EXPECT_EQ(curUnit(), 0);
   EXPECT_EQ(units(), ToTable(DocUnits(30)));
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 0");
-  EXPECT_EQ(f().Document().NamesFileName, doc.namesFile);
-  EXPECT_EQ(f().Document().WeaponNamesFileName, doc.weaponsFile);
+  EXPECT_EQ(f().Document().NamesFileName, doc.NamesFile);
+  EXPECT_EQ(f().Document().WeaponNamesFileName, doc.WeaponsFile);
   EXPECT_TRUE(f().Document().Scrambled);
 }
 
 // The real open dialog: its filters, its start in the game's LIB folder, existing files only.
 TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   DocumentFiles doc = Write("game/LIB", 3);
-  WriteSettingsFile(dir, dir.file("game/"), 0);
+  WriteSettingsFile(dir, dir.Path("game/"), 0);
   form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(f()));
   QStringList filters;
@@ -254,9 +254,9 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   });
   Named<QAction>(f(), "FileOpen")->trigger();
   EXPECT_EQ(filters, QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(directory, QString::fromStdString(dir.file("game/LIB")));
+  EXPECT_EQ(directory, QString::fromStdString(dir.Path("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
-  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
+  EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
   EXPECT_TRUE(loaded());
 }
 
@@ -268,22 +268,22 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
 
   DocumentFiles doc = Write("a", 30);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   GoTo(4);
   TypeName(Name(0), QStringLiteral("Unsaved"));
   const Snapshot before = Snap();
   f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
   EXPECT_EQ(Snap(), before);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   DocumentFiles a = Write("a", 30);
-  WriteDocument(dir.file("b"), DocUnits(10, 100));
-  const std::string bFile = dir.file("b") + "/unit0.dat";
-  const std::string aBytes = ReadBytes(a.unitFile), aNames = ReadBytes(a.namesFile);
-  Open(a.unitFile);
+  WriteDocument(dir.Path("b"), DocUnits(10, 100));
+  const std::string bFile = dir.Path("b") + "/unit0.dat";
+  const std::string aBytes = ReadFileBytes(a.UnitFile), aNames = ReadFileBytes(a.NamesFile);
+  Open(a.UnitFile);
   GoTo(17);
   TypeName(Name(0), QStringLiteral("Unsaved"));
   Open(bFile);
@@ -293,22 +293,22 @@ TEST_F(MainFormTest, ReopeningWhileUnit17IsShownShowsUnitZeroAndStoresNothing) {
   EXPECT_EQ(curUnit(), 0);
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 100");
   EXPECT_EQ(units(), ToTable(DocUnits(10, 100)));
-  EXPECT_EQ(ReadBytes(a.unitFile), aBytes);
-  EXPECT_EQ(ReadBytes(a.namesFile), aNames);
+  EXPECT_EQ(ReadFileBytes(a.UnitFile), aBytes);
+  EXPECT_EQ(ReadFileBytes(a.NamesFile), aNames);
 }
 
 TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
   DocumentFiles a = Write("a", 5);
-  Open(a.unitFile);
+  Open(a.UnitFile);
   TypeName(Name(0), QStringLiteral("Unsaved"));
-  WriteDocument(dir.file("b"), DocUnits(3, 50));
-  Open(dir.file("b") + "/unit0.dat");
+  WriteDocument(dir.Path("b"), DocUnits(3, 50));
+  Open(dir.Path("b") + "/unit0.dat");
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 
   // The same file again drops every unsaved edit.
   TypeName(Name(0), QStringLiteral("Dropped"));
-  Open(dir.file("b") + "/unit0.dat");
+  Open(dir.Path("b") + "/unit0.dat");
   EXPECT_EQ(Name(0)->AnsiText(), "Walker 50");
   EXPECT_EQ(units(), ToTable(DocUnits(3, 50)));
 }
@@ -316,49 +316,49 @@ TEST_F(MainFormTest, ReopeningWhileUnitZeroIsShownShowsTheNewUnitZero) {
 TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
   for (int k : {1, 44, 87}) {
     SCOPED_TRACE(k);
-    messages.messages.clear();
+    messages.Messages.clear();
     DocumentFiles doc = Write("k" + std::to_string(k), 3);
     const std::string tail(static_cast<std::size_t>(k), '\x7f');
-    WriteBytes(doc.unitFile, ReadBytes(doc.unitFile) + tail);
-    Open(doc.unitFile);
+    WriteFileBytes(doc.UnitFile, ReadFileBytes(doc.UnitFile) + tail);
+    Open(doc.UnitFile);
     EXPECT_EQ(units().Count(), 3u);
     EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("3"));
     ASSERT_EQ(messages.warnings(), 1);
-    EXPECT_EQ(messages.messages[0].text.toStdString(),
-              "The file " + doc.unitFile + " ends with " + std::to_string(k) + (k == 1 ? " byte that is" : " bytes that are") +
+    EXPECT_EQ(messages.Messages[0].Text.toStdString(),
+              "The file " + doc.UnitFile + " ends with " + std::to_string(k) + (k == 1 ? " byte that is" : " bytes that are") +
                   " not a whole record; they are kept as they are.");
     Key(Energy(), Qt::Key_Up);
     Save();
     EXPECT_EQ(messages.errors(), 0);
-    EXPECT_EQ(ReadBytes(doc.unitFile).substr(3 * 88), tail);
+    EXPECT_EQ(ReadFileBytes(doc.UnitFile).substr(3 * 88), tail);
   }
 }
 
 // The first save of the window's run keeps what it replaces; later saves leave that backup alone.
 TEST_F(MainFormTest, TheFirstSaveKeepsEachFileAsABackup) {
   DocumentFiles doc = Write("a", 3);
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
-  Open(doc.unitFile);
+  const std::string unitBytes = ReadFileBytes(doc.UnitFile), namesBytes = ReadFileBytes(doc.NamesFile);
+  Open(doc.UnitFile);
   Key(Energy(), Qt::Key_Up);
   Save();
   Key(Energy(), Qt::Key_Up);
   Save();
-  EXPECT_EQ(messages.messages.size(), 0u);
-  EXPECT_EQ(ReadBytes(doc.unitFile + ".bak"), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile + ".bak"), namesBytes);
-  EXPECT_NE(ReadBytes(doc.unitFile), unitBytes);
+  EXPECT_EQ(messages.Messages.size(), 0u);
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile + ".bak"), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile + ".bak"), namesBytes);
+  EXPECT_NE(ReadFileBytes(doc.UnitFile), unitBytes);
 }
 
 TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
-  DocumentFiles doc = Write("a", 4, {.names = false, .weapons = false});
-  Open(doc.unitFile);
-  ASSERT_EQ(messages.messages.size(), 2u);
-  EXPECT_EQ(messages.messages[0].kind, MessageKind::Warning);
-  EXPECT_EQ(messages.messages[0].title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.messages[0].text, kNamesWarning);
-  EXPECT_EQ(messages.messages[1].kind, MessageKind::Warning);
-  EXPECT_EQ(messages.messages[1].title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.messages[1].text, kWeaponsWarning);
+  DocumentFiles doc = Write("a", 4, {.Names = false, .Weapons = false});
+  Open(doc.UnitFile);
+  ASSERT_EQ(messages.Messages.size(), 2u);
+  EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_EQ(messages.Messages[0].Title, QStringLiteral("Warning"));
+  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
+  EXPECT_EQ(messages.Messages[1].Kind, MessageKind::Warning);
+  EXPECT_EQ(messages.Messages[1].Title, QStringLiteral("Warning"));
+  EXPECT_EQ(messages.Messages[1].Text, kWeaponsWarning);
   for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   for (NameEdit* e : {Name(0), Name(1), Name(2)}) EXPECT_TRUE(e->text().isEmpty());
@@ -368,36 +368,36 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
 
   // A save writes the unit file only (and its backup); the companions are not created.
   Save();
-  EXPECT_EQ(messages.messages.size(), 2u);
+  EXPECT_EQ(messages.Messages.size(), 2u);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.file("a"))) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("a"))) names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak"}));
 
   // A later open with both companions enables the names again.
   DocumentFiles b = Write("b", 2);
-  Open(b.unitFile);
+  Open(b.UnitFile);
   EXPECT_TRUE(Name(0)->isEnabled());
   EXPECT_TRUE(Child<QLabel>(f(), QStringLiteral("NamesLabel")).isEnabled());
 }
 
 TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) {
-  DocumentFiles doc = Write("a", 8, {.scrambled = false});
-  Open(doc.unitFile);
+  DocumentFiles doc = Write("a", 8, {.Scrambled = false});
+  Open(doc.UnitFile);
   GoTo(5);
   const QString caption = f().windowTitle();
   TypeName(Name(0), QStringLiteral("Renamed Five"));
   TypeName(Name(2), QStringLiteral("R5"));
   EXPECT_EQ(f().windowTitle(), caption + QStringLiteral("*"));  // the edits are marked until saved
   Save();
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 
   std::vector<TMemUnit> expected = DocUnits(8);
   expected[5].Names[0] = "Renamed Five";
   expected[5].Names[2] = "R5";
   const UnitTable table = ToTable(expected);
-  EXPECT_EQ(ReadBytes(doc.unitFile), EncodeUnitFile(table));
-  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(doc.WeaponsFile), BuildWeaponNamesFile(table, kDefaultScrambleKey));
 
   EXPECT_EQ(curUnit(), 5);
   EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 5);
@@ -407,7 +407,7 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
   EXPECT_EQ(units(), table);
 
   // Reopened, the change is there.
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   GoTo(5);
   EXPECT_EQ(Name(0)->AnsiText(), "Renamed Five");
   EXPECT_EQ(Name(2)->AnsiText(), "R5");
@@ -415,7 +415,7 @@ TEST_F(MainFormTest, AnEditIsSavedWithoutLeavingTheUnitAndTheUnitStaysOnScreen) 
 
 TEST_F(MainFormTest, LeavingAUnitCommitsItsEdits) {
   DocumentFiles doc = Write("a", 8);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   GoTo(5);
   TypeName(Name(1), QStringLiteral("Kept"));
   Named<UnitScrollBar>(f(), "UnitNrBar")->setFocus();
@@ -430,21 +430,21 @@ TEST_F(MainFormTest, LeavingAUnitCommitsItsEdits) {
 
 TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
   DocumentFiles doc = Write("a", 30);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   UnitScrollBar* bar = Named<UnitScrollBar>(f(), "UnitNrBar");
   struct Step {
-    Qt::Key key;
-    int expected;
+    Qt::Key Key;
+    int Expected;
   };
   bar->setFocus();
   for (Step s : {Step{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageDown, 6},
                  {Qt::Key_PageUp, 1}, {Qt::Key_End, 29}, {Qt::Key_Right, 29}, {Qt::Key_PageUp, 24},
                  {Qt::Key_Home, 0}, {Qt::Key_Left, 0}}) {
-    Key(bar, s.key);
-    EXPECT_EQ(bar->value(), s.expected) << s.key;
-    EXPECT_EQ(curUnit(), s.expected);
-    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.expected));
-    EXPECT_EQ(Name(0)->AnsiText(), "Walker " + std::to_string(s.expected));
+    Key(bar, s.Key);
+    EXPECT_EQ(bar->value(), s.Expected) << s.Key;
+    EXPECT_EQ(curUnit(), s.Expected);
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.Expected));
+    EXPECT_EQ(Name(0)->AnsiText(), "Walker " + std::to_string(s.Expected));
   }
 
   // Right arrow button, then the trough right of the thumb.
@@ -476,7 +476,7 @@ TEST(MainFormScrollBar, RefusesAMaximumBelowTheMinimumAndMovesToALowerMaximum) {
 
 TEST_F(MainFormTest, AnErrorReportStopsAHeldArrowFromRepeating) {
   DocumentFiles doc = Write("a", 30);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   UnitScrollBar* bar = Named<UnitScrollBar>(f(), "UnitNrBar");
   const QPoint arrow(bar->width() - 4, bar->height() / 2);
   QTest::mousePress(bar, Qt::LeftButton, {}, arrow);
@@ -492,16 +492,16 @@ TEST_F(MainFormTest, AnErrorReportStopsAHeldArrowFromRepeating) {
 // included, and a later save writes that document to its own files.
 TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   struct Case {
-    const char* name;
-    std::function<std::string(const std::string& dir)> make;  // returns the unit file to open
-    const char* errorPart;
+    const char* Name;
+    std::function<std::string(const std::string& dir)> Make;  // returns the unit file to open
+    const char* ErrorPart;
   };
   const std::vector<Case> cases = {
       {"missing unit file", [](const std::string& d) { return d + "/unit9.dat"; }, "unit9.dat"},
       {"shorter than one record",
        [](const std::string& d) {
          std::filesystem::create_directories(d);
-         WriteBytes(d + "/unit1.dat", std::string(87, '\1'));
+         WriteFileBytes(d + "/unit1.dat", std::string(87, '\1'));
          return d + "/unit1.dat";
        },
        "holds no unit records"},
@@ -509,31 +509,31 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
        [](const std::string& d) {
          DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
          const LineList lines = {"", "#0000:0000{5:Gun:100:-:100:-:100:-}", "#0001:0000{300:Big:100:-:100:-:100:-}"};
-         WriteBytes(b.weaponsFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
-         return b.unitFile;
+         WriteFileBytes(b.WeaponsFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+         return b.UnitFile;
        },
        "300"},
       {"names file too short",
        [](const std::string& d) {
          DocumentFiles b = WriteDocument(d, DocUnits(3, 40));
-         WriteBytes(b.namesFile, "TP");
-         return b.unitFile;
+         WriteFileBytes(b.NamesFile, "TP");
+         return b.UnitFile;
        },
        "UNIT000.TXT"},
   };
   DocumentFiles a = Write("a", 12);
-  Open(a.unitFile);
+  Open(a.UnitFile);
   GoTo(7);
   int n = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TypeName(Name(0), QStringLiteral("Pending edit"));
     const Snapshot before = Snap();
-    messages.messages.clear();
-    Open(c.make(dir.file("bad" + std::to_string(n++))));
+    messages.Messages.clear();
+    Open(c.Make(dir.Path("bad" + std::to_string(n++))));
     ASSERT_EQ(messages.errors(), 1);
-    EXPECT_NE(messages.messages.back().text.indexOf(QString::fromUtf8(c.errorPart)), -1) << messages.messages.back().text.toStdString();
-    EXPECT_EQ(messages.messages.back().title, QStringLiteral("Unit Editor"));
+    EXPECT_NE(messages.Messages.back().Text.indexOf(QString::fromUtf8(c.ErrorPart)), -1) << messages.Messages.back().Text.toStdString();
+    EXPECT_EQ(messages.Messages.back().Title, QStringLiteral("Unit Editor"));
     EXPECT_EQ(Snap(), before);
   }
 
@@ -543,64 +543,64 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   GoTo(7);
 
   // The pending edit goes into the first document's own files.
-  messages.messages.clear();
+  messages.Messages.clear();
   Save();
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
   std::vector<TMemUnit> expected = DocUnits(12);
   expected[7].Names[0] = "Pending edit";
   const UnitTable table = ToTable(expected);
-  EXPECT_EQ(ReadBytes(a.unitFile), EncodeUnitFile(table));
-  EXPECT_EQ(ReadBytes(a.namesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(a.UnitFile), EncodeUnitFile(table));
+  EXPECT_EQ(ReadFileBytes(a.NamesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
 }
 
 TEST_F(MainFormTest, AFailedOpenBeforeAnyDocumentStillTakesTheFullHeight) {
-  Open(dir.file("none/unit0.dat"));
+  Open(dir.Path("none/unit0.dat"));
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_EQ(f().height(), menuHeight() + 493);
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
   EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
-  EXPECT_EQ(messages.messages.size(), 1u);
+  EXPECT_EQ(messages.Messages.size(), 1u);
 }
 
 // A save either replaces every file or none.
 TEST_F(MainFormTest, AFailedSaveChangesNoFile) {
   DocumentFiles doc = Write("a", 6);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   GoTo(2);
   TypeName(Name(0), QStringLiteral("Not written"));
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile);
+  const std::string unitBytes = ReadFileBytes(doc.UnitFile), namesBytes = ReadFileBytes(doc.NamesFile);
   // The last target cannot be replaced.
-  std::filesystem::remove(doc.weaponsFile);
-  std::filesystem::create_directories(doc.weaponsFile + "/inside");
+  std::filesystem::remove(doc.WeaponsFile);
+  std::filesystem::create_directories(doc.WeaponsFile + "/inside");
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBytes);
   std::vector<TMemUnit> expected = DocUnits(6);
   expected[2].Names[0] = "Not written";
   EXPECT_EQ(units(), ToTable(expected));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("a")), {}), 3);  // no temporary left
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("a")), {}), 3);  // no temporary left
 }
 
 TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   // The names file of a table this long cannot be built; one of 64 units stands in.
-  DocumentFiles doc = Write("a", 65, {.names = false});
-  doc.namesFile = dir.file("a/UNIT000.TXT");
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
-  Open(doc.unitFile);
+  DocumentFiles doc = Write("a", 65, {.Names = false});
+  doc.NamesFile = dir.Path("a/UNIT000.TXT");
+  WriteFileBytes(doc.NamesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
+  Open(doc.UnitFile);
   // The open already says that this file cannot be saved.
   ASSERT_EQ(messages.warnings(), 1);
-  EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("holds 65 records")), -1) << messages.messages[0].text.toStdString();
-  const std::string unitBytes = ReadBytes(doc.unitFile), namesBytes = ReadBytes(doc.namesFile),
-                    weaponBytes = ReadBytes(doc.weaponsFile);
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("holds 65 records")), -1) << messages.Messages[0].Text.toStdString();
+  const std::string unitBytes = ReadFileBytes(doc.UnitFile), namesBytes = ReadFileBytes(doc.NamesFile),
+                    weaponBytes = ReadFileBytes(doc.WeaponsFile);
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.messages[1].text.indexOf(QStringLiteral("64")), -1) << messages.messages[1].text.toStdString();
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+  EXPECT_NE(messages.Messages[1].Text.indexOf(QStringLiteral("64")), -1) << messages.Messages[1].Text.toStdString();
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), unitBytes);
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.WeaponsFile), weaponBytes);
 }
 
 TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
@@ -608,14 +608,14 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
   ScrambleKey other;
   ASSERT_TRUE(ParseScrambleKey("QWERTYUIOPASDF", other));
   const UnitTable table = ToTable(DocUnits(3));
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, other));
-  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, other));
-  const std::string namesBytes = ReadBytes(doc.namesFile), weaponBytes = ReadBytes(doc.weaponsFile);
-  Open(doc.unitFile);
+  WriteFileBytes(doc.NamesFile, BuildUnitNamesFile(table, true, other));
+  WriteFileBytes(doc.WeaponsFile, BuildWeaponNamesFile(table, other));
+  const std::string namesBytes = ReadFileBytes(doc.NamesFile), weaponBytes = ReadFileBytes(doc.WeaponsFile);
+  Open(doc.UnitFile);
   ASSERT_EQ(messages.warnings(), 2);
   EXPECT_EQ(messages.errors(), 0);
-  EXPECT_NE(messages.messages[0].text.indexOf(QString::fromStdString(doc.namesFile)), -1);
-  EXPECT_NE(messages.messages[1].text.indexOf(QString::fromStdString(doc.weaponsFile)), -1);
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QString::fromStdString(doc.NamesFile)), -1);
+  EXPECT_NE(messages.Messages[1].Text.indexOf(QString::fromStdString(doc.WeaponsFile)), -1);
   EXPECT_FALSE(Name(0)->isEnabled());
   EXPECT_TRUE(Name(0)->text().isEmpty());
   EXPECT_TRUE(f().Document().NamesFileName.empty());
@@ -626,27 +626,27 @@ TEST_F(MainFormTest, ANamesFileOfAnotherKeyWarnsAndIsLeftOut) {
       EXPECT_TRUE(w.Name.empty());
     }
   Save();
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
-  EXPECT_EQ(ReadBytes(doc.weaponsFile), weaponBytes);
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBytes);
+  EXPECT_EQ(ReadFileBytes(doc.WeaponsFile), weaponBytes);
 }
 
 TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOnce) {
   DocumentFiles doc = Write("a", 3);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   TypeName(Name(0), QStringLiteral("Never saved"));
-  const std::string unitBytes = ReadBytes(doc.unitFile);
+  const std::string unitBytes = ReadFileBytes(doc.UnitFile);
   ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
-  messages.answer = Answer::Discard;
+  messages.Reply = Answer::Discard;
   Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_FALSE(f().isVisible());
-  EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-  EXPECT_TRUE(messages.messages.empty());
-  EXPECT_EQ(messages.questions.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), unitBytes);
+  EXPECT_TRUE(messages.Messages.empty());
+  EXPECT_EQ(messages.Questions.size(), 1u);
 
-  const std::string ini = dir.file("unitedit.ini");
+  const std::string ini = dir.Path("unitedit.ini");
   EXPECT_FALSE(std::filesystem::exists(ini));
   f().FormDestroy();
-  const std::string written = ReadBytes(ini);
+  const std::string written = ReadFileBytes(ini);
   EXPECT_NE(written.find("QuorvelDir=/games/qv/"), std::string::npos) << written;
   EXPECT_NE(written.find("QuorvelVersion=1"), std::string::npos) << written;
   EXPECT_EQ(units().Count(), 0u);
@@ -657,35 +657,35 @@ TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOn
 }
 
 TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
-  std::filesystem::create_directories(dir.file("unitedit.ini"));  // a directory in the file's place
+  std::filesystem::create_directories(dir.Path("unitedit.ini"));  // a directory in the file's place
   f().FormDestroy();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.messages[0].text.indexOf(QStringLiteral("unitedit.ini")), -1);
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("unitedit.ini")), -1);
 }
 
 TEST_F(MainFormTest, SettingsAreReadAtCreation) {
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
   auto other = MakeMainForm(dir);
   EXPECT_EQ(NextOpenDirectory(*other), "/data/qv/LIB");
   EXPECT_EQ(OfferedVersion(*other), 1);
   // The key shows in the names files it reads.
   const DocumentFiles plain = Write("plain", 2);
-  OpenDocument(*other, plain.unitFile);
+  OpenDocument(*other, plain.UnitFile);
   EXPECT_EQ(other->Document().Key, kDefaultScrambleKey);
   EXPECT_EQ(Child<NameEdit>(*other, "Name0").AnsiText(), "Walker 0");
 
-  WriteBytes(dir.file("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
+  WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nScrambleKey=ABCDEFGHIJKLMN\r\n");
   auto keyed = MakeMainForm(dir);
   ScrambleKey expected;
   ASSERT_TRUE(ParseScrambleKey("ABCDEFGHIJKLMN", expected));
   const DocumentFiles doc = Write("keyed", 2);
   const UnitTable table = ToTable(DocUnits(2));
-  WriteBytes(doc.namesFile, BuildUnitNamesFile(table, true, expected));
-  WriteBytes(doc.weaponsFile, BuildWeaponNamesFile(table, expected));
-  OpenDocument(*keyed, doc.unitFile);
+  WriteFileBytes(doc.NamesFile, BuildUnitNamesFile(table, true, expected));
+  WriteFileBytes(doc.WeaponsFile, BuildWeaponNamesFile(table, expected));
+  OpenDocument(*keyed, doc.UnitFile);
   EXPECT_EQ(keyed->Document().Key, expected);
   EXPECT_EQ(Child<NameEdit>(*keyed, "Name0").AnsiText(), "Walker 0");
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 // The default error report and the warning, as real boxes.
@@ -694,23 +694,23 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
   BoxCloser closer;
   Guarded([] { throw std::runtime_error("Disk on fire"); });
   ShowWarning(QStringLiteral("Mind the gap"));
-  ASSERT_EQ(closer.boxes.size(), 2u);
-  EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(closer.boxes[0].title, QStringLiteral("Unit Editor"));
-  EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Disk on fire"));
-  EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Ok);
-  EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
-  EXPECT_EQ(closer.boxes[1].title, QStringLiteral("Warning"));
-  EXPECT_EQ(closer.boxes[1].text, QStringLiteral("Mind the gap"));
-  EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Ok);
+  ASSERT_EQ(closer.Boxes.size(), 2u);
+  EXPECT_EQ(closer.Boxes[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.Boxes[0].Title, QStringLiteral("Unit Editor"));
+  EXPECT_EQ(closer.Boxes[0].Text, QStringLiteral("Disk on fire"));
+  EXPECT_EQ(closer.Boxes[0].Buttons, QMessageBox::Ok);
+  EXPECT_EQ(closer.Boxes[1].Icon, QMessageBox::Warning);
+  EXPECT_EQ(closer.Boxes[1].Title, QStringLiteral("Warning"));
+  EXPECT_EQ(closer.Boxes[1].Text, QStringLiteral("Mind the gap"));
+  EXPECT_EQ(closer.Boxes[1].Buttons, QMessageBox::Ok);
 
   // A command that fails ends; the window takes the next one.
-  DocumentFiles doc = Write("a", 2, {.names = false, .weapons = true});
-  Open(dir.file("missing/unit0.dat"));
-  Open(doc.unitFile);
-  ASSERT_EQ(closer.boxes.size(), 4u);
-  EXPECT_EQ(closer.boxes[2].icon, QMessageBox::Critical);
-  EXPECT_EQ(closer.boxes[3].text, kNamesWarning);
+  DocumentFiles doc = Write("a", 2, {.Names = false, .Weapons = true});
+  Open(dir.Path("missing/unit0.dat"));
+  Open(doc.UnitFile);
+  ASSERT_EQ(closer.Boxes.size(), 4u);
+  EXPECT_EQ(closer.Boxes[2].Icon, QMessageBox::Critical);
+  EXPECT_EQ(closer.Boxes[3].Text, kNamesWarning);
   EXPECT_TRUE(loaded());
 }
 
@@ -725,31 +725,31 @@ TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
   ScrambleKey other;
   ASSERT_TRUE(ParseScrambleKey("QWERTYUIOPASDF", other));
   struct Case {
-    const char* what;
-    bool namesFile;
-    bool otherKey;
+    const char* What;
+    bool NamesFile;
+    bool OtherKey;
   };
   for (const Case c : {Case{"no names file", false, false}, Case{"names file of another key", true, true}}) {
-    SCOPED_TRACE(c.what);
-    const DocumentFiles doc = WriteDocument(dir.file(c.what), sample, {.names = c.namesFile});
-    if (c.otherKey) WriteBytes(doc.namesFile, BuildUnitNamesFile(ToTable(sample), true, other));
-    const std::string unitBytes = ReadBytes(doc.unitFile);
-    const std::string namesBytes = c.namesFile ? ReadBytes(doc.namesFile) : std::string();
-    Open(doc.unitFile);
+    SCOPED_TRACE(c.What);
+    const DocumentFiles doc = WriteDocument(dir.Path(c.What), sample, {.Names = c.NamesFile});
+    if (c.OtherKey) WriteFileBytes(doc.NamesFile, BuildUnitNamesFile(ToTable(sample), true, other));
+    const std::string unitBytes = ReadFileBytes(doc.UnitFile);
+    const std::string namesBytes = c.NamesFile ? ReadFileBytes(doc.NamesFile) : std::string();
+    Open(doc.UnitFile);
     ASSERT_EQ(messages.errors(), 0);
     Save();
     EXPECT_EQ(messages.errors(), 0);
-    EXPECT_EQ(ReadBytes(doc.unitFile), unitBytes);
-    if (c.namesFile) {
-      EXPECT_EQ(ReadBytes(doc.namesFile), namesBytes);
+    EXPECT_EQ(ReadFileBytes(doc.UnitFile), unitBytes);
+    if (c.NamesFile) {
+      EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBytes);
     }
   }
 
   // With the names file written, the ids follow its new order.
-  const DocumentFiles doc = WriteDocument(dir.file("with names"), sample);
-  Open(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("with names"), sample);
+  Open(doc.UnitFile);
   Save();
-  const UnitTable saved = DecodeUnitFile(ReadBytes(doc.unitFile));
+  const UnitTable saved = DecodeUnitFile(ReadFileBytes(doc.UnitFile));
   for (std::size_t i = 0; i < 3; ++i) {
     const std::array<std::uint16_t, 3> renumbered{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
                                                   static_cast<std::uint16_t>(i + 128)};
@@ -763,12 +763,12 @@ TEST_F(MainFormTest, ASaveThatWritesNoNamesFileKeepsEveryNameId) {
 TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
   std::vector<TMemUnit> sample = DocUnits(30);
   sample[0].SpecialMarker = 7;  // no entry: kept as stored
-  const DocumentFiles doc = WriteDocument(dir.file("a"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("a"), sample);
   struct Way {
-    const char* name;
-    bool typed;  // a number typed into Energy, which keeps the focus, makes the leave fail
-    std::function<void(TMainForm&)> leave;
-    int reached;  // -1: any later unit
+    const char* Name;
+    bool Typed;  // a number typed into Energy, which keeps the focus, makes the leave fail
+    std::function<void(TMainForm&)> Leave;
+    int Reached;  // -1: any later unit
   };
   auto click = [](QStyle::SubControl part) {
     return [part](TMainForm& f) { QTest::mouseClick(Named<UnitScrollBar>(f, "UnitNrBar"), Qt::LeftButton, {}, BarPart(Named<UnitScrollBar>(f, "UnitNrBar"), part).center()); };
@@ -801,14 +801,14 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
       {"Ctrl+Page Down, typed number", true, nextUnit, 1},
   };
   for (const Way& way : ways) {
-    SCOPED_TRACE(way.name);
-    Open(doc.unitFile);
-    messages.messages.clear();
-    if (way.typed) {
+    SCOPED_TRACE(way.Name);
+    Open(doc.UnitFile);
+    messages.Messages.clear();
+    if (way.Typed) {
       Energy()->setFocus();
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(Energy(), QStringLiteral("300"));
-      way.leave(f());
+      way.Leave(f());
       EXPECT_EQ(messages.errors(), 1);
       EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), 0);
       EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
@@ -820,18 +820,18 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
       QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
       QTest::keyClicks(Energy(), QStringLiteral("30"));
     }
-    way.leave(f());
-    EXPECT_EQ(messages.errors(), way.typed ? 1 : 0);
+    way.Leave(f());
+    EXPECT_EQ(messages.errors(), way.Typed ? 1 : 0);
     const int at = Named<UnitScrollBar>(f(), "UnitNrBar")->value();
-    if (way.reached >= 0) {
-      EXPECT_EQ(at, way.reached);
+    if (way.Reached >= 0) {
+      EXPECT_EQ(at, way.Reached);
     }
     EXPECT_GT(at, 0);
     EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(at));
     EXPECT_EQ(curUnit(), at);
     EXPECT_EQ(Name(0)->AnsiText(), "Walker " + std::to_string(at));
     EXPECT_EQ(units()[0].SpecialMarker, 7);
-    EXPECT_EQ(units()[0].Energy, way.typed ? 30 : sample[0].Energy);
+    EXPECT_EQ(units()[0].Energy, way.Typed ? 30 : sample[0].Energy);
   }
 }
 
@@ -841,7 +841,7 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   int dialogs = 0;
   f().ChooseUnitFile = [&](const std::string&, const std::string&) {
     ++dialogs;
-    return std::optional<std::string>(doc.unitFile);
+    return std::optional<std::string>(doc.UnitFile);
   };
   Key(&f(), Qt::Key_O);  // nothing without Ctrl
   EXPECT_EQ(dialogs, 0);
@@ -855,22 +855,22 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   EXPECT_EQ(curUnit(), 1);
   EXPECT_EQ(units()[0].Names[0], "Renamed");
   struct Step {
-    const char* control;
-    Qt::Key key;
-    int expected;
+    const char* Control;
+    Qt::Key Key;
+    int Expected;
   };
   for (Step s : {Step{"Energy", Qt::Key_PageDown, 2}, Step{"CargoType", Qt::Key_PageDown, 3},
                  Step{"Bit04_0", Qt::Key_PageUp, 2}, Step{"WeaponsGrid", Qt::Key_PageDown, 3},
                  Step{"WpnSpecial", Qt::Key_PageDown, 4}, Step{"WpnName", Qt::Key_PageUp, 3},
                  Step{"UnitNrBar", Qt::Key_PageDown, 4}, Step{"UnitNrBar", Qt::Key_PageUp, 3}}) {
-    SCOPED_TRACE(s.control);
-    auto* w = f().findChild<QWidget*>(QString::fromLatin1(s.control));
+    SCOPED_TRACE(s.Control);
+    auto* w = f().findChild<QWidget*>(QString::fromLatin1(s.Control));
     ASSERT_NE(w, nullptr);
     w->setFocus();
-    QTest::keyClick(w, s.key, Qt::ControlModifier);
-    EXPECT_EQ(curUnit(), s.expected);
-    EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), s.expected);
-    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.expected));
+    QTest::keyClick(w, s.Key, Qt::ControlModifier);
+    EXPECT_EQ(curUnit(), s.Expected);
+    EXPECT_EQ(Named<UnitScrollBar>(f(), "UnitNrBar")->value(), s.Expected);
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QString::number(s.Expected));
   }
   Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(29);
   QTest::keyClick(Energy(), Qt::Key_PageDown, Qt::ControlModifier);
@@ -880,7 +880,7 @@ TEST_F(MainFormTest, CtrlPageKeysStepFromAnyControlAndCtrlOSOpenAndSave) {
   QTest::keyClick(Energy(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(Energy(), QStringLiteral("77"));
   QTest::keyClick(Energy(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[29].Energy, 77);
+  EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.UnitFile))[29].Energy, 77);
   EXPECT_EQ(messages.errors(), 0);
 }
 
@@ -891,7 +891,7 @@ TEST_F(MainFormTest, TheFullWindowStaysOnTheScreenWithAClientOf792By493) {
   f().move(left, area.bottom() - 60);
   QApplication::processEvents();
   const DocumentFiles doc = Write("a", 3);
-  Open(doc.unitFile);
+  Open(doc.UnitFile);
   QApplication::processEvents();
   EXPECT_TRUE(area.contains(f().frameGeometry())) << f().frameGeometry().y() << " " << f().frameGeometry().height();
   EXPECT_EQ(f().frameGeometry().bottom(), area.bottom());
@@ -931,58 +931,58 @@ QString AnswerOpenDialogWithEnter(TMainForm& form) {
 // the case, then the file opened last.
 TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
   const DocumentFiles doc = Write("game/LIB", 3);
-  WriteBytes(dir.file("game/LIB/UNIT9.DAT"), UnitFileBytes(DocUnits(2)));
-  WriteBytes(dir.file("game/LIB/aunit.dat"), UnitFileBytes(DocUnits(1)));
-  WriteBytes(dir.file("game/LIB/unit.txt"), UnitFileBytes(DocUnits(1)));
-  std::filesystem::create_directories(dir.file("game/LIB/unit.dat"));
-  WriteSettingsFile(dir, dir.file("game/"), 0);
+  WriteFileBytes(dir.Path("game/LIB/UNIT9.DAT"), UnitFileBytes(DocUnits(2)));
+  WriteFileBytes(dir.Path("game/LIB/aunit.dat"), UnitFileBytes(DocUnits(1)));
+  WriteFileBytes(dir.Path("game/LIB/unit.txt"), UnitFileBytes(DocUnits(1)));
+  std::filesystem::create_directories(dir.Path("game/LIB/unit.dat"));
+  WriteSettingsFile(dir, dir.Path("game/"), 0);
   form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(f()));
 
-  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(doc.unitFile));
-  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
+  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(doc.UnitFile));
+  EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
   ASSERT_TRUE(Activate(f()));
 
   const auto dialog = f().ChooseUnitFile;
-  Open(dir.file("game/LIB/UNIT9.DAT"));
+  Open(dir.Path("game/LIB/UNIT9.DAT"));
   f().ChooseUnitFile = dialog;
-  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.file("game/LIB/UNIT9.DAT")));
+  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.Path("game/LIB/UNIT9.DAT")));
   EXPECT_EQ(units().Count(), 2u);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 // The first run's game directory holds until a settings file exists; it is then written to it.
 TEST(FirstRun, TheSampleCopyIsTheGameDirectoryUntilThereAreSettings) {
-  TempDir dir;
-  const std::string ini = dir.file("unitedit.ini");
+  ScratchDir dir;
+  const std::string ini = dir.Path("unitedit.ini");
   {
-    TMainForm form(ini, dir.file("sample/"));
-    EXPECT_EQ(NextOpenDirectory(form), dir.file("sample/LIB"));
+    TMainForm form(ini, dir.Path("sample/"));
+    EXPECT_EQ(NextOpenDirectory(form), dir.Path("sample/LIB"));
     form.FormDestroy();
   }
-  EXPECT_EQ(ReadSettings(ini).GameDir, dir.file("sample/"));
+  EXPECT_EQ(ReadSettings(ini).GameDir, dir.Path("sample/"));
   WriteSettingsFile(dir, "/games/", 0);
-  TMainForm form(ini, dir.file("sample/"));
+  TMainForm form(ini, dir.Path("sample/"));
   EXPECT_EQ(NextOpenDirectory(form), "/games/LIB");
 }
 
 // unitedit PATH: the bytes of the path, valid text or not, open as File > Open would, warnings
 // included; a path that does not open is reported and leaves the window empty.
 TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
-  const DocumentFiles doc = Write("ga\xE9me", 4, {.names = false, .weapons = true, .scrambled = true});
-  f().OpenUnitFile(doc.unitFile);
+  const DocumentFiles doc = Write("ga\xE9me", 4, {.Names = false, .Weapons = true, .Scrambled = true});
+  f().OpenUnitFile(doc.UnitFile);
   EXPECT_TRUE(loaded());
-  EXPECT_EQ(f().Document().UnitFileName, doc.unitFile);
+  EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
   EXPECT_EQ(units().Count(), 4u);
-  ASSERT_EQ(messages.messages.size(), 1u);
-  EXPECT_EQ(messages.messages[0].text, kNamesWarning);
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
 
   form = MakeMainForm(dir);
-  messages.messages.clear();
-  f().OpenUnitFile(dir.file("missing/unit0.dat"));
+  messages.Messages.clear();
+  f().OpenUnitFile(dir.Path("missing/unit0.dat"));
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_TRUE(messages.messages[0].text.contains(QString::fromStdString(dir.file("missing/unit0.dat"))))
-      << messages.messages[0].text.toStdString();
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QString::fromStdString(dir.Path("missing/unit0.dat"))))
+      << messages.Messages[0].Text.toStdString();
   EXPECT_FALSE(loaded());
   EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
 }

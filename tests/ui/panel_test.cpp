@@ -138,11 +138,11 @@ class PanelTest : public ::testing::Test {
 
   // Writes the unit file (and the names files) and opens it through File > Open.
   void Open(const std::vector<TMemUnit>& units, bool withNames = true) {
-    FPath = FDir.file("unit0.dat");
-    WriteBytes(FPath, UnitFileBytes(units));
+    FPath = FDir.Path("unit0.dat");
+    WriteFileBytes(FPath, UnitFileBytes(units));
     const UnitTable table = ToTable(units);
-    if (withNames) WriteBytes(FDir.file("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-    WriteBytes(FDir.file("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
+    if (withNames) WriteFileBytes(FDir.Path("UNIT000.TXT"), BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+    WriteFileBytes(FDir.Path("WC000.DAT"), BuildWeaponNamesFile(table, kDefaultScrambleKey));
     OpenDocument(f(), FPath);
     ASSERT_EQ(units.size(), this->units().Count());
     ASSERT_TRUE(Activate());
@@ -166,7 +166,7 @@ class PanelTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  UnitTable Saved() { return DecodeUnitFile(ReadBytes(FPath)); }
+  UnitTable Saved() { return DecodeUnitFile(ReadFileBytes(FPath)); }
 
   // Focus in, everything selected, then the keys; the focus stays.
   static void Type(QWidget* w, const QString& text) {
@@ -196,13 +196,13 @@ class PanelTest : public ::testing::Test {
   static void Click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
   bool RangeErrorReported() {
-    for (const auto& m : FRecorder.messages)
-      if (m.kind == MessageKind::Error && m.text.contains(QStringLiteral("out of range")))
+    for (const auto& m : FRecorder.Messages)
+      if (m.Kind == MessageKind::Error && m.Text.contains(QStringLiteral("out of range")))
         return true;
     return false;
   }
 
-  TempDir FDir;
+  ScratchDir FDir;
   MessageRecorder FRecorder;
   std::unique_ptr<TMainForm> FForm = MakeMainForm(FDir);
   std::unique_ptr<TFieldsPanel> FPanel;
@@ -264,10 +264,10 @@ TEST_F(PanelTest, ShownValuesFollowTheRecord) {
 
 // One user action on one unit, and the record as it must be afterwards.
 struct EditCase {
-  const char* what;
-  int unit;
-  std::function<void(TMainForm&)> act;
-  std::function<void(TMemUnit&)> change;
+  const char* What;
+  int Unit;
+  std::function<void(TMainForm&)> Act;
+  std::function<void(TMemUnit&)> Change;
 };
 
 TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
@@ -358,28 +358,28 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        [](TMemUnit& u) { u.Names = {"Sp\xE4her", "", "X1"}; }},
   };
   for (const EditCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    FRecorder.messages.clear();
+    SCOPED_TRACE(c.What);
+    FRecorder.Messages.clear();
     FForm = MakeMainForm(FDir);
     const std::vector<TMemUnit> sample = SampleUnits();
     Open(sample);
-    Go(c.unit);
-    c.act(f());
-    TMemUnit expected = sample[c.unit];
-    c.change(expected);
+    Go(c.Unit);
+    c.Act(f());
+    TMemUnit expected = sample[c.Unit];
+    c.Change(expected);
 
     PressSave();
     EXPECT_EQ(FRecorder.errors(), 0);
-    EXPECT_EQ(units()[c.unit], expected);
+    EXPECT_EQ(units()[c.Unit], expected);
     const UnitTable saved = Saved();
     for (std::size_t i = 0; i < sample.size(); ++i) {
-      TMemUnit want = i == static_cast<std::size_t>(c.unit) ? expected : sample[i];
+      TMemUnit want = i == static_cast<std::size_t>(c.Unit) ? expected : sample[i];
       want.Names = {};
       EXPECT_EQ(saved[i], want) << "unit " << i;
     }
     // Leaving after the save stores the same again.
-    Go(c.unit == 0 ? 1 : 0);
-    EXPECT_EQ(units()[c.unit], expected);
+    Go(c.Unit == 0 ? 1 : 0);
+    EXPECT_EQ(units()[c.Unit], expected);
   }
 }
 
@@ -412,23 +412,23 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   const std::vector<TMemUnit> sample = SampleUnits();
   Open(sample);
   Go(3);
-  const std::string before = ReadBytes(FPath);
+  const std::string before = ReadFileBytes(FPath);
   Type(Spin(f(), QStringLiteral("Armor")), QStringLiteral("999"));   // stored before Energy
   Type(Spin(f(), QStringLiteral("Material")), QStringLiteral("5"));  // after Energy: not stored
   Type(Edit(f(), QStringLiteral("Name0")), QString::fromUtf8("W\u00e4lzer"));
   Type(Spin(f(), QStringLiteral("Energy")), QStringLiteral("300"));
   PressSave();
   ASSERT_EQ(FRecorder.errors(), 1);
-  EXPECT_EQ(FRecorder.messages.back().text,
+  EXPECT_EQ(FRecorder.Messages.back().Text,
             QString::fromUtf8("Unit 3 \"W\u00e4lzer\", Energy: 300 is out of range. Type a number from 0 to 255."));
-  EXPECT_EQ(ReadBytes(FPath), before);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
   EXPECT_EQ(units()[3].Material, sample[3].Material);
   EXPECT_EQ(Spin(f(), QStringLiteral("Energy"))->text(), QStringLiteral("300"));  // the error box took the focus only for a while
 
   // Leaving fails alike and keeps the unit on screen.
-  FRecorder.messages.clear();
+  FRecorder.Messages.clear();
   Go(1);
   EXPECT_TRUE(RangeErrorReported());
   EXPECT_EQ(current(), 3);
@@ -437,11 +437,11 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
 TEST_F(PanelTest, RangeErrorCases) {
   // Armor is written third, Byte0C early among the unknown bytes.
   struct Case {
-    const char* control;
-    const char* typed;
-    bool armorWritten;
-    bool byte0CWritten;
-    const char* message;  // the field, the number as typed, the range the control takes
+    const char* Control;
+    const char* Typed;
+    bool ArmorWritten;
+    bool Byte0CWritten;
+    const char* Message;  // the field, the number as typed, the range the control takes
   };
   const Case cases[] = {
       // A negative half is refused, not borrowed from Hi.
@@ -459,17 +459,17 @@ TEST_F(PanelTest, RangeErrorCases) {
   const TMemUnit shown = SampleUnits()[3];
   TFieldsPanel& panel = Alone(shown);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.control) + " " + c.typed);
+    SCOPED_TRACE(std::string(c.Control) + " " + c.Typed);
     panel.ShowUnit(shown);
     Type(Spin(panel, QStringLiteral("Armor")), QStringLiteral("999"));
     Type(Spin(panel, QStringLiteral("Byte0C")), QStringLiteral("99"));
-    Type(&Child<QWidget>(panel, c.control), QString::fromUtf8(c.typed));
+    Type(&Child<QWidget>(panel, c.Control), QString::fromUtf8(c.Typed));
     TMemUnit stored = shown;
     const FieldResult error = panel.StoreUnit(stored);
     ASSERT_TRUE(error.has_value()) << "no range error";
-    EXPECT_EQ(FieldErrorText(*error), QString::fromUtf8(c.message));
-    EXPECT_EQ(stored.Armor, c.armorWritten ? 999 : shown.Armor);
-    EXPECT_EQ(stored.Unknown0C, c.byte0CWritten ? 99 : shown.Unknown0C);
+    EXPECT_EQ(FieldErrorText(*error), QString::fromUtf8(c.Message));
+    EXPECT_EQ(stored.Armor, c.ArmorWritten ? 999 : shown.Armor);
+    EXPECT_EQ(stored.Unknown0C, c.Byte0CWritten ? 99 : shown.Unknown0C);
     EXPECT_EQ(stored.Unknown55, shown.Unknown55);
     EXPECT_EQ(stored.MoveByte, shown.MoveByte);
     EXPECT_EQ(stored.Composition, shown.Composition);
@@ -477,11 +477,11 @@ TEST_F(PanelTest, RangeErrorCases) {
   // 32 typed into Move and F2: the save ends with the range error, no file written.
   Open(SampleUnits());
   Go(3);
-  const std::string before = ReadBytes(FPath);
+  const std::string before = ReadFileBytes(FPath);
   Type(Spin(f(), QStringLiteral("Move")), QStringLiteral("32"));
   PressSave();
   EXPECT_TRUE(RangeErrorReported());
-  EXPECT_EQ(ReadBytes(FPath), before);
+  EXPECT_EQ(ReadFileBytes(FPath), before);
   EXPECT_EQ(Spin(f(), QStringLiteral("Move"))->text(), QStringLiteral("32"));
 }
 
@@ -497,7 +497,7 @@ TEST_F(PanelTest, MarkerWithoutEntryIsKeptUntilAnEntryIsPicked) {
   EXPECT_EQ(List(f(), QStringLiteral("Byte4F"))->currentIndex(), -1);
   PressSave();
   EXPECT_EQ(FRecorder.errors(), 0);
-  EXPECT_TRUE(FRecorder.questions.empty());
+  EXPECT_TRUE(FRecorder.Questions.empty());
   EXPECT_EQ(units()[1].SpecialMarker, 5);
   EXPECT_EQ(Saved()[1].SpecialMarker, 5);
   EXPECT_EQ(Saved()[3].SpecialMarker, 255);

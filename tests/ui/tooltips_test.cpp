@@ -22,8 +22,8 @@ namespace {
 // "offset 0x18, bits 3-7", "offset 0x48, 16-bit", "offset 0x04, bit 3": a byte offset and the
 // bits counted from bit 0 of the little-endian number there.
 struct Place {
-  int offset = -1;
-  int first = 0, last = 0;
+  int Offset = -1;
+  int First = 0, Last = 0;
 };
 
 std::optional<Place> ParsePlace(const QString& tip) {
@@ -32,12 +32,12 @@ std::optional<Place> ParsePlace(const QString& tip) {
   const QRegularExpressionMatch m = re.match(tip);
   if (!m.hasMatch()) return std::nullopt;
   Place p;
-  p.offset = m.captured(1).toInt(nullptr, 16);
+  p.Offset = m.captured(1).toInt(nullptr, 16);
   if (!m.captured(2).isEmpty()) {
-    p.last = m.captured(2).toInt() - 1;
+    p.Last = m.captured(2).toInt() - 1;
   } else {
-    p.first = m.captured(3).toInt();
-    p.last = m.captured(4).isEmpty() ? p.first : m.captured(4).toInt();
+    p.First = m.captured(3).toInt();
+    p.Last = m.captured(4).isEmpty() ? p.First : m.captured(4).toInt();
   }
   return p;
 }
@@ -86,9 +86,9 @@ std::vector<QWidget*> EditingControls(QWidget* room) {
 class TooltipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteDocument(dir.file("g"), DocUnits(3));
+    WriteDocument(dir.Path("g"), DocUnits(3));
     form = MakeMainForm(dir);
-    OpenDocument(*form, dir.file("g/unit0.dat"));
+    OpenDocument(*form, dir.Path("g/unit0.dat"));
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
   TFileUnit Record() { return MemUnitToFileUnit(form->Document().Units[1]); }
@@ -99,7 +99,7 @@ class TooltipTest : public ::testing::Test {
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
 };
@@ -116,8 +116,8 @@ TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {
       // The names are in their file; the tip names the file and the id that finds the line.
       const int k = name.back() - '0';
       EXPECT_TRUE(control->toolTip().contains(QStringLiteral("UNIT000.TXT")));
-      EXPECT_EQ(place->offset, 0x10 + 2 * k);
-      EXPECT_EQ(place->last - place->first, 15);
+      EXPECT_EQ(place->Offset, 0x10 + 2 * k);
+      EXPECT_EQ(place->Last - place->First, 15);
       const std::string before = Unit().Names[k];
       ChangeAsUser(edit);
       Store();
@@ -127,14 +127,14 @@ TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {
     const TFileUnit before = Record();
     ChangeAsUser(control);
     Store();
-    const std::vector<int> changed = ChangedBits(before, Record(), place->offset);
+    const std::vector<int> changed = ChangedBits(before, Record(), place->Offset);
     ASSERT_FALSE(changed.empty());
     for (int bit : changed) {
-      EXPECT_GE(bit, place->first);
-      EXPECT_LE(bit, place->last);
+      EXPECT_GE(bit, place->First);
+      EXPECT_LE(bit, place->Last);
     }
   }
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(TooltipTest, TheWeaponRowAndTheGridHeaderNameThePlacesOfTheSelectedWeapon) {
@@ -165,18 +165,18 @@ TEST_F(TooltipTest, TheWeaponRowAndTheGridHeaderNameThePlacesOfTheSelectedWeapon
       }
       const std::optional<Place> place = ParsePlace(tip);
       ASSERT_TRUE(place.has_value());
-      const std::vector<int> changed = ChangedBits(before, Record(), place->offset);
+      const std::vector<int> changed = ChangedBits(before, Record(), place->Offset);
       ASSERT_FALSE(changed.empty());
       for (int bit : changed) {
-        EXPECT_GE(bit, place->first);
-        EXPECT_LE(bit, place->last);
+        EXPECT_GE(bit, place->First);
+        EXPECT_LE(bit, place->Last);
       }
-      const QString offset = QString::number(place->offset, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+      const QString offset = QString::number(place->Offset, 16).toUpper().rightJustified(2, QLatin1Char('0'));
       EXPECT_TRUE(header.contains(QStringLiteral("Weapon %1: offset 0x%2").arg(weapon + 1).arg(offset)))
           << header.toStdString();
     }
   }
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class UnsavedTest : public ::testing::Test {
   void NextUnit() { Key(Qt::Key_PageDown, Qt::ControlModifier); }
   void PreviousUnit() { Key(Qt::Key_PageUp, Qt::ControlModifier); }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
 };
@@ -76,36 +76,36 @@ std::vector<TMemUnit> OddUnits() {
 }  // namespace
 
 TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const std::string before = ReadBytes(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const std::string before = ReadFileBytes(doc.UnitFile);
   struct Case {
-    Answer answer;
-    bool closed;
-    bool written;
+    Answer Given;
+    bool Closed;
+    bool Written;
   };
   for (const Case c : {Case{Answer::Cancel, false, false}, Case{Answer::Discard, true, false},
                        Case{Answer::Save, true, true}}) {
-    SCOPED_TRACE(static_cast<int>(c.answer));
+    SCOPED_TRACE(static_cast<int>(c.Given));
     NewWindow();
-    Open(doc.unitFile);
+    Open(doc.UnitFile);
     NextUnit();
     Type(Spin("Armor"), QStringLiteral("777"));  // still in the panel
     const UnitTable table = units();
-    messages.questions.clear();
-    messages.answer = c.answer;
+    messages.Questions.clear();
+    messages.Reply = c.Given;
     f().close();
-    ASSERT_EQ(messages.questions.size(), 1u);
-    EXPECT_EQ(messages.questions[0].text, QStringLiteral("Save changes to unit0.dat?"));
-    EXPECT_TRUE(messages.questions[0].discard);
-    EXPECT_EQ(f().isVisible(), !c.closed);
+    ASSERT_EQ(messages.Questions.size(), 1u);
+    EXPECT_EQ(messages.Questions[0].Text, QStringLiteral("Save changes to unit0.dat?"));
+    EXPECT_TRUE(messages.Questions[0].Discard);
+    EXPECT_EQ(f().isVisible(), !c.Closed);
     EXPECT_EQ(messages.errors(), 0);
-    if (c.written) {
-      EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[1].Armor, 777);
-      WriteBytes(doc.unitFile, before);
+    if (c.Written) {
+      EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.UnitFile))[1].Armor, 777);
+      WriteFileBytes(doc.UnitFile, before);
     } else {
-      EXPECT_EQ(ReadBytes(doc.unitFile), before);
+      EXPECT_EQ(ReadFileBytes(doc.UnitFile), before);
     }
-    if (!c.closed) {
+    if (!c.Closed) {
       // Everything as it was: the document, the unit on screen, the typed text with the focus.
       EXPECT_TRUE(units() == table);
       EXPECT_EQ(curUnit(), 1);
@@ -118,33 +118,33 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
 
 // Exit and Open ask as closing does; Open asks before its dialog, and a cancel runs no dialog.
 TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const DocumentFiles other = WriteDocument(dir.file("other"), DocUnits(5));
-  Open(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const DocumentFiles other = WriteDocument(dir.Path("other"), DocUnits(5));
+  Open(doc.UnitFile);
   Type(Name(0), QStringLiteral("Renamed"));
   int dialogs = 0;
   f().ChooseUnitFile = [&](const std::string&, const std::string&) {
     ++dialogs;
-    return std::optional<std::string>(other.unitFile);
+    return std::optional<std::string>(other.UnitFile);
   };
 
-  messages.answer = Answer::Cancel;
+  messages.Reply = Answer::Cancel;
   Key(Qt::Key_F3);
-  EXPECT_EQ(messages.questions.size(), 1u);
+  EXPECT_EQ(messages.Questions.size(), 1u);
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(Name(0)->text(), QStringLiteral("Renamed"));
   Named<QAction>(f(), "FileExit")->trigger();
-  EXPECT_EQ(messages.questions.size(), 2u);
+  EXPECT_EQ(messages.Questions.size(), 2u);
   EXPECT_TRUE(f().isVisible());
 
   // Save, then the dialog: the edit is in the file, the other document open.
-  messages.answer = Answer::Save;
+  messages.Reply = Answer::Save;
   Key(Qt::Key_F3);
-  EXPECT_EQ(messages.questions.size(), 3u);
+  EXPECT_EQ(messages.Questions.size(), 3u);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(units().Count(), 5u);
   EXPECT_FALSE(Marked());
-  EXPECT_EQ(ReadBytes(doc.namesFile), BuildUnitNamesFile([] {
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), BuildUnitNamesFile([] {
               UnitTable t = ToTable(DocUnits(3));
               t[0].Names[0] = "Renamed";
               return t;
@@ -153,7 +153,7 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
   // Nothing changed: nothing is asked.
   Key(Qt::Key_F3);
   Named<QAction>(f(), "FileExit")->trigger();
-  EXPECT_EQ(messages.questions.size(), 3u);
+  EXPECT_EQ(messages.Questions.size(), 3u);
   EXPECT_FALSE(f().isVisible());
 }
 
@@ -161,9 +161,9 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
 // and changing it back, is no change.
 TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
   const std::vector<TMemUnit> sample = OddUnits();
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
-  Open(doc.unitFile);
-  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.unitFile));
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
+  Open(doc.UnitFile);
+  EXPECT_EQ(f().windowTitle(), QString::fromStdString("Unit Editor - " + doc.UnitFile));
   for (std::size_t i = 1; i < sample.size(); ++i) NextUnit();
   ASSERT_EQ(curUnit(), 7);
   for (std::size_t i = 1; i < sample.size(); ++i) PreviousUnit();
@@ -182,7 +182,7 @@ TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
   EXPECT_FALSE(Marked());
 
   Named<QAction>(f(), "FileExit")->trigger();
-  EXPECT_TRUE(messages.questions.empty());
+  EXPECT_TRUE(messages.Questions.empty());
   EXPECT_FALSE(f().isVisible());
   EXPECT_EQ(messages.errors(), 0);
 }
@@ -190,17 +190,17 @@ TEST_F(UnsavedTest, NoQuestionAfterSteppingThroughEveryUnitUntouched) {
 // A save from the question that cannot be made is reported and cancels the close: the number
 // that does not fit, and a file that cannot be written.
 TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  const std::string before = ReadBytes(doc.unitFile);
-  Open(doc.unitFile);
-  messages.answer = Answer::Save;
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  const std::string before = ReadFileBytes(doc.UnitFile);
+  Open(doc.UnitFile);
+  messages.Reply = Answer::Save;
 
   Type(Spin("Energy"), QStringLiteral("300"));
   f().close();
   EXPECT_EQ(messages.errors(), 1);
   EXPECT_TRUE(f().isVisible());
   EXPECT_EQ(Spin("Energy")->text(), QStringLiteral("300"));
-  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), before);
 
   Type(Spin("Energy"), QStringLiteral("30"));
   SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Rename ? EACCES : 0; });
@@ -209,11 +209,11 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
   EXPECT_EQ(messages.errors(), 2);
   EXPECT_TRUE(f().isVisible());
   EXPECT_TRUE(Marked());
-  EXPECT_EQ(ReadBytes(doc.unitFile), before);
+  EXPECT_EQ(ReadFileBytes(doc.UnitFile), before);
 
   f().close();
   EXPECT_FALSE(f().isVisible());
-  EXPECT_EQ(DecodeUnitFile(ReadBytes(doc.unitFile))[0].Energy, 30);
+  EXPECT_EQ(DecodeUnitFile(ReadFileBytes(doc.UnitFile))[0].Energy, 30);
 }
 
 // Names longer than the unit-names file keeps are listed before the save; once saved, the
@@ -221,42 +221,42 @@ TEST_F(UnsavedTest, ASaveThatFailsFromTheQuestionKeepsTheWindowOpen) {
 TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   std::vector<TMemUnit> sample = DocUnits(3);
   sample[1].Names = {"Schwerer Panzerkampfwagen", "Tiger", "TIGER"};
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   // Written whole, as another program may have left them.
   LineList lines{""};
   for (std::uint16_t k = 0; k < 3; ++k)
     for (std::uint16_t i = 0; i < 3; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
   AnsiToDos(lines);
-  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
-  const std::string namesBefore = ReadBytes(doc.namesFile);
-  Open(doc.unitFile);
+  WriteFileBytes(doc.NamesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  const std::string namesBefore = ReadFileBytes(doc.NamesFile);
+  Open(doc.UnitFile);
   NextUnit();
   EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerkampfwagen"));
 
-  messages.answer = Answer::Cancel;
+  messages.Reply = Answer::Cancel;
   Key(Qt::Key_F2);
-  ASSERT_EQ(messages.questions.size(), 1u);
-  const Question& q = messages.questions[0];
-  EXPECT_FALSE(q.discard);
-  EXPECT_TRUE(q.text.contains(QStringLiteral("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\"")))
-      << q.text.toStdString();
-  EXPECT_TRUE(q.text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\""))) << q.text.toStdString();
-  EXPECT_FALSE(q.text.contains(QStringLiteral("Unit 1, second name")));
-  EXPECT_EQ(ReadBytes(doc.namesFile), namesBefore);
+  ASSERT_EQ(messages.Questions.size(), 1u);
+  const Question& q = messages.Questions[0];
+  EXPECT_FALSE(q.Discard);
+  EXPECT_TRUE(q.Text.contains(QStringLiteral("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\"")))
+      << q.Text.toStdString();
+  EXPECT_TRUE(q.Text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\""))) << q.Text.toStdString();
+  EXPECT_FALSE(q.Text.contains(QStringLiteral("Unit 1, second name")));
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerkampfwagen");
 
-  messages.answer = Answer::Save;
+  messages.Reply = Answer::Save;
   Key(Qt::Key_F2);
-  ASSERT_EQ(messages.questions.size(), 2u);
+  ASSERT_EQ(messages.Questions.size(), 2u);
   EXPECT_EQ(messages.errors(), 0);
-  EXPECT_NE(ReadBytes(doc.namesFile), namesBefore);
+  EXPECT_NE(ReadFileBytes(doc.NamesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerk");
   EXPECT_EQ(units()[1].Names[2], "TIGE");
   EXPECT_EQ(Name(0)->text(), QStringLiteral("Schwerer Panzerk"));
   EXPECT_FALSE(Marked());
   Key(Qt::Key_F2);
   f().close();
-  EXPECT_EQ(messages.questions.size(), 2u);
+  EXPECT_EQ(messages.Questions.size(), 2u);
   EXPECT_FALSE(f().isVisible());
 }
 
@@ -264,25 +264,25 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
 TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
   std::vector<TMemUnit> sample = DocUnits(20);
   for (TMemUnit& u : sample) u.Names[2] = "LONGER";
-  const DocumentFiles doc = WriteDocument(dir.file("game"), sample);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   LineList lines{""};
   for (std::uint16_t k = 0; k < 3; ++k)
     for (std::uint16_t i = 0; i < 20; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
-  WriteBytes(doc.namesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
-  Open(doc.unitFile);
-  messages.answer = Answer::Cancel;
+  WriteFileBytes(doc.NamesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  Open(doc.UnitFile);
+  messages.Reply = Answer::Cancel;
   Key(Qt::Key_F2);
-  ASSERT_EQ(messages.questions.size(), 1u);
-  EXPECT_TRUE(messages.questions[0].text.contains(QStringLiteral("and 8 more")));
-  EXPECT_FALSE(messages.questions[0].text.contains(QStringLiteral("Unit 19")));
-  EXPECT_TRUE(messages.questions[0].details.contains(QStringLiteral("Unit 19, short name: \"LONGER\" is saved as \"LONG\"")));
+  ASSERT_EQ(messages.Questions.size(), 1u);
+  EXPECT_TRUE(messages.Questions[0].Text.contains(QStringLiteral("and 8 more")));
+  EXPECT_FALSE(messages.Questions[0].Text.contains(QStringLiteral("Unit 19")));
+  EXPECT_TRUE(messages.Questions[0].Details.contains(QStringLiteral("Unit 19, short name: \"LONGER\" is saved as \"LONG\"")));
 }
 
 // Scrolling over the window changes no field it passes: spin edits and lists take the wheel only
 // with the focus, and the wheel gives none; the unit scroll bar takes it always.
 TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(5));
-  Open(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(5));
+  Open(doc.UnitFile);
   Named<UnitScrollBar>(f(), "UnitNrBar")->setFocus();
   QApplication::processEvents();
   for (const char* name : {"Armor", "Byte4C", "WpnPower", "WpnMin"}) {
@@ -323,8 +323,8 @@ TEST_F(UnsavedTest, TheWheelOverAnUnfocusedFieldChangesNothing) {
 
 // An emptied field stores 0, and shows it once the focus leaves and when the unit comes back.
 TEST_F(UnsavedTest, AnEmptiedFieldShowsWhatItStores) {
-  const DocumentFiles doc = WriteDocument(dir.file("game"), DocUnits(3));
-  Open(doc.unitFile);
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), DocUnits(3));
+  Open(doc.UnitFile);
   for (const char* name : {"Armor", "WpnAmmo"}) {
     SCOPED_TRACE(name);
     Type(Spin(name), QStringLiteral(""));
@@ -346,18 +346,18 @@ TEST_F(UnsavedTest, TheQuestionsAreModalBoxesThatEscapeCancels) {
   SetQuestionSink(nullptr);  // this test wants the real boxes
   BoxCloser closer;
   Question changes;
-  changes.text = QStringLiteral("Save changes to unit0.dat?");
+  changes.Text = QStringLiteral("Save changes to unit0.dat?");
   Question cuts;
-  cuts.text = QStringLiteral("Saving cuts these names");
-  cuts.discard = false;
-  cuts.warning = true;
+  cuts.Text = QStringLiteral("Saving cuts these names");
+  cuts.Discard = false;
+  cuts.Warning = true;
   EXPECT_EQ(Ask(changes), Answer::Cancel);
   EXPECT_EQ(Ask(cuts), Answer::Cancel);
-  ASSERT_EQ(closer.boxes.size(), 2u);
-  EXPECT_EQ(closer.boxes[0].icon, QMessageBox::Question);
-  EXPECT_EQ(closer.boxes[0].title, QStringLiteral("Unit Editor"));
-  EXPECT_EQ(closer.boxes[0].text, QStringLiteral("Save changes to unit0.dat?"));
-  EXPECT_EQ(closer.boxes[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-  EXPECT_EQ(closer.boxes[1].icon, QMessageBox::Warning);
-  EXPECT_EQ(closer.boxes[1].buttons, QMessageBox::Save | QMessageBox::Cancel);
+  ASSERT_EQ(closer.Boxes.size(), 2u);
+  EXPECT_EQ(closer.Boxes[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(closer.Boxes[0].Title, QStringLiteral("Unit Editor"));
+  EXPECT_EQ(closer.Boxes[0].Text, QStringLiteral("Save changes to unit0.dat?"));
+  EXPECT_EQ(closer.Boxes[0].Buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(closer.Boxes[1].Icon, QMessageBox::Warning);
+  EXPECT_EQ(closer.Boxes[1].Buttons, QMessageBox::Save | QMessageBox::Cancel);
 }

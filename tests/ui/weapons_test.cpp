@@ -127,7 +127,7 @@ class WeaponsTest : public ::testing::Test {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, mods, g->visualItemRect(g->item(r, c)).center());
   }
 
-  TempDir dir;
+  ScratchDir dir;
   MessageRecorder messages;
   UnitTable table;
   int shown = 0;  // the record the band edits
@@ -178,9 +178,9 @@ TEST_F(WeaponsTest, EditorRowControls) {
   for (int b = 0; b < 7; ++b) EXPECT_TRUE(c<QCheckBox>(QStringLiteral("WpnTrg%1").arg(b))->text().isEmpty());
 
   struct List {
-    QComboBox* list;
-    int shown;
-    QStringList items;
+    QComboBox* List;
+    int Shown;
+    QStringList Items;
   };
   const List lists[] = {
       {c<QComboBox>(QStringLiteral("WpnSpecial")), 5, {QStringLiteral("Weapon"), QStringLiteral("Ammunition"), QStringLiteral("Fuel"), QStringLiteral("Energy"), QStringLiteral("Material")}},
@@ -201,10 +201,10 @@ TEST_F(WeaponsTest, EditorRowControls) {
 
   for (const List& l : lists) {
     QStringList items;
-    for (int i = 0; i < l.list->count(); ++i) items << l.list->itemText(i);
-    EXPECT_EQ(items, l.items) << l.list->objectName().toStdString();
-    EXPECT_EQ(l.list->maxVisibleItems(), l.shown);
-    EXPECT_FALSE(l.list->isEditable());
+    for (int i = 0; i < l.List->count(); ++i) items << l.List->itemText(i);
+    EXPECT_EQ(items, l.Items) << l.List->objectName().toStdString();
+    EXPECT_EQ(l.List->maxVisibleItems(), l.Shown);
+    EXPECT_FALSE(l.List->isEditable());
   }
   for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnPower")), c<SpinEdit>(QStringLiteral("WpnAmmo"))}) EXPECT_EQ(s->maximum(), 65535);
   for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnMin")), c<SpinEdit>(QStringLiteral("WpnMax"))}) EXPECT_EQ(s->maximum(), 255);
@@ -262,23 +262,23 @@ TEST_F(WeaponsTest, NoUnitOnScreenStopsWithTheIndexError) {
   // Another weapon picked with no document: the editor row has no weapon to show.
   clickCell(3, 1);
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_EQ(messages.messages[0].text.toStdString(), indexError);
+  EXPECT_EQ(messages.Messages[0].Text.toStdString(), indexError);
   // A handler reached with no document: reported, nothing else happens.
   QTest::keyClicks(c<SpinEdit>(QStringLiteral("WpnMin")), QStringLiteral("5"));
   EXPECT_EQ(messages.errors(), 2);
-  EXPECT_EQ(messages.messages[1].text.toStdString(), indexError);
+  EXPECT_EQ(messages.Messages[1].Text.toStdString(), indexError);
   EXPECT_EQ(form->Document().Units.Count(), 0u);
 }
 
 struct TypingCase {
-  const char* name;  // objectName of the spin edit
-  int column;
-  std::function<int(const TWeapon&)> field;
-  const char* keys;
-  std::vector<int> stored;  // field after each keystroke
-  std::vector<int> errors;  // error reports so far after each keystroke
-  const char* textBeforeFocusOut;
-  int afterFocusOut;
+  const char* Name;  // objectName of the spin edit
+  int Column;
+  std::function<int(const TWeapon&)> Field;
+  const char* Keys;
+  std::vector<int> Stored;  // field after each keystroke
+  std::vector<int> Errors;  // error reports so far after each keystroke
+  const char* TextBeforeFocusOut;
+  int AfterFocusOut;
 };
 
 TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
@@ -291,50 +291,50 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
       {"WpnMax", 4, [](const TWeapon& w) { return w.Max; }, "-5", {0, 0}, {0, 1}, "-5", 0},
   };
   for (const TypingCase& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     table.Clear();
     Append(SampleUnit());
     Append(SampleUnit());
     Show(1);
     clickCell(3, 2);  // weapon 2: every field differs from what is typed
     ASSERT_EQ(curWeapon(), 2);
-    auto* spin = c<SpinEdit>(tc.name);
-    const int column = tc.column;
+    auto* spin = c<SpinEdit>(tc.Name);
+    const int column = tc.Column;
     const TMemUnit other = unit(0);
     const int errorsBefore = messages.errors();
 
     spin->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(spin->hasFocus());
     spin->selectAll();
-    for (std::size_t k = 0; tc.keys[k] != '\0'; ++k) {
-      QTest::keyClick(spin, tc.keys[k]);
-      EXPECT_EQ(tc.field(current()), tc.stored[k]) << "after key " << k;
-      EXPECT_EQ(cell(3, column), QString::number(tc.stored[k])) << "after key " << k;
-      EXPECT_EQ(messages.errors() - errorsBefore, tc.errors[k]) << "after key " << k;
+    for (std::size_t k = 0; tc.Keys[k] != '\0'; ++k) {
+      QTest::keyClick(spin, tc.Keys[k]);
+      EXPECT_EQ(tc.Field(current()), tc.Stored[k]) << "after key " << k;
+      EXPECT_EQ(cell(3, column), QString::number(tc.Stored[k])) << "after key " << k;
+      EXPECT_EQ(messages.errors() - errorsBefore, tc.Errors[k]) << "after key " << k;
     }
-    EXPECT_EQ(spin->text(), QString::fromUtf8(tc.textBeforeFocusOut));
+    EXPECT_EQ(spin->text(), QString::fromUtf8(tc.TextBeforeFocusOut));
 
     grid()->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(spin->text(), QString::number(tc.afterFocusOut));
-    EXPECT_EQ(tc.field(current()), tc.afterFocusOut);
-    EXPECT_EQ(cell(3, column), QString::number(tc.afterFocusOut));
-    EXPECT_EQ(messages.errors() - errorsBefore, tc.errors.back());
+    EXPECT_EQ(spin->text(), QString::number(tc.AfterFocusOut));
+    EXPECT_EQ(tc.Field(current()), tc.AfterFocusOut);
+    EXPECT_EQ(cell(3, column), QString::number(tc.AfterFocusOut));
+    EXPECT_EQ(messages.errors() - errorsBefore, tc.Errors.back());
     EXPECT_EQ(unit(0), other);
   }
   // The range error names the unit, the weapon, the field, the text as typed and the range.
-  ASSERT_EQ(messages.messages.size(), 2u);
-  EXPECT_EQ(messages.messages[0].text,
+  ASSERT_EQ(messages.Messages.size(), 2u);
+  EXPECT_EQ(messages.Messages[0].Text,
             QStringLiteral("Unit 1, weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535."));
-  EXPECT_EQ(messages.messages[1].text, QStringLiteral("Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255."));
+  EXPECT_EQ(messages.Messages[1].Text, QStringLiteral("Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255."));
 }
 
 // One user action in the editor row: exactly one field of the current weapon and one cell change.
 struct EditCase {
-  const char* what;
-  std::function<void(QWidget& band)> act;
-  std::function<void(TWeapon&)> expect;
-  int column;
-  QString text;
+  const char* What;
+  std::function<void(QWidget& band)> Act;
+  std::function<void(TWeapon&)> Expect;
+  int Column;
+  QString Text;
 };
 
 TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
@@ -387,14 +387,14 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
   clickCell(3, 5);
   ASSERT_EQ(curWeapon(), 2);
   for (const EditCase& ec : cases) {
-    SCOPED_TRACE(ec.what);
+    SCOPED_TRACE(ec.What);
     TMemUnit expected = unit(1);
-    ec.expect(expected.Weapons[2]);
+    ec.Expect(expected.Weapons[2]);
     Grid expectedCells = cells();
-    expectedCells[3][ec.column] = ec.text;
+    expectedCells[3][ec.Column] = ec.Text;
     const TMemUnit other = unit(0);
 
-    ec.act(*band);
+    ec.Act(*band);
     EXPECT_EQ(unit(1), expected);
     EXPECT_EQ(cells(), expectedCells);
     EXPECT_EQ(unit(0), other);
@@ -502,6 +502,37 @@ TEST_F(WeaponsTest, SameSlotAcrossUnits) {
   EXPECT_EQ(unit(0), a);
 }
 
+// Edits are stored as they are made, so a later store of the editor row must give back every
+// value the user did not change, also one the row shows only in part.
+TEST_F(WeaponsTest, StoreUnitChangesOnlyWhatTheUserChanged) {
+  TMemUnit partly = SampleUnit(300);
+  // No list item, a checked box for 2, bits without a box, bytes 1252 leaves undefined.
+  partly.Weapons[1] = {.Power = 65535, .Min = 255, .Max = 0, .Ammo = 65535, .SpecialUse = 9,
+                       .Targets = 0xFFFFFF85u, .SpecialType = 12, .GeneralType = 8, .Range = 4,
+                       .UnknownFlag = 2, .Pic = 40, .Name = "K\x84" "fer \x81" "\x8D"};
+  Append(SampleUnit(100));
+  Append(partly);
+  Append(DocUnit(7));
+  for (int u = 0; u < 3; ++u) {
+    Show(u);
+    for (int r = 1; r <= 4; ++r) {
+      clickCell(r, 1);
+      TMemUnit stored = unit(u);
+      EXPECT_FALSE(band->StoreUnit(stored)) << u << " " << r;
+      EXPECT_EQ(stored, unit(u)) << u << " " << r;
+    }
+  }
+  Show(1);
+  clickCell(2, 1);
+  const TMemUnit before = unit(1);
+  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnPower")), Qt::Key_Down);
+  ASSERT_EQ(unit(1).Weapons[1].Power, 65534);
+  TMemUnit stored = before;
+  EXPECT_FALSE(band->StoreUnit(stored));
+  EXPECT_EQ(stored, unit(1));
+  EXPECT_EQ(messages.errors(), 0);
+}
+
 TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
   TMemUnit a = SampleUnit();
   a.Weapons[1].Pic = 40;  // picture 39: no item
@@ -563,7 +594,7 @@ class WeaponsDocumentTest : public WeaponsTest {
 
   // A unit file with the unit-names and (optionally) the weapon-names file beside it.
   std::string WriteDocument(const std::string& sub, const std::vector<TMemUnit>& records, bool weaponNames) {
-    std::filesystem::create_directories(dir.file(sub));
+    std::filesystem::create_directories(dir.Path(sub));
     UnitTable written;
     for (std::size_t i = 0; i < records.size(); ++i) {
       TMemUnit r = records[i];
@@ -574,10 +605,10 @@ class WeaponsDocumentTest : public WeaponsTest {
     }
     std::vector<TMemUnit> withIds;
     for (std::size_t i = 0; i < written.Count(); ++i) withIds.push_back(written.At(i));
-    const std::string path = dir.file(sub + "/unit1.dat");
-    WriteBytes(path, UnitFileBytes(withIds));
-    WriteBytes(dir.file(sub + "/UNIT000.TXT"), BuildUnitNamesFile(written, true, kDefaultScrambleKey));
-    if (weaponNames) WriteBytes(dir.file(sub + "/WC000.DAT"), BuildWeaponNamesFile(written, kDefaultScrambleKey));
+    const std::string path = dir.Path(sub + "/unit1.dat");
+    WriteFileBytes(path, UnitFileBytes(withIds));
+    WriteFileBytes(dir.Path(sub + "/UNIT000.TXT"), BuildUnitNamesFile(written, true, kDefaultScrambleKey));
+    if (weaponNames) WriteFileBytes(dir.Path(sub + "/WC000.DAT"), BuildWeaponNamesFile(written, kDefaultScrambleKey));
     return path;
   }
 
@@ -615,7 +646,7 @@ TEST_F(WeaponsDocumentTest, SameSlotAcrossUnitsAndOpens) {
   EXPECT_EQ(selectedRow(), 3);
   EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnPower"))->value(), 300);
   EXPECT_EQ(cell(3, 2), QStringLiteral("300"));
-  EXPECT_EQ(messages.messages.size(), 0u);
+  EXPECT_EQ(messages.Messages.size(), 0u);
 }
 
 TEST_F(WeaponsDocumentTest, WithoutWeaponNames) {
@@ -644,7 +675,7 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
   a.Weapons[1].Name = "Fl\x81gel \x84";
   const std::string path = WriteDocument("a", {a, SampleUnit(200)}, true);
   OpenDocument(f(), path);
-  ASSERT_EQ(messages.messages.size(), 0u);
+  ASSERT_EQ(messages.Messages.size(), 0u);
   UnitTable expected = ReadBack(path);
 
   // Unit 0, weapon 0: a number, a target, a list and the name.
@@ -680,7 +711,7 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
 
   Activate();
   QTest::keyClick(&f(), Qt::Key_F2);
-  ASSERT_EQ(messages.messages.size(), 0u);
+  ASSERT_EQ(messages.Messages.size(), 0u);
 
   const UnitTable saved = ReadBack(path);
   ASSERT_EQ(saved.Count(), 2u);
@@ -693,7 +724,7 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
 // The band's range error names the unit as the window does, with its name.
 TEST_F(WeaponsDocumentTest, ARangeErrorNamesTheUnitOnScreen) {
   OpenDocument(f(), WriteDocument("a", {SampleUnit(100), SampleUnit(200)}, true));
-  ASSERT_EQ(messages.messages.size(), 0u);
+  ASSERT_EQ(messages.Messages.size(), 0u);
   Named<UnitScrollBar>(f(), "UnitNrBar")->setValue(1);
   clickCell(3, 1);
   auto* ammo = c<SpinEdit>(QStringLiteral("WpnAmmo"));
@@ -701,7 +732,7 @@ TEST_F(WeaponsDocumentTest, ARangeErrorNamesTheUnitOnScreen) {
   ammo->selectAll();
   QTest::keyClicks(ammo, QStringLiteral("65536"));
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_EQ(messages.messages[0].text,
+  EXPECT_EQ(messages.Messages[0].Text,
             QStringLiteral("Unit 1 \"Unit 1\", weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535."));
   EXPECT_EQ(f().Document().Units[1].Weapons[2].Ammo, 6553);
 }

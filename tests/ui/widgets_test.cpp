@@ -64,10 +64,10 @@ using WidgetsNameEdit = WidgetsHost;
 
 TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
   struct Case {
-    const char* typed;
-    const char* text;  // after typing
-    int value;         // read before the focus leaves
-    const char* left;  // after a real focus move
+    const char* Typed;
+    const char* Text;  // after typing
+    int Value;         // read before the focus leaves
+    const char* Left;  // after a real focus move
   };
   const Case cases[] = {
       {"300", "300", 300, "255"},  // beyond the range
@@ -78,15 +78,15 @@ TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
       {"4a-2", "42", 42, "42"},     // letters and a sign after digits are refused
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.typed);
+    SCOPED_TRACE(c.Typed);
     FSpin->setValue(9);
     Enter(FSpin);
-    QTest::keyClicks(FSpin, QString::fromUtf8(c.typed));
-    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.text));
-    EXPECT_EQ(FSpin->value(), c.value);
+    QTest::keyClicks(FSpin, QString::fromUtf8(c.Typed));
+    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.Text));
+    EXPECT_EQ(FSpin->value(), c.Value);
     FOther->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.left));
+    EXPECT_EQ(FSpin->text(), QString::fromUtf8(c.Left));
   }
 }
 
