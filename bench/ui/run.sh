@@ -60,6 +60,18 @@ declare -A title=([editor]="Unit Editor" [floor]="Floor Editor" [bare]="Bare Win
 declare -A exe=([editor]=unitedit [floor]=bench_floor_editor [bare]=bench_bare_window)
 declare -A startup startcpu memory
 
+# find_window ARGS...: the first window `xdotool search ARGS` finds, within 20 s. A search walks
+# every window, and one that closes meanwhile (a dialog, a menu) fails it with BadWindow: try again.
+find_window() {
+  local wid
+  for _ in $(seq 200); do
+    wid=$(xdotool search "$@" 2>/dev/null | head -1) || true
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # run NAME: one run; appends "ms kib" to the program's lists.
 run() {
   local name=$1 line pid ms cpu kib wid dialog
@@ -69,15 +81,15 @@ run() {
   cpu=$(sed -n 's/.*cpu_ms=\([0-9.]*\).*/\1/p' <<<"$line")
   running=$pid
   if [ "$name" != bare ]; then
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title[$name]}\$" | head -1)
+    wid=$(find_window --onlyvisible --name "^${title[$name]}\$")
     xdotool windowfocus --sync "$wid"
     xdotool key F3
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Open$' | head -1)
+    dialog=$(find_window --onlyvisible --name '^Open$')
     xdotool windowfocus --sync "$dialog"
     xdotool key ctrl+a  # whatever the file name box offers, the typed path replaces it
     xdotool type --delay 1 "$unit_file"
     xdotool key Return
-    timeout 20 xdotool search --sync --name "^${title[$name]} - " >/dev/null ||
+    find_window --name "^${title[$name]} - " >/dev/null ||
       { echo "$name: the document did not open" >&2; exit 1; }
   fi
   sleep 0.5  # the paints that follow

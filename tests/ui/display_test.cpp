@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "layouttable.h"
 #include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -109,7 +110,7 @@ class DisplayTest : public ::testing::Test {
 TEST_F(DisplayTest, EverySpinEditShowsTheWidestValueOfItsRangeWhole) {
   Open(DocUnits(2));
   const std::vector<SpinEdit*> spins = Spins();
-  ASSERT_EQ(spins.size(), 25u);  // 21 in the fields panel, 4 in the weapon editor row
+  ASSERT_EQ(spins.size(), CountInLayout<SpinEdit>(*form));  // the fields panel and the weapon editor row
   for (SpinEdit* spin : spins) {
     SCOPED_TRACE(spin->objectName().toStdString());
     auto* edit = spin->findChild<QLineEdit*>();

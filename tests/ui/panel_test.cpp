@@ -12,6 +12,7 @@
 
 #include "fieldspanel.h"
 #include "gametext/namesfiles.h"
+#include "layouttable.h"
 #include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "weaponsband.h"
@@ -578,9 +579,8 @@ TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames
 TEST_F(PanelTest, ControlsStandAtTheirPlacesWithTheirCaptionsInside) {
   Open(SampleUnits());
   QWidget* client = Named<QWidget>(f(), "Client");
-  int panelSpinEdits = 0;
-  for (SpinEdit* s : client->findChildren<SpinEdit*>()) panelSpinEdits += !s->objectName().startsWith(QStringLiteral("Wpn"));
-  EXPECT_EQ(panelSpinEdits, 21);
+  const QWidget& panel = Child<QWidget>(f(), "FieldsPanel");
+  EXPECT_EQ(static_cast<std::size_t>(panel.findChildren<SpinEdit*>().size()), CountInLayout<SpinEdit>(panel));
   EXPECT_EQ(client->findChildren<QGroupBox*>().size(), 4);
   for (const char* offset : {"04", "05", "06", "07", "08", "09", "0A", "5B", "50"})
     for (int n = 0; n < 8; ++n) Box(f(), QStringLiteral("Bit%1_%2").arg(QLatin1String(offset)).arg(n));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "layouttable.h"
 #include "uitest_util.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
@@ -105,8 +106,10 @@ class TooltipTest : public ::testing::Test {
 };
 
 TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {
-  const std::vector<QWidget*> controls = EditingControls(&Child<QWidget>(*form, "FieldsPanel"));
-  ASSERT_EQ(controls.size(), 3u + 2u + 21u + 4u + 72u);
+  QWidget& panel = Child<QWidget>(*form, "FieldsPanel");
+  const std::vector<QWidget*> controls = EditingControls(&panel);
+  ASSERT_EQ(controls.size(), CountInLayout<NameEdit>(panel) + CountInLayout<QComboBox>(panel) +
+                                 CountInLayout<SpinEdit>(panel) + CountInLayout<QCheckBox>(panel));
   for (QWidget* control : controls) {
     const std::string name = control->objectName().toStdString();
     SCOPED_TRACE(name + ": " + control->toolTip().toStdString());
