@@ -33,9 +33,15 @@ void BM_ReadNamesFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK_TEMPLATE(BM_ReadNamesFile, ReadUnitNamesFile)
-    ->Name("names/read unit names")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Name("names/read unit names")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ReadNamesFile, ReadWeaponNamesFile)
-    ->Name("names/read weapon names")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Name("names/read weapon names")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // The three lookups per record, through the index and, for comparison, by a scan per lookup.
 void BM_NameLookupsByIndex(benchmark::State& state) {

@@ -47,8 +47,8 @@ struct Row {
   const char* Name;
   const char* BaseLabel;
   const char* Base;
-  double Low;   // growth rows: the band low..high; ratio rows: 0
-  double High;  // the most the ratio may be; 0 = no goal
+  double Low;         // growth rows: the band low..high; ratio rows: 0
+  double High;        // the most the ratio may be; 0 = no goal
   bool Wall = false;  // timed by the clock: the work waits on the disk
 };
 
@@ -91,16 +91,20 @@ constexpr Row kRows[] = {
      12},
     {"read weapon names, growth", "names/read weapon names/100000", "10,000 -> 100,000",
      "names/read weapon names/10000", 8, 12},
-    {"name lookups by scan, 4,000", "names/lookups by scan/4000", "through the index", "names/lookups by index/4000",
-     0, 0},
+    {"name lookups by scan, 4,000", "names/lookups by scan/4000", "through the index", "names/lookups by index/4000", 0,
+     0},
 };
 
 std::string Time(double seconds) {
   char text[32];
-  if (seconds < 1e-6) std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
-  else if (seconds < 1e-3) std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
-  else if (seconds < 1) std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-  else std::snprintf(text, sizeof text, "%.2f s", seconds);
+  if (seconds < 1e-6)
+    std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+  else if (seconds < 1e-3)
+    std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+  else if (seconds < 1)
+    std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.2f s", seconds);
   return text;
 }
 
@@ -137,8 +141,10 @@ void PrintTable(const Collector& collector, int rounds) {
     char goal[32] = "-";
     const char* met = "";
     if (row.High > 0) {
-      if (row.Low > 0) std::snprintf(goal, sizeof goal, "%g-%gx", row.Low, row.High);
-      else std::snprintf(goal, sizeof goal, "<= %gx", row.High);
+      if (row.Low > 0)
+        std::snprintf(goal, sizeof goal, "%g-%gx", row.Low, row.High);
+      else
+        std::snprintf(goal, sizeof goal, "<= %gx", row.High);
       met = ratio >= row.Low && ratio <= row.High ? "yes" : "NO";
     }
     std::printf("%-30s %11s   %-22s %11s %8.2fx  %-8s %s\n", row.Label, Time(time).c_str(), row.BaseLabel,

@@ -82,7 +82,8 @@ class Commands {
       throw std::invalid_argument("--bom marks UTF-8; leave it out with --encoding cp1252");
     const OpenedDocument opened = Open(FOptions.File);
     const UnitDocument& doc = opened.Document;
-    const std::vector<const UnitField*> fields = FOptions.Fields.empty() ? DocumentFields(doc) : ChosenFields(doc, FOptions.Fields);
+    const std::vector<const UnitField*> fields =
+        FOptions.Fields.empty() ? DocumentFields(doc) : ChosenFields(doc, FOptions.Fields);
     if (format == "json") {
       Warn(opened);
       FOut << DocumentToJson(opened, fields, Language(doc)).dump(2) << '\n';
@@ -183,7 +184,8 @@ class Commands {
   std::optional<char> Separator() const {
     if (FOptions.Separator.empty()) return std::nullopt;
     if (FOptions.Separator == "\\t" || FOptions.Separator == "tab") return '\t';
-    if (FOptions.Separator.size() != 1 || FOptions.Separator == "\"" || FOptions.Separator == "\r" || FOptions.Separator == "\n")
+    if (FOptions.Separator.size() != 1 || FOptions.Separator == "\"" || FOptions.Separator == "\r" ||
+        FOptions.Separator == "\n")
       throw std::invalid_argument("--sep: \"" + FOptions.Separator + "\" is not one character (or \"tab\")");
     return FOptions.Separator[0];
   }
@@ -205,8 +207,8 @@ class Commands {
       if (!e.Field->IsText()) continue;
       auto version = [](const std::string& l) { return std::string(l == "eng" ? "English" : "German"); };
       throw std::invalid_argument("The names in the changes come from the " + version(changes.Language) +
-                                  " files (\"language\": \"" + changes.Language + "\"), but the " +
-                                  version(language) + " ones are open: give --lang " + changes.Language +
+                                  " files (\"language\": \"" + changes.Language + "\"), but the " + version(language) +
+                                  " ones are open: give --lang " + changes.Language +
                                   ", or leave the names out of the changes");
     }
   }
@@ -216,8 +218,7 @@ class Commands {
   ChangeSet ReadChanges(const UnitDocument& document) const {
     const bool standardInput = FOptions.Other == kStandardInput;
     std::string format = FOptions.Format;
-    if (format.empty() && standardInput)
-      throw std::invalid_argument("Name its form: --format json or --format csv");
+    if (format.empty() && standardInput) throw std::invalid_argument("Name its form: --format json or --format csv");
     if (format.empty()) {
       const std::string name = FOptions.Other.substr(DirectoryPart(FOptions.Other).size());
       const std::size_t dot = name.rfind('.');
@@ -226,8 +227,10 @@ class Commands {
       if (EqualsIgnoringAsciiCase(extension, "csv")) format = "csv";
       if (format.empty()) throw std::invalid_argument("Name the form of the changes: --format json or --format csv");
     }
-    if (format == "json" && !FOptions.Encoding.empty()) throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
-    const std::string text = standardInput ? std::string(std::istreambuf_iterator<char>(FIn), {}) : ReadWholeFile(FOptions.Other);
+    if (format == "json" && !FOptions.Encoding.empty())
+      throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
+    const std::string text =
+        standardInput ? std::string(std::istreambuf_iterator<char>(FIn), {}) : ReadWholeFile(FOptions.Other);
     if (format == "json") return JsonToChanges(text, document);
     if (format == "csv") return CsvToEdits(text, document, {Separator(), Encoding()});
     throw std::invalid_argument("Changes are read as json or csv, not " + format);
@@ -307,11 +310,13 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   auto* apply = app.add_subcommand("apply", "Set the fields a JSON or CSV change file gives, and save");
   shared(apply);
   apply->add_option("UNITFILE", o.File, "The unit file")->required();
-  apply->add_option("CHANGES", o.Other, "A JSON or CSV file: a dump, or only the fields to change; - for standard input")
+  apply
+      ->add_option("CHANGES", o.Other, "A JSON or CSV file: a dump, or only the fields to change; - for standard input")
       ->required();
   apply->add_option("--format", o.Format, "json or csv (default: by the extension of CHANGES)")
       ->check(CLI::IsMember({"json", "csv"}));
-  apply->add_option("--sep", o.Separator, "CSV separator (default: a \"sep=\" line, else the one after the first header cell)");
+  apply->add_option("--sep", o.Separator,
+                    "CSV separator (default: a \"sep=\" line, else the one after the first header cell)");
   apply->add_option("--encoding", o.Encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
       ->check(CLI::IsMember({"utf-8", "cp1252"}));
   apply->add_flag("--dry-run", o.DryRun, "Print what would change; write nothing");

@@ -185,8 +185,7 @@ ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const 
     text = converted;
   } else {
     if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-    RequireUtf8(text,
-                "save the CSV as UTF-8, or give --encoding cp1252 if it is Windows-1252 (\"Western Europe\")");
+    RequireUtf8(text, "save the CSV as UTF-8, or give --encoding cp1252 if it is Windows-1252 (\"Western Europe\")");
   }
   const std::optional<char> named = TakeSeparatorLine(text);
   if (named && reading.Separator && *named != *reading.Separator)

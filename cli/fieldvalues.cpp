@@ -37,7 +37,8 @@ std::vector<const UnitField*> GroupFields(std::string_view name) {
   std::vector<const UnitField*> fields;
   for (const UnitField& f : UnitFields()) {
     const std::string weapon = f.Member == "Weapons" ? "W" + std::to_string(f.Index + 1) : std::string();
-    if ((f.Index >= 0 && EqualsIgnoringAsciiCase(f.Member, name)) || (!weapon.empty() && EqualsIgnoringAsciiCase(weapon, name)))
+    if ((f.Index >= 0 && EqualsIgnoringAsciiCase(f.Member, name)) ||
+        (!weapon.empty() && EqualsIgnoringAsciiCase(weapon, name)))
       fields.push_back(&f);
   }
   return fields;

@@ -123,9 +123,7 @@ class EditReader {
     FChanges.Language = language->get<std::string>();
   }
 
-  static std::string EntryText(std::size_t entry) {
-    return "Entry " + std::to_string(entry + 1) + " of \"units\"";
-  }
+  static std::string EntryText(std::size_t entry) { return "Entry " + std::to_string(entry + 1) + " of \"units\""; }
 
   void ReadUnit(const Json& object, std::size_t entry) {
     const std::string where = EntryText(entry);
@@ -140,8 +138,7 @@ class EditReader {
     const std::size_t unit = number->get<std::size_t>();
     if (const auto [at, fresh] = FEntries.emplace(unit, entry); !fresh)
       throw std::invalid_argument("Entries " + std::to_string(at->second + 1) + " and " + std::to_string(entry + 1) +
-                                  " of \"units\" both give unit " +
-                                  std::to_string(unit) + "; keep one entry per unit");
+                                  " of \"units\" both give unit " + std::to_string(unit) + "; keep one entry per unit");
     FGiven.clear();
     for (const auto& [key, value] : object.items()) {
       if (key == "Unit") continue;
@@ -224,8 +221,8 @@ class EditReader {
 
   const UnitDocument& FDoc;
   ChangeSet FChanges;
-  std::map<std::size_t, std::size_t> FEntries;         // unit -> its entry
-  std::map<const UnitField*, std::string> FGiven;      // the entry's fields -> the key that gave each
+  std::map<std::size_t, std::size_t> FEntries;     // unit -> its entry
+  std::map<const UnitField*, std::string> FGiven;  // the entry's fields -> the key that gave each
 };
 
 }  // namespace

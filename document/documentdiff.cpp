@@ -6,9 +6,12 @@ namespace {
 
 bool InScope(const UnitField& field, DiffScope scope) {
   switch (field.Home) {
-    case FieldHome::Record: return true;
-    case FieldHome::UnitNamesFile: return scope.UnitNames;
-    case FieldHome::WeaponNamesFile: return scope.WeaponNames;
+    case FieldHome::Record:
+      return true;
+    case FieldHome::UnitNamesFile:
+      return scope.UnitNames;
+    case FieldHome::WeaponNamesFile:
+      return scope.WeaponNames;
   }
   return false;
 }

@@ -17,8 +17,10 @@ std::string DocumentWarning::Message() const {
     case WarningKind::TooManyRecords:
       return "The file " + Path + " holds " + std::to_string(Count) + " records; a unit file holds at most " +
              std::to_string(kMaxWritableUnits) + ", so it cannot be saved. It may be no unit file.";
-    case WarningKind::NoNamesFile: return "Can't find units names file (unit000.txt)!";
-    case WarningKind::NoWeaponNamesFile: return "Can't find weapons names file (wc000.dat)!";
+    case WarningKind::NoNamesFile:
+      return "Can't find units names file (unit000.txt)!";
+    case WarningKind::NoWeaponNamesFile:
+      return "Can't find weapons names file (wc000.dat)!";
     case WarningKind::UnreadableNamesFile:
       return "Can't read units names file (" + Path +
              ")! It holds no unit names in the expected form; it may be scrambled with another key. The units are "
@@ -37,16 +39,22 @@ namespace {
 std::string Companion(const NamesFileInfo& info, WarningKind notFound, WarningKind unreadable,
                       std::vector<DocumentWarning>& warnings) {
   switch (info.Status) {
-    case NamesFileStatus::Read: return info.Path;
-    case NamesFileStatus::NotFound: warnings.push_back({notFound, {}}); break;
-    case NamesFileStatus::Unreadable: warnings.push_back({unreadable, info.Path}); break;
+    case NamesFileStatus::Read:
+      return info.Path;
+    case NamesFileStatus::NotFound:
+      warnings.push_back({notFound, {}});
+      break;
+    case NamesFileStatus::Unreadable:
+      warnings.push_back({unreadable, info.Path});
+      break;
   }
   return {};
 }
 
 [[noreturn]] void NotAUnitFile(const std::string& path) {
-  throw std::runtime_error("The file " + path +
-                           " is a names file, not a unit file. Open the unit file (unit*.dat) in the game's LIB folder.");
+  throw std::runtime_error(
+      "The file " + path +
+      " is a names file, not a unit file. Open the unit file (unit*.dat) in the game's LIB folder.");
 }
 
 std::filesystem::path Canonical(const std::string& path) {
@@ -87,12 +95,11 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
 
   // A reader that does not read its file leaves the records as decoded: without names or pictures.
   const NamesFileInfo names = ReadUnitNamesFile(unitFile, version, key, doc.Units);
-  doc.NamesFileName = Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile,
-                                opened.Warnings);
+  doc.NamesFileName = Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile, opened.Warnings);
   doc.Scrambled = doc.HaveNames() && names.Marker;
   const NamesFileInfo weapons = ReadWeaponNamesFile(unitFile, version, key, doc.Units);
-  doc.WeaponNamesFileName = Companion(weapons, WarningKind::NoWeaponNamesFile,
-                                      WarningKind::UnreadableWeaponNamesFile, opened.Warnings);
+  doc.WeaponNamesFileName =
+      Companion(weapons, WarningKind::NoWeaponNamesFile, WarningKind::UnreadableWeaponNamesFile, opened.Warnings);
   return opened;
 }
 
@@ -102,8 +109,7 @@ std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDo
                      EncodeUnitFile(document.Units, document.HaveNames() ? NameIdRule::Renumber : NameIdRule::Keep) +
                          document.TrailingBytes);
   if (document.HaveNames())
-    files.emplace_back(document.NamesFileName,
-                       BuildUnitNamesFile(document.Units, document.Scrambled, document.Key));
+    files.emplace_back(document.NamesFileName, BuildUnitNamesFile(document.Units, document.Scrambled, document.Key));
   if (document.HaveWeaponNames())
     files.emplace_back(document.WeaponNamesFileName, BuildWeaponNamesFile(document.Units, document.Key));
   return files;

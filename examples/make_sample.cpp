@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: make_sample OUTDIR [SOURCEDIR]\n"
                  "Writes LIB/UNIT.DAT and UNIT000.TXT, WC000.DAT in GER and ENG under OUTDIR from\n"
-                 "SOURCEDIR/" << kSampleSourceName << " and SOURCEDIR/" << kSampleEnglishName
+                 "SOURCEDIR/"
+              << kSampleSourceName << " and SOURCEDIR/" << kSampleEnglishName
               << " (default SOURCEDIR: " << UE_SAMPLE_SOURCE << ").\n";
     return 2;
   }

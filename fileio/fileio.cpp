@@ -37,7 +37,8 @@ std::string ReadWholeFile(const std::string& path) {
   std::string bytes;
   struct stat st {};
   // The size is a hint only: a file may grow or shrink while it is read, and some report none.
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -39,7 +39,9 @@ void Check(const std::error_code& ec, FileOp op, const std::string& path) {
 }
 
 #if defined(_WIN32)
-int SysOpen(const std::string& path, int flags) { return ::_open(path.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE); }
+int SysOpen(const std::string& path, int flags) {
+  return ::_open(path.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
 long long SysWrite(int fd, const char* p, std::size_t n) { return ::_write(fd, p, static_cast<unsigned>(n)); }
 long long SysRead(int fd, char* p, std::size_t n) { return ::_read(fd, p, static_cast<unsigned>(n)); }
 bool SysSeekStart(int fd) { return ::_lseeki64(fd, 0, SEEK_SET) == 0; }
@@ -83,15 +85,24 @@ void WriteAllRaw(int fd, FileOp op, const std::string& path, const std::string& 
 
 const char* FileOpName(FileOp op) {
   switch (op) {
-    case FileOp::Create: return "create";
-    case FileOp::Write: return "write";
-    case FileOp::Flush: return "flush";
-    case FileOp::Sync: return "sync";
-    case FileOp::Link: return "link";
-    case FileOp::Copy: return "copy";
-    case FileOp::Rename: return "rename";
-    case FileOp::Remove: return "remove";
-    case FileOp::ReadPrevious: return "read previous";
+    case FileOp::Create:
+      return "create";
+    case FileOp::Write:
+      return "write";
+    case FileOp::Flush:
+      return "flush";
+    case FileOp::Sync:
+      return "sync";
+    case FileOp::Link:
+      return "link";
+    case FileOp::Copy:
+      return "copy";
+    case FileOp::Rename:
+      return "rename";
+    case FileOp::Remove:
+      return "remove";
+    case FileOp::ReadPrevious:
+      return "read previous";
   }
   return "?";
 }

@@ -20,8 +20,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <list>
 #include <filesystem>
+#include <list>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -47,10 +47,10 @@ struct Target {
   std::string Real;  // symbolic links followed: the file replaced
   const std::string* Bytes = nullptr;
   bool Existed = false;
-  int Mode = -1;      // permission bits for the new file; -1 in place (kept as they are)
-  std::string Temp;   // the staged new file; empty when written in place
-  std::string Aside;  // the previous file kept under a second name; empty when none
-  OpenFile InPlace;   // in place: the target, held open from staging to the end
+  int Mode = -1;                        // permission bits for the new file; -1 in place (kept as they are)
+  std::string Temp;                     // the staged new file; empty when written in place
+  std::string Aside;                    // the previous file kept under a second name; empty when none
+  OpenFile InPlace;                     // in place: the target, held open from staging to the end
   std::optional<std::string> Previous;  // in place: the bytes to put back
   bool Replaced = false;
   bool Optional = false;  // a backup: left out where it cannot be made
@@ -62,15 +62,20 @@ struct Target {
 
 std::string ErrorText(const FileOpError& e, const Target& t) {
   switch (e.Op) {
-    case FileOp::Create: return "Cannot create file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::Create:
+      return "Cannot create file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Write:
     case FileOp::Flush:
-    case FileOp::Sync: return "Cannot write file " + t.Path + ": " + std::strerror(e.Err);
-    case FileOp::ReadPrevious: return "Cannot read file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::Sync:
+      return "Cannot write file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::ReadPrevious:
+      return "Cannot read file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Link:
-    case FileOp::Copy: return "Cannot keep the previous file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::Copy:
+      return "Cannot keep the previous file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::Rename:
-    case FileOp::Remove: return "Cannot replace file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::Remove:
+      return "Cannot replace file " + t.Path + ": " + std::strerror(e.Err);
   }
   return e.what();
 }
@@ -311,8 +316,8 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
         Stage(t);
       } catch (const FileOpError& e) {
         if (!t.Optional || t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
-        outcome.NotMade.push_back({t.Path.substr(0, t.Path.size() - 4),
-                                   "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
+        outcome.NotMade.push_back(
+            {t.Path.substr(0, t.Path.size() - 4), "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
         t.Bytes = nullptr;  // left out
       }
     }

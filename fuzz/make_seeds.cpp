@@ -28,8 +28,14 @@ void Put(const std::string& target, const std::string& name, const std::string& 
 }
 
 const char* const kNames[][3] = {
-    {"Marsh Strider", "Marsh Strider II", "MST"}, {"Dune Buggy", "Dune Buggy Heavy", "DBG"},
-    {"Kestrel Glider", "Kestrel Glider B", "KGL"}, {"Flu\xFC" "gelboot", "R\xE4" "umer", "\xC4\xD6\xDC"},
+    {"Marsh Strider", "Marsh Strider II", "MST"},
+    {"Dune Buggy", "Dune Buggy Heavy", "DBG"},
+    {"Kestrel Glider", "Kestrel Glider B", "KGL"},
+    {"Flu\xFC"
+     "gelboot",
+     "R\xE4"
+     "umer",
+     "\xC4\xD6\xDC"},
     {"Harbour Barge With A Long Name", "", "TOOLONG"},
 };
 const char* const kWeaponNames[] = {"Lance", "Twin Cannon", "", "Mortar $2", "Flak-8", "Depth Charge", "Hook"};
@@ -43,7 +49,8 @@ UnitTable SampleTable(std::size_t count) {
     u.SpecialFlags = {b, static_cast<std::uint8_t>(b ^ 0x5A), 0x81, static_cast<std::uint8_t>(i)};
     u.TerrainFlags = {0x0F, b, 0xF0};
     u.Unknown0C = b;
-    u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64), static_cast<std::uint16_t>(i + 128)};
+    u.NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                 static_cast<std::uint16_t>(i + 128)};
     const auto& names = kNames[i % std::size(kNames)];
     u.Names = {names[0], names[1], names[2]};
     u.TankSize = static_cast<std::uint16_t>(1000 + 17 * i);
@@ -112,8 +119,8 @@ void TextContainerSeeds() {
   Put("textcontainer", "marker-only", "TPWM");
   Put("textcontainer", "short", "TPW");
   Put("textcontainer", "empty", "");
-  Put("textcontainer", "other-key", BuildTextContainer(lines, true, {'Z', 'Y', 'X', 'W', 'V', 'U', 'T', 'S', 'R',
-                                                                      'Q', 'P', 'O', 'N', 'M'}));
+  Put("textcontainer", "other-key",
+      BuildTextContainer(lines, true, {'Z', 'Y', 'X', 'W', 'V', 'U', 'T', 'S', 'R', 'Q', 'P', 'O', 'N', 'M'}));
 }
 
 void NamesSeeds() {
@@ -122,8 +129,10 @@ void NamesSeeds() {
     LineList names = UnitNamesLines(table);
     AnsiToDos(names);
     const std::string n = std::to_string(count);
-    Put("unitnames", "plain-" + n, NamesHeader(count, 0, false) + BuildUnitNamesFile(table, false, kDefaultScrambleKey));
-    Put("unitnames", "marked-" + n, NamesHeader(count, 0, false) + BuildUnitNamesFile(table, true, kDefaultScrambleKey));
+    Put("unitnames", "plain-" + n,
+        NamesHeader(count, 0, false) + BuildUnitNamesFile(table, false, kDefaultScrambleKey));
+    Put("unitnames", "marked-" + n,
+        NamesHeader(count, 0, false) + BuildUnitNamesFile(table, true, kDefaultScrambleKey));
     Put("unitnames", "marked-text-" + n, NamesHeader(count, 0, true) + Lines(names, "\r\n"));
 
     const LineList weapons = WeaponNamesLines(table);
@@ -132,14 +141,16 @@ void NamesSeeds() {
   }
   // Ids of five digits, which share the four-digit keys of smaller ones.
   Put("unitnames", "far-ids",
-      NamesHeader(2, 40, false) + Lines({"", "#1024:0016{Far First}", "#1028:0016{Far Second}", "#1033:0004{FAR}",
-                                         "#10240:0016{Five Digits}"}, "\n"));
+      NamesHeader(2, 40, false) +
+          Lines({"", "#1024:0016{Far First}", "#1028:0016{Far Second}", "#1033:0004{FAR}", "#10240:0016{Five Digits}"},
+                "\n"));
   Put("unitnames", "untagged", NamesHeader(1, 0, false) + "not a names file\r\n");
   Put("unitnames", "short", NamesHeader(1, 0, false) + "ab");
   // Picture numbers of every form the reader takes, one out of range, and lines that do not fit the layout.
   Put("weaponnames", "picture-forms",
       NamesHeader(3, 0, true) + Lines({"", "#0000:0000{-1:A:100:-:$1F:Hex: 7 :Blank}", "#0001:0000{+3:B:254:C}",
-                                       "#0002:0000{255:Out}", "#0003}"}, "\r\n"));
+                                       "#0002:0000{255:Out}", "#0003}"},
+                                      "\r\n"));
   Put("weaponnames", "untagged", NamesHeader(2, 0, true) + "no tags here\r\n");
 }
 

@@ -112,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(first.size() <= 1023);
   FUZZ_CHECK(IniReadInteger(gPath, section, key, -7) == (present ? ParseIniInteger(first).value_or(-7) : -7));
 
-  const bool hasBreak = (std::string(section) + std::string(key) + std::string(value)).find_first_of("\r\n") !=
-                        std::string::npos;
+  const bool hasBreak =
+      (std::string(section) + std::string(key) + std::string(value)).find_first_of("\r\n") != std::string::npos;
   const std::string_view trimmedKey = Trim(key);
   const bool badName = trimmedKey.empty() || key.find('=') != std::string_view::npos || trimmedKey.starts_with('[') ||
                        trimmedKey.starts_with(';') || Trim(section).empty() ||

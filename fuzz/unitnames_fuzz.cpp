@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextContainer text = ParseTextContainer(input.File, ReadMode::MarkerTested, kDefaultScrambleKey, kPath);
   DosToAnsi(text.Lines);
   for (std::size_t i = 0; i < table.Count(); ++i)
-    for (std::size_t k = 0; k < 3; ++k) FUZZ_CHECK(table[i].Names[k] == FindTaggedText(table[i].NameIds[k], text.Lines));
+    for (std::size_t k = 0; k < 3; ++k)
+      FUZZ_CHECK(table[i].Names[k] == FindTaggedText(table[i].NameIds[k], text.Lines));
 
   // Saved as read (and also in the other form), then read with the ids the save gives.
   for (const bool scrambled : {info.Marker, !info.Marker}) {

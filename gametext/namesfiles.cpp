@@ -71,10 +71,17 @@ void CheckWritable(std::string_view text, std::string_view forbidden, const What
   const std::size_t bad = static_cast<std::size_t>(it - text.begin());
   std::string shown;
   switch (text[bad]) {
-    case '\0': shown = "a NUL byte"; break;
-    case '\r': shown = "a carriage return"; break;
-    case '\n': shown = "a line feed"; break;
-    default: shown = std::string("\"") + text[bad] + "\"";
+    case '\0':
+      shown = "a NUL byte";
+      break;
+    case '\r':
+      shown = "a carriage return";
+      break;
+    case '\n':
+      shown = "a line feed";
+      break;
+    default:
+      shown = std::string("\"") + text[bad] + "\"";
   }
   throw std::invalid_argument(what() + " holds " + shown + ", which the file cannot hold");
 }
@@ -140,8 +147,7 @@ NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, con
   return info;
 }
 
-NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key,
-                                  UnitTable& table) {
+NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table) {
   const std::string path = FindCompanionFile(unitFile, kWeaponNamesFileName, version);
   if (path.empty()) return {};
   ResetFileAttributes(path);
@@ -179,8 +185,7 @@ std::string_view KeptUnitName(std::string_view name, std::size_t k) { return nam
 LineList UnitNamesLines(const UnitTable& table) {
   if (table.Count() > kMaxWritableUnits)
     throw std::length_error("The unit names of " + std::to_string(table.Count()) +
-                            " unit types cannot be numbered apart (at most " + std::to_string(kMaxWritableUnits) +
-                            ")");
+                            " unit types cannot be numbered apart (at most " + std::to_string(kMaxWritableUnits) + ")");
   LineList lines{""};
   for (std::size_t k = 0; k < kNameBlockStart.size(); ++k) {
     for (std::size_t i = 0; i < table.Count(); ++i) {

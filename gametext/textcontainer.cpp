@@ -167,8 +167,7 @@ inline BreakBits FindBreaks(const char* p, std::size_t size, std::uint64_t& crBe
 }
 
 // Tests or assumes the marker and unscrambles behind it; the text starts at the position returned.
-std::size_t OpenText(std::string& bytes, ReadMode mode, const ScrambleKey& key, const std::string& path,
-                     bool& marker) {
+std::size_t OpenText(std::string& bytes, ReadMode mode, const ScrambleKey& key, const std::string& path, bool& marker) {
   std::size_t textStart = 0;
   if (mode == ReadMode::MarkerTested) {
     if (bytes.size() < kMarker.size())
@@ -209,7 +208,7 @@ template <bool kPopcnt, typename Lines>
   const char* const base = text.data();
   const std::size_t size = text.size();
   Lines lines;
-  lines.reserve(size / 16 + 1);  // names lines are longer
+  lines.reserve(size / 16 + 1);                      // names lines are longer
   std::size_t ends[kFlushAt + 64 + kAlwaysWritten];  // not cleared: only what is written is read
   std::size_t* out = ends;
   std::size_t start = 0;

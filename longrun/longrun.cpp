@@ -135,7 +135,8 @@ class LongRun {
     const int weapon = step % 4;
     auto& grid = Child<QTableWidget>(*FForm, "WeaponsGrid");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(weapon + 1, 1)).center());
-    Check(grid.currentRow() == weapon + 1, "a click on the weapons grid did not select row " + std::to_string(weapon + 1));
+    Check(grid.currentRow() == weapon + 1,
+          "a click on the weapons grid did not select row " + std::to_string(weapon + 1));
     e.Power[weapon] = (step * 13 + unit) % 65536;
     Type(&Child<SpinEdit>(*FForm, "WpnPower"), QString::number(e.Power[weapon]));
   }
@@ -204,8 +205,8 @@ class LongRun {
   }
 
   void Print(const char* what, int step, const QElapsedTimer& clock) {
-    std::printf("%s step=%d saves=%d rss_kib=%ld heap_kib=%ld ms=%lld\n", what, step, FSaves, ResidentKiB(),
-                HeapKiB(), static_cast<long long>(clock.elapsed()));
+    std::printf("%s step=%d saves=%d rss_kib=%ld heap_kib=%ld ms=%lld\n", what, step, FSaves, ResidentKiB(), HeapKiB(),
+                static_cast<long long>(clock.elapsed()));
     std::fflush(stdout);
   }
 

@@ -92,8 +92,7 @@ struct Location {
 };
 
 // The names asked for are trimmed like the names in the file.
-Location Find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-              std::string_view key) {
+Location Find(const std::string& text, const std::vector<Line>& lines, std::string_view section, std::string_view key) {
   section = Trim(section);
   key = Trim(key);
   Location loc;
@@ -190,8 +189,7 @@ std::optional<long> ParseIniInteger(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(text.data(), last, magnitude, base);
   if (text.empty() || ec != std::errc() || ptr != last) return std::nullopt;
   // The value must fit a signed 32-bit integer; larger numbers are not read as wrapped values.
-  const std::uint64_t limit =
-      static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
+  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
   if (magnitude > limit) return std::nullopt;
   const auto signedValue = static_cast<std::int64_t>(magnitude);
   return static_cast<long>(negative ? -signedValue : signedValue);
@@ -201,19 +199,17 @@ long IniReadInteger(const std::string& path, std::string_view section, std::stri
   return ParseIniInteger(IniReadString(path, section, key, "")).value_or(def);
 }
 
-void IniWriteString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value) {
+void IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
   // A line break in a value or name would split the line and plant other keys in the file.
   if (HasLineBreak(value) || HasLineBreak(section) || HasLineBreak(key))
-    throw std::invalid_argument("Cannot write \"" + path + "\": line break in the value of " +
-                                std::string(key));
+    throw std::invalid_argument("Cannot write \"" + path + "\": line break in the value of " + std::string(key));
   section = Trim(section);
   key = Trim(key);
   // A key that a read would take for a section or a comment could never be read back.
   if (key.empty() || key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';' ||
       section.empty() || section.find(']') != std::string_view::npos)
-    throw std::invalid_argument("Cannot write \"" + path + "\": invalid name [" + std::string(section) +
-                                "] " + std::string(key));
+    throw std::invalid_argument("Cannot write \"" + path + "\": invalid name [" + std::string(section) + "] " +
+                                std::string(key));
 
   const std::string written = AsWritten(value);
   std::string text = ExistingContent(path);
@@ -226,8 +222,7 @@ void IniWriteString(const std::string& path, std::string_view section, std::stri
   } else if (loc.SectionFound) {
     const Line& l = lines[loc.Line];
     const bool terminated = l.Next > l.End;
-    text.insert(l.Next, (terminated ? "" : "\r\n") + std::string(key) + "=" + written +
-                            (terminated ? "\r\n" : ""));
+    text.insert(l.Next, (terminated ? "" : "\r\n") + std::string(key) + "=" + written + (terminated ? "\r\n" : ""));
   } else {
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
     text += "[" + std::string(section) + "]\r\n" + std::string(key) + "=" + written + "\r\n";

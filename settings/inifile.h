@@ -15,5 +15,4 @@ long IniReadInteger(const std::string& path, std::string_view section, std::stri
 // Replaces the value in place or adds key/section. A value with blanks at either end, or one that
 // begins and ends with the same quote, goes inside one pair of double quotes so that it reads back
 // unchanged. Throws std::runtime_error naming the path.
-void IniWriteString(const std::string& path, std::string_view section, std::string_view key,
-                    std::string_view value);
+void IniWriteString(const std::string& path, std::string_view section, std::string_view key, std::string_view value);

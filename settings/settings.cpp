@@ -61,9 +61,7 @@ std::string ExecutablePath() {
 #endif
 }
 
-std::string SettingsPathFor(const std::string& executablePath) {
-  return DirectoryPart(executablePath) + kFileName;
-}
+std::string SettingsPathFor(const std::string& executablePath) { return DirectoryPart(executablePath) + kFileName; }
 
 namespace {
 
@@ -120,8 +118,7 @@ std::string InstallMarkerPath(const std::string& executablePath) {
   return ProgramDataDir(executablePath) + "installed";
 }
 
-std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env,
-                            const PathProbes& probes) {
+std::string SettingsPathFor(const std::string& executablePath, const UserEnvironment& env, const PathProbes& probes) {
   const std::string own = UserConfigDir(env) + kFileName;
   // Not by whether the folder takes files: root can write into /usr/bin, and a file left there
   // would be shared by every user and outlive the package.

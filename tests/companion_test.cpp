@@ -11,7 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class Companion : public testing::Test {
  protected:
   std::string Path(const std::string& relative) const { return FDir.Root() + relative; }
@@ -65,7 +64,8 @@ TEST_F(Companion, LanguageFolderBesideAPrefixedLibInAnyCase) {
           << language;
       if (!prefix.empty()) {
         dir.Put("GAME" + kSep + prefix + kSep + ger + kSep + "UNIT000.TXT");
-        EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 0), dir.Root() + "GAME" + kSep + language + kSep + "UNIT000.TXT")
+        EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 0),
+                  dir.Root() + "GAME" + kSep + language + kSep + "UNIT000.TXT")
             << "with GAME" << kSep << prefix << kSep << ger;
       }
       EXPECT_EQ(FindCompanionFile(unit, "UNIT000.TXT", 1), "");

@@ -87,9 +87,9 @@ TEST_F(Document, SavedEditsReadBackWithNamesRenumbered) {
   EXPECT_EQ(back.Units[2].Weapons[3].Pic, 36);
   EXPECT_EQ(back.Units[2].Weapons[3].Name, "Last");
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(back.Units[i].NameIds, (std::array<std::uint16_t, 3>{static_cast<std::uint16_t>(i),
-                                                                   static_cast<std::uint16_t>(i + 64),
-                                                                   static_cast<std::uint16_t>(i + 128)}));
+    EXPECT_EQ(back.Units[i].NameIds,
+              (std::array<std::uint16_t, 3>{static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                                            static_cast<std::uint16_t>(i + 128)}));
 }
 
 // A companion file that is missing or scrambled with another key is left out: the warning names
@@ -108,7 +108,11 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
       {"no weapon-names file", true, false, &kKey, &kKey, {Kind::NoWeaponNamesFile}},
       {"neither", false, false, &kKey, &kKey, {Kind::NoNamesFile, Kind::NoWeaponNamesFile}},
       {"names of another key", true, true, &kOtherKey, &kKey, {Kind::UnreadableNamesFile}},
-      {"both of another key", true, true, &kOtherKey, &kOtherKey,
+      {"both of another key",
+       true,
+       true,
+       &kOtherKey,
+       &kOtherKey,
        {Kind::UnreadableNamesFile, Kind::UnreadableWeaponNamesFile}},
   };
   for (const Case& c : cases) {
@@ -143,11 +147,12 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
     }
 
     std::map<std::string, std::string> before;
-    for (const auto& e : fs::directory_iterator(dir.Dir())) before[e.path().string()] = ReadFileBytes(e.path().string());
+    for (const auto& e : fs::directory_iterator(dir.Dir()))
+      before[e.path().string()] = ReadFileBytes(e.path().string());
     SaveUnitDocument(doc);
     for (const auto& [path, content] : before) {
-      const bool written = (path == doc.UnitFileName && namesRead) || path == doc.NamesFileName ||
-                           path == doc.WeaponNamesFileName;
+      const bool written =
+          (path == doc.UnitFileName && namesRead) || path == doc.NamesFileName || path == doc.WeaponNamesFileName;
       if (!written) {
         EXPECT_EQ(ReadFileBytes(path), content) << path;
       }
@@ -175,8 +180,7 @@ TEST_F(Document, OpenFailsWholeNamingTheFile) {
       Open();
       ADD_FAILURE() << size;
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()),
-                "The file " + UnitFile() + " holds no unit records (a record is 88 bytes).");
+      EXPECT_EQ(std::string(e.what()), "The file " + UnitFile() + " holds no unit records (a record is 88 bytes).");
     }
   }
 
@@ -299,8 +303,8 @@ TEST_F(Document, AFileOfMoreRecordsThanASaveWritesOpensWithAWarning) {
   std::vector<std::string> messages;
   for (const DocumentWarning& w : opened.Warnings) messages.push_back(w.Message());
   ASSERT_GE(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "The file " + UnitFile() +
-                             " ends with 40 bytes that are not a whole record; they are kept as they are.");
+  EXPECT_EQ(messages[0],
+            "The file " + UnitFile() + " ends with 40 bytes that are not a whole record; they are kept as they are.");
   EXPECT_EQ(messages[1], "The file " + UnitFile() +
                              " holds 217 records; a unit file holds at most 64, so it cannot be saved. It may be no "
                              "unit file.");
@@ -314,7 +318,8 @@ TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
   SaveRun run;
   doc.Units[0].Armor = 1;
   const SaveReport first = SaveUnitDocument(doc, run);
-  EXPECT_EQ(first.Backups, (std::vector<std::string>{UnitFile() + ".bak", NamesFile() + ".bak", WeaponsFile() + ".bak"}));
+  EXPECT_EQ(first.Backups,
+            (std::vector<std::string>{UnitFile() + ".bak", NamesFile() + ".bak", WeaponsFile() + ".bak"}));
   EXPECT_TRUE(first.Warnings.empty());
   for (const std::string& file : {UnitFile(), NamesFile(), WeaponsFile()})
     EXPECT_EQ(ReadFileBytes(file + ".bak"), original.at(file)) << file;

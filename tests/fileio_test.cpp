@@ -46,11 +46,11 @@ TEST_F(FileIoTest, ReadsWholeFilesAndNamesTheFileInEveryError) {
     const char* Error;
   };
   const Case cases[] = {
-      {File("missing"), "Cannot open file"},
-      {FDir.string(), "Cannot open file"},
+    {File("missing"), "Cannot open file"},
+    {FDir.string(), "Cannot open file"},
 #if defined(__linux__)
-      // Reading its own memory at offset 0 fails with an I/O error, as a failing device would.
-      {"/proc/self/mem", "Cannot read file"},
+    // Reading its own memory at offset 0 fails with an I/O error, as a failing device would.
+    {"/proc/self/mem", "Cannot read file"},
 #endif
   };
   for (const Case& c : cases) {
@@ -93,4 +93,3 @@ TEST(FileIo, DirectoryPart) {
   EXPECT_EQ(DirectoryPart("unit.dat"), "");
   EXPECT_EQ(DirectoryPart("/unit.dat"), "/");
 }
-

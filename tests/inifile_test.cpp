@@ -53,7 +53,7 @@ TEST_F(IniFile, ReadsValuesVerbatimWithCaseInsensitiveNames) {
       {"General", "QuorvelDir", "C:\\QV3\\"},
       {"GENERAL", "QUORVELDIR", "C:\\QV3\\"},
       {"Other", "quorveldir", "wrong section"},
-      {"General", "Empty", ""},   // present but empty: not the default
+      {"General", "Empty", ""},  // present but empty: not the default
       {"General", "Blank", ""},
       {"General", "Eq", "a=b;c"},
       // One pair of matching quotes around the value goes, as the profile functions drop it.
@@ -62,8 +62,8 @@ TEST_F(IniFile, ReadsValuesVerbatimWithCaseInsensitiveNames) {
       {"General", "Mixed", "\"x'"},
       {"General", "Lone", "\""},
       {"General", "Inner", "a \"b\""},
-      {"General", "Hidden", "DEF"},   // commented out
-      {"General", "Later", "DEF"},    // only the first section of a name counts
+      {"General", "Hidden", "DEF"},  // commented out
+      {"General", "Later", "DEF"},   // only the first section of a name counts
       {"General", "Missing", "DEF"},
       {"Nowhere", "QuorvelDir", "DEF"},
   };
@@ -96,16 +96,35 @@ TEST(IniInteger, ParsesPrefixesSignsAndWholeText) {
     std::optional<long> Expected;
   };
   const Case cases[] = {
-      {"1", 1},          {"0x1", 1},           {"0X1", 1},          {"$1", 1},
-      {" 1", 1},         {"  -1", -1},         {"+7", 7},           {"0xff", 255},
-      {"$FF", 255},      {"2147483647", 2147483647L},               {"-2147483648", -2147483648L},
+      {"1", 1},
+      {"0x1", 1},
+      {"0X1", 1},
+      {"$1", 1},
+      {" 1", 1},
+      {"  -1", -1},
+      {"+7", 7},
+      {"0xff", 255},
+      {"$FF", 255},
+      {"2147483647", 2147483647L},
+      {"-2147483648", -2147483648L},
       {"0x7FFFFFFF", 2147483647L},
-      {"", std::nullopt},        {"1a", std::nullopt},         {"0x", std::nullopt},
-      {"0X", std::nullopt},      {"$", std::nullopt},          {"-", std::nullopt},
-      {"1 ", std::nullopt},      {"0x1g", std::nullopt},       {" 0x1", std::nullopt},
-      {"0x-1", std::nullopt},    {"-$1", std::nullopt},        {"$-1", std::nullopt},
-      {"+-1", std::nullopt},     {"1.0", std::nullopt},        {"2147483648", std::nullopt},
-      {"0x80000000", std::nullopt}, {"99999999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"1a", std::nullopt},
+      {"0x", std::nullopt},
+      {"0X", std::nullopt},
+      {"$", std::nullopt},
+      {"-", std::nullopt},
+      {"1 ", std::nullopt},
+      {"0x1g", std::nullopt},
+      {" 0x1", std::nullopt},
+      {"0x-1", std::nullopt},
+      {"-$1", std::nullopt},
+      {"$-1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1.0", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"0x80000000", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.Text), c.Expected) << '"' << c.Text << '"';
 }

@@ -47,9 +47,9 @@ TEST(NameCuts, ListWhatASaveCutsAndTheCutDocumentReadsBackFromTheSavedFiles) {
   const std::string sixteen = "ABCDEFGHIJKLMNOP";
   ScratchDir dir;
   OpenedDocument opened = OpenGame(dir, {
-                                            {sixteen, sixteen, "WXYZ"},                    // at the limits: kept
-                                            {sixteen + "Q", "short", "W\xE4lke"},          // first and short cut
-                                            {"", sixteen + "\xFC\xFC\xFC", "ABCDE"},       // second and short cut
+                                            {sixteen, sixteen, "WXYZ"},               // at the limits: kept
+                                            {sixteen + "Q", "short", "W\xE4lke"},     // first and short cut
+                                            {"", sixteen + "\xFC\xFC\xFC", "ABCDE"},  // second and short cut
                                         });
   UnitDocument& doc = opened.Document;
   ASSERT_TRUE(doc.HaveNames());

@@ -24,7 +24,9 @@ UnitTable TableOf(std::size_t count) {
   return table;
 }
 
-std::string Marked(const LineList& lines, const ScrambleKey& key = kKey) { return BuildTextContainer(lines, true, key); }
+std::string Marked(const LineList& lines, const ScrambleKey& key = kKey) {
+  return BuildTextContainer(lines, true, key);
+}
 std::string Plain(const LineList& lines) { return BuildTextContainer(lines, false, kKey); }
 
 // The unit file sits in LIB; its text files beside it.
@@ -66,18 +68,26 @@ TEST_F(NamesFiles, MarkedUnitNamesAreReadAndWrittenBackMarked) {
 }
 
 TEST_F(NamesFiles, PlainUnitNamesStayPlainAndUmlautsGoBackAsTheyCame) {
-  PutNames(Plain({"", "#0000:0016{Fl\x81gel}", "#0064:0016{K\xE4" "fer}", "#0128:0004{\xE1\xDF}"}));
+  PutNames(Plain({"", "#0000:0016{Fl\x81gel}",
+                  "#0064:0016{K\xE4"
+                  "fer}",
+                  "#0128:0004{\xE1\xDF}"}));
   UnitTable table = TableOf(1);
   const NamesFileInfo info = ReadNames(table);
   EXPECT_FALSE(info.Marker);
-  EXPECT_EQ(table[0].Names, (std::array<std::string, 3>{"Fl\xFCgel", "K\x84" "fer", "\xE1\xDF"}));
-  EXPECT_EQ(BuildUnitNamesFile(table, info.Marker, kKey),
-            Plain({"", "#0000:0016{Fl\x81gel}", "#0064:0016{K\xE4" "fer}", "#0128:0004{\xE1\xDF}"}));
+  EXPECT_EQ(table[0].Names, (std::array<std::string, 3>{"Fl\xFCgel",
+                                                        "K\x84"
+                                                        "fer",
+                                                        "\xE1\xDF"}));
+  EXPECT_EQ(BuildUnitNamesFile(table, info.Marker, kKey), Plain({"", "#0000:0016{Fl\x81gel}",
+                                                                 "#0064:0016{K\xE4"
+                                                                 "fer}",
+                                                                 "#0128:0004{\xE1\xDF}"}));
 }
 
 TEST_F(NamesFiles, NamesAreLookedUpByTheirIdsAndRenumberedOnWriting) {
-  PutNames(Marked({"", "#0005:0016{First}", "#0070:0016{Second}", "#0200:0004{Shrt}", "#0002:0016{Stale}",
-                   "#0005:0016{Later}"}));
+  PutNames(Marked(
+      {"", "#0005:0016{First}", "#0070:0016{Second}", "#0200:0004{Shrt}", "#0002:0016{Stale}", "#0005:0016{Later}"}));
   UnitTable table = TableOf(3);
   table[2].NameIds = {5, 70, 200};
   ASSERT_EQ(ReadNames(table).Status, NamesFileStatus::Read);
@@ -162,13 +172,13 @@ TEST_F(NamesFiles, WeaponLinesGivePicturesAndNames) {
 
 TEST(PictureNumbers, ReadingAndMapping) {
   const std::vector<std::pair<std::string, long long>> reads = {
-      {"", 0},    {"12x", 12}, {"  -1", -1},  {"+3", 3},     {"$1F", 31},  {"-$a", -10},
-      {"$", 0},   {"-", 0},    {"x5", 0},     {"$g", 0},     {"0100", 100}, {" \t42", 42},
-      {"4 2", 4}, {"- 1", 0},  {"99999999999999999999999", 1'000'000'000'000LL}};
+      {"", 0},       {"12x", 12},   {"  -1", -1}, {"+3", 3},  {"$1F", 31},
+      {"-$a", -10},  {"$", 0},      {"-", 0},     {"x5", 0},  {"$g", 0},
+      {"0100", 100}, {" \t42", 42}, {"4 2", 4},   {"- 1", 0}, {"99999999999999999999999", 1'000'000'000'000LL}};
   for (const auto& [field, value] : reads) EXPECT_EQ(ReadPictureNumber(field), value) << field;
 
-  const std::vector<std::pair<long long, int>> maps = {{100, 0}, {-1, 0},   {0, 1},   {99, 100}, {101, 102},
-                                                       {254, 255}, {255, -1}, {-2, -1}, {1'000'000'000'000LL, -1}};
+  const std::vector<std::pair<long long, int>> maps = {
+      {100, 0}, {-1, 0}, {0, 1}, {99, 100}, {101, 102}, {254, 255}, {255, -1}, {-2, -1}, {1'000'000'000'000LL, -1}};
   for (const auto& [number, pic] : maps) {
     std::uint8_t got = 77;
     EXPECT_EQ(PictureNumberToPic(number, got), pic >= 0) << number;

@@ -19,9 +19,11 @@ TEST(FastPaths, ScrambleIsTheKeyCycledFromStartAtEveryBlockEdge) {
       std::string bytes = plain;
       ScrambleStream(bytes, start, key);
       for (std::size_t i = 0; i < size; ++i) {
-        const auto want = i < start ? static_cast<std::uint8_t>(plain[i])
-                                    : static_cast<std::uint8_t>(static_cast<std::uint8_t>(plain[i]) ^ key[(i - start) % 14]);
-        ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), want) << "size " << size << ", start " << start << ", byte " << i;
+        const auto want = i < start
+                              ? static_cast<std::uint8_t>(plain[i])
+                              : static_cast<std::uint8_t>(static_cast<std::uint8_t>(plain[i]) ^ key[(i - start) % 14]);
+        ASSERT_EQ(static_cast<std::uint8_t>(bytes[i]), want)
+            << "size " << size << ", start " << start << ", byte " << i;
       }
     }
   }
@@ -47,10 +49,10 @@ const std::string kRecordBytes = std::string(
     "\x00\x00\x10\x20"                  // 0x40 W4 bits: range 1, general 7
     "\x21\x22"                          // 0x44 Mass, CargoSize
     "\x05\x03\xE8\x03"                  // 0x46 Composition 0x0305, Armor 1000
-    "\x04\x05\x0C\x30\x31\x02\x81"      // 0x4A CargoType, Shops, Jamming, ViewByte, Unknown4E, SpecialMarker, EnterFlags
-    "\xEE"                              // 0x51 kept by no field
-    "\x41\x42\x43\x44"                  // 0x52 Unknown52..Unknown55
-    "\xEE\xEE",                         // 0x56 kept by no field
+    "\x04\x05\x0C\x30\x31\x02\x81"  // 0x4A CargoType, Shops, Jamming, ViewByte, Unknown4E, SpecialMarker, EnterFlags
+    "\xEE"                          // 0x51 kept by no field
+    "\x41\x42\x43\x44"              // 0x52 Unknown52..Unknown55
+    "\xEE\xEE",                     // 0x56 kept by no field
     kFileUnitSize);
 
 TMemUnit RecordFields() {
@@ -67,8 +69,17 @@ TMemUnit RecordFields() {
   u.Consumption = 0x11;
   u.Energy = 0x12;
   u.Material = 0x13;
-  u.Weapons[0] = TWeapon{.Power = 100, .Min = 1, .Max = 5, .Ammo = 10, .SpecialUse = 2, .Targets = 0x15,
-                         .SpecialType = 3, .GeneralType = 5, .Range = 2, .UnknownFlag = 1, .Name = {}};
+  u.Weapons[0] = TWeapon{.Power = 100,
+                         .Min = 1,
+                         .Max = 5,
+                         .Ammo = 10,
+                         .SpecialUse = 2,
+                         .Targets = 0x15,
+                         .SpecialType = 3,
+                         .GeneralType = 5,
+                         .Range = 2,
+                         .UnknownFlag = 1,
+                         .Name = {}};
   u.Weapons[1] = TWeapon{.Power = 200, .Min = 2, .Max = 6, .Ammo = 20, .Name = {}};
   u.Weapons[2] = TWeapon{.Power = 300, .Min = 3, .Max = 7, .Ammo = 0x1E00, .Targets = 0x7F, .Name = {}};
   u.Weapons[3] = TWeapon{.Power = 65535, .Min = 4, .Max = 8, .GeneralType = 7, .Range = 1, .Name = {}};
@@ -94,7 +105,8 @@ TMemUnit RecordFields() {
 TEST(FastPaths, UnitFileDecodesEachRecordAsOnItsOwn) {
   ASSERT_EQ(kRecordBytes.size(), kFileUnitSize);
   const std::string empty(kFileUnitSize, '\0');
-  const std::string bytes = kRecordBytes + empty + empty + kRecordBytes + empty + kRecordBytes + kRecordBytes.substr(0, 5);
+  const std::string bytes =
+      kRecordBytes + empty + empty + kRecordBytes + empty + kRecordBytes + kRecordBytes.substr(0, 5);
   const UnitTable table = DecodeUnitFile(bytes);
   ASSERT_EQ(table.Count(), 6u);
   for (std::size_t i = 0; i < table.Count(); ++i) {

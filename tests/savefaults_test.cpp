@@ -93,8 +93,7 @@ class SaveFaults : public testing::Test {
     for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->After[path] = bytes;
     if (backups) {
       game->Dir.Put("LIB" + kSep + "unit0.dat.bak", "an older backup");
-      for (const auto& [path, bytes] : game->Before)
-        game->Backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
+      for (const auto& [path, bytes] : game->Before) game->Backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
     }
     return game;
   }
@@ -220,15 +219,15 @@ TEST_F(SaveFaults, EveryStepOfASaveWithBackups) { Walk({}, true); }
 TEST_F(SaveFaults, EveryStepOfASaveWithBackupsOverAClosedFolder) {
   Walk(
       [](FileOp op, const std::string& path) {
-        return op == FileOp::Create && IsNewFile(path) && path.find(kSep + "GER" + kSep) != std::string::npos ? EACCES : 0;
+        return op == FileOp::Create && IsNewFile(path) && path.find(kSep + "GER" + kSep) != std::string::npos ? EACCES
+                                                                                                              : 0;
       },
       true);
 }
 
 // No folder takes a new file: the unit file's older backup is written in place, the others left out.
 TEST_F(SaveFaults, EveryStepOfASaveWithBackupsInPlace) {
-  Walk([](FileOp op, const std::string& path) { return op == FileOp::Create && IsNewFile(path) ? EACCES : 0; },
-       true);
+  Walk([](FileOp op, const std::string& path) { return op == FileOp::Create && IsNewFile(path) ? EACCES : 0; }, true);
 }
 
 // When putting back fails too, the previous file is not lost: it stays under its kept name.
@@ -263,9 +262,9 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
   auto game = MakeGame();
   const std::string lib = game->Dir.Path("LIB" + kSep);
   const std::vector<std::string> own = {".~ue-aside.unit0.dat.0123456789ab", ".~ue-new.unit0.dat.00000000000f"};
-  const std::vector<std::string> users = {".~ue-aside.unit0.dat.0123456789AB", ".~ue-aside.unit0.dat.0123456789a",
-                                          ".~ue-aside.unit1.dat.0123456789ab", ".~ue-new.unit0.dat.0123456789abc",
-                                          "unit0.dat.0123456789ab",            ".~ue-aside.unit0.dat.0123456789ab.bak"};
+  const std::vector<std::string> users = {
+      ".~ue-aside.unit0.dat.0123456789AB", ".~ue-aside.unit0.dat.0123456789a", ".~ue-aside.unit1.dat.0123456789ab",
+      ".~ue-new.unit0.dat.0123456789abc",  "unit0.dat.0123456789ab",           ".~ue-aside.unit0.dat.0123456789ab.bak"};
   for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
   for (const auto& name : users) WriteFileBytes(lib + name, "user");
   SaveUnitDocument(game->Doc);

@@ -53,17 +53,17 @@ TEST_F(SettingsFile, GameDirGetsOneTrailingSeparatorAndIsWrittenBack) {
     std::string Stored, Held;
   };
   const Case cases[] = {
-      {"", ""},  // empty stays empty
-      {"/games", "/games" + sep},
-      {"/games" + sep, "/games" + sep},
-      {"Games Dir" + sep + sep, "Games Dir" + sep + sep},
+    {"", ""},  // empty stays empty
+    {"/games", "/games" + sep},
+    {"/games" + sep, "/games" + sep},
+    {"Games Dir" + sep + sep, "Games Dir" + sep + sep},
 #if defined(_WIN32)
-      {"D:\\GAMES", "D:\\GAMES\\"},
-      {"d:\\games\\", "d:\\games\\"},
+    {"D:\\GAMES", "D:\\GAMES\\"},
+    {"d:\\games\\", "d:\\games\\"},
 #else
-      // A backslash is an ordinary character here: kept verbatim, and the rule still applies.
-      {"D:\\GAMES", "D:\\GAMES/"},
-      {"d:\\games\\", "d:\\games\\/"},
+    // A backslash is an ordinary character here: kept verbatim, and the rule still applies.
+    {"D:\\GAMES", "D:\\GAMES/"},
+    {"d:\\games\\", "d:\\games\\/"},
 #endif
   };
   for (const Case& c : cases) {
@@ -86,9 +86,8 @@ TEST_F(SettingsFile, VersionIsZeroOrOne) {
     int Version;
   };
   const Case cases[] = {
-      {"1", 1},  {"0x1", 1}, {"0X1", 1}, {"$1", 1}, {" 1", 1}, {"+1", 1}, {"0", 0},
-      {"2", 0},  {"-1", 0},  {"1a", 0},  {"0x", 0}, {"", 0},   {"0x100000001", 0},
-      {"\"1\"", 1}, {"'1'", 1}, {"\"1'", 0},
+      {"1", 1},  {"0x1", 1}, {"0X1", 1}, {"$1", 1}, {" 1", 1},          {"+1", 1},    {"0", 0},   {"2", 0},
+      {"-1", 0}, {"1a", 0},  {"0x", 0},  {"", 0},   {"0x100000001", 0}, {"\"1\"", 1}, {"'1'", 1}, {"\"1'", 0},
   };
   for (const Case& c : cases) {
     WriteFileBytes(FPath, General("/g/", c.Text));
@@ -154,7 +153,7 @@ TEST_F(SettingsFile, BackupsOffOnlyForZeroAndNeverWritten) {
   };
   const Case cases[] = {
       {std::nullopt, true}, {"0", false}, {" 0 ", false}, {"\"0\"", false}, {"1", true},
-      {"", true},           {"no", true}, {"00", true},   {"0x0", true},     {"off", true},
+      {"", true},           {"no", true}, {"00", true},   {"0x0", true},    {"off", true},
   };
   for (const Case& c : cases) {
     const std::string text = General("/g/", "1") + (c.Stored ? "Backups=" + *c.Stored + "\r\n" : "");
@@ -288,7 +287,6 @@ TEST(SettingsPath, FoundFromTheRunningExecutableWhateverTheCurrentDirectory) {
   EXPECT_EQ(fs::path(elsewhere), expected);
 }
 
-
 // Where the settings file goes, by the file beside the program and whether its folder takes one.
 TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
   ScratchDir scratch;
@@ -341,20 +339,35 @@ TEST(SettingsPath, EachLayoutByTheInstallMarker) {
     std::string Expected;
   };
   const Case cases[] = {
-      {"build tree", "/home/ana/ue/build/ui/unitedit", {"/home/ana/ue/build/share/unitedit/examples/sample"}, true,
+      {"build tree",
+       "/home/ana/ue/build/ui/unitedit",
+       {"/home/ana/ue/build/share/unitedit/examples/sample"},
+       true,
        "/home/ana/ue/build/ui/unitedit.ini"},
       {"build tree, read-only", "/home/ana/ue/build/ui/unitedit", {}, false, own},
       {"portable folder", "/media/stick/ue/unitedit", {}, true, "/media/stick/ue/unitedit.ini"},
-      {"portable folder with its file", "/media/stick/ue/unitedit", {"/media/stick/ue/unitedit.ini"}, false,
+      {"portable folder with its file",
+       "/media/stick/ue/unitedit",
+       {"/media/stick/ue/unitedit.ini"},
+       false,
        "/media/stick/ue/unitedit.ini"},
-      {"cmake --install ~/.local", "/home/ana/.local/bin/unitedit", {"/home/ana/.local/share/unitedit/installed"},
-       true, own},
-      {"cmake --install, file of an earlier run beside", "/home/ana/.local/bin/unitedit",
-       {"/home/ana/.local/share/unitedit/installed", "/home/ana/.local/bin/unitedit.ini"}, true, own},
+      {"cmake --install ~/.local",
+       "/home/ana/.local/bin/unitedit",
+       {"/home/ana/.local/share/unitedit/installed"},
+       true,
+       own},
+      {"cmake --install, file of an earlier run beside",
+       "/home/ana/.local/bin/unitedit",
+       {"/home/ana/.local/share/unitedit/installed", "/home/ana/.local/bin/unitedit.ini"},
+       true,
+       own},
       {"Debian package, root", "/usr/bin/unitedit", {"/usr/share/unitedit/installed"}, true, own},
       {"Debian package, user", "/usr/bin/unitedit", {"/usr/share/unitedit/installed"}, false, own},
-      {"Debian package, stale /usr/bin/unitedit.ini", "/usr/bin/unitedit",
-       {"/usr/share/unitedit/installed", "/usr/bin/unitedit.ini"}, true, own},
+      {"Debian package, stale /usr/bin/unitedit.ini",
+       "/usr/bin/unitedit",
+       {"/usr/share/unitedit/installed", "/usr/bin/unitedit.ini"},
+       true,
+       own},
   };
   for (const Case& c : cases) {
     PathProbes probes;
@@ -457,8 +470,8 @@ TEST(SettingsDefaultDir, HomeFollowedByQV3) {
     const char* Home;
     const char* Dir;
   };
-  const Case cases[] = {{"/home/ana", "/home/ana/QV3/"}, {"/home/ana/", "/home/ana/QV3/"},
-                        {"", "QV3/"}, {nullptr, "QV3/"}};
+  const Case cases[] = {
+      {"/home/ana", "/home/ana/QV3/"}, {"/home/ana/", "/home/ana/QV3/"}, {"", "QV3/"}, {nullptr, "QV3/"}};
   for (const Case& c : cases) {
     if (c.Home)
       setenv("HOME", c.Home, 1);

@@ -21,9 +21,15 @@ std::string Damage(std::string bytes, std::mt19937& rng) {
       case 0:
         if (!bytes.empty()) bytes[at] = static_cast<char>(rng());
         break;
-      case 1: bytes.resize(at); break;
-      case 2: bytes.insert(at, 1, "\r\n\0:#{}$-"[rng() % 9]); break;
-      default: bytes.insert(at, std::string(rng() % 20, static_cast<char>('0' + rng() % 10))); break;
+      case 1:
+        bytes.resize(at);
+        break;
+      case 2:
+        bytes.insert(at, 1, "\r\n\0:#{}$-"[rng() % 9]);
+        break;
+      default:
+        bytes.insert(at, std::string(rng() % 20, static_cast<char>('0' + rng() % 10)));
+        break;
     }
   }
   return bytes;
@@ -67,9 +73,9 @@ TEST(StrangeFiles, NamesFilesReadOrFailCleanly) {
         dir.Put(kUnitNamesFileName, BuildUnitNamesFile(table, names.Marker, kDefaultScrambleKey));
         dir.Put(kWeaponNamesFileName, BuildWeaponNamesFile(table, kDefaultScrambleKey));
         UnitTable back = table;
-        for (std::size_t i = 0; i < back.Count(); ++i) back[i].NameIds = {static_cast<std::uint16_t>(i),
-                                                                           static_cast<std::uint16_t>(i + 64),
-                                                                           static_cast<std::uint16_t>(i + 128)};
+        for (std::size_t i = 0; i < back.Count(); ++i)
+          back[i].NameIds = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
+                             static_cast<std::uint16_t>(i + 128)};
         UnitTable expected = back;
         ReadUnitNamesFile(unitFile, 0, kDefaultScrambleKey, back);
         ReadWeaponNamesFile(unitFile, 0, kDefaultScrambleKey, back);
@@ -103,8 +109,9 @@ TEST(StrangeFiles, SettingsFilesReadOrFailCleanly) {
   ScratchDir dir;
   const std::string ini = dir.Path("unitedit.ini");
   std::mt19937 rng(17);
-  const std::string valid = "; comment\r\n[General]\r\nQuorvelDir=C:\\QV3\\\r\nQuorvelVersion=1\r\n"
-                            "ScrambleKey=ABCDEFGHIJKLMN\r\n[Other]\r\nx = y\r\n";
+  const std::string valid =
+      "; comment\r\n[General]\r\nQuorvelDir=C:\\QV3\\\r\nQuorvelVersion=1\r\n"
+      "ScrambleKey=ABCDEFGHIJKLMN\r\n[Other]\r\nx = y\r\n";
   for (int iter = 0; iter < 1500; ++iter) {
     WriteFileBytes(ini, Damage(valid, rng));
     try {

@@ -58,12 +58,21 @@ TEST(TaggedText, IndexAgreesWithTheScanForEveryNumber) {
 
 TEST(TaggedText, HasTaggedLineAsksForTheWholeLayout) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"#0003:0016{Tank}", true},   {"#0003:0016{}", true},       {"#0003:0016{a}b}", true},
-      {"#12345:0016{Tank}", false}, {"#0003:0016{Tank} ", false}, {"X0003:0016{Tank}", false},
-      {"#00a3:0016{Tank}", false},  {"#0003;0016{Tank}", false},  {"#0003:016{Tank}}", false},
-      {"#0003:0016(Tank}", false},  {"#0003", false},             {"", false},
+      {"#0003:0016{Tank}", true},
+      {"#0003:0016{}", true},
+      {"#0003:0016{a}b}", true},
+      {"#12345:0016{Tank}", false},
+      {"#0003:0016{Tank} ", false},
+      {"X0003:0016{Tank}", false},
+      {"#00a3:0016{Tank}", false},
+      {"#0003;0016{Tank}", false},
+      {"#0003:016{Tank}}", false},
+      {"#0003:0016(Tank}", false},
+      {"#0003", false},
+      {"", false},
   };
-  for (const auto& [line, tagged] : cases) EXPECT_EQ(TaggedTextIndex(LineList{"", line}).HasTaggedLine(), tagged) << line;
+  for (const auto& [line, tagged] : cases)
+    EXPECT_EQ(TaggedTextIndex(LineList{"", line}).HasTaggedLine(), tagged) << line;
   EXPECT_FALSE(TaggedTextIndex(LineList{}).HasTaggedLine());
 }
 
@@ -103,13 +112,25 @@ TEST(TaggedText, NumbersUpToNineThousandNineHundredNinetyNineAreFoundAgain) {
 }
 
 TEST(CodePage, SixUmlautsChangeAndEveryOtherByteStays) {
-  const std::vector<std::pair<unsigned char, unsigned char>> pairs = {
-      {0x81, 0xFC}, {0x84, 0xE4}, {0x8E, 0xC4}, {0x94, 0xF6}, {0x99, 0xD6}, {0x9A, 0xDC}};
-  LineList dos{"Fl\x81gel", "Stra\xE1" "e", "Stra\xDF" "e"};
+  const std::vector<std::pair<unsigned char, unsigned char>> pairs = {{0x81, 0xFC}, {0x84, 0xE4}, {0x8E, 0xC4},
+                                                                      {0x94, 0xF6}, {0x99, 0xD6}, {0x9A, 0xDC}};
+  LineList dos{"Fl\x81gel",
+               "Stra\xE1"
+               "e",
+               "Stra\xDF"
+               "e"};
   DosToAnsi(dos);
-  EXPECT_EQ(dos, (LineList{"Fl\xFCgel", "Stra\xE1" "e", "Stra\xDF" "e"}));
+  EXPECT_EQ(dos, (LineList{"Fl\xFCgel",
+                           "Stra\xE1"
+                           "e",
+                           "Stra\xDF"
+                           "e"}));
   AnsiToDos(dos);
-  EXPECT_EQ(dos, (LineList{"Fl\x81gel", "Stra\xE1" "e", "Stra\xDF" "e"}));
+  EXPECT_EQ(dos, (LineList{"Fl\x81gel",
+                           "Stra\xE1"
+                           "e",
+                           "Stra\xDF"
+                           "e"}));
 
   for (unsigned b = 0; b < 256; ++b) {
     unsigned char toAnsi = static_cast<unsigned char>(b), toDos = static_cast<unsigned char>(b);
@@ -126,7 +147,10 @@ TEST(CodePage, SixUmlautsChangeAndEveryOtherByteStays) {
   }
 
   // A whole buffer at once gives what its lines give one by one.
-  LineList lines{"Fl\x81gel\r\nT\x9A" "r", "\xE4\xFC"};
+  LineList lines{
+      "Fl\x81gel\r\nT\x9A"
+      "r",
+      "\xE4\xFC"};
   std::string buffer = lines[0] + lines[1];
   DosToAnsi(lines);
   DosToAnsi(buffer);

@@ -21,14 +21,11 @@ struct WeaponWordCase {
 
 TEST(UnitRecord, WeaponWordsDecodeAndEncode) {
   const WeaponWordCase cases[] = {
-      {0x012800C2, 2, 9, 2, 2, 0, 12, true},
-      {0xA04807F8, 4, 9, 7, 3, 1, 127, true},
-      {0xFFFFFFFF, 0, 0, 0, 0, 1, 127, false},  // every one-hot group overfull
-      {0x40000000, 0, 0, 0, 0, 0, 0, false},    // bit 30 is not carried
-      {0x00000010, 0, 0, 0, 0, 0, 1, true},
-      {0x00001800, 0, 0, 0, 0, 0, 0, false},    // two special-type bits
-      {0x00400000, 0, 0, 0, 3, 0, 0, true},
-      {0x00000000, 0, 0, 0, 0, 0, 0, true},
+      {0x012800C2, 2, 9, 2, 2, 0, 12, true},   {0xA04807F8, 4, 9, 7, 3, 1, 127, true},
+      {0xFFFFFFFF, 0, 0, 0, 0, 1, 127, false},                                         // every one-hot group overfull
+      {0x40000000, 0, 0, 0, 0, 0, 0, false},                                           // bit 30 is not carried
+      {0x00000010, 0, 0, 0, 0, 0, 1, true},    {0x00001800, 0, 0, 0, 0, 0, 0, false},  // two special-type bits
+      {0x00400000, 0, 0, 0, 3, 0, 0, true},    {0x00000000, 0, 0, 0, 0, 0, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.Word);

@@ -7,9 +7,8 @@
 namespace {
 
 // The sixteen colours of the classic palette; the drawing uses no others.
-constexpr QRgb kBlack = 0xFF000000, kMaroon = 0xFF800000, kGreen = 0xFF008000, kOlive = 0xFF808000,
-               kGray = 0xFF808080, kSilver = 0xFFC0C0C0, kLime = 0xFF00FF00, kYellow = 0xFFFFFF00,
-               kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
+constexpr QRgb kBlack = 0xFF000000, kMaroon = 0xFF800000, kGreen = 0xFF008000, kOlive = 0xFF808000, kGray = 0xFF808080,
+               kSilver = 0xFFC0C0C0, kLime = 0xFF00FF00, kYellow = 0xFFFFFF00, kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000;
 
 void Fill(QPainter& p, const QPolygon& shape, QRgb fill, QRgb outline) {
   p.setPen(QColor::fromRgba(outline));

@@ -54,9 +54,12 @@ Answer Ask(const Question& question) {
   box.setEscapeButton(QMessageBox::Cancel);
   if (!question.Details.isEmpty()) box.setDetailedText(question.Details);
   switch (box.exec()) {
-    case QMessageBox::Save: return Answer::Save;
-    case QMessageBox::Discard: return Answer::Discard;
-    default: return Answer::Cancel;
+    case QMessageBox::Save:
+      return Answer::Save;
+    case QMessageBox::Discard:
+      return Answer::Discard;
+    default:
+      return Answer::Cancel;
   }
 }
 

@@ -21,8 +21,8 @@ void ReportError(const QString& text);
 enum class Answer { Save, Discard, Cancel };
 struct Question {
   QString Text;
-  QString Details;      // the whole of a long list, shown on request; empty for none
-  bool Discard = true;  // Save, Discard and Cancel; otherwise Save and Cancel
+  QString Details;       // the whole of a long list, shown on request; empty for none
+  bool Discard = true;   // Save, Discard and Cancel; otherwise Save and Cancel
   bool Warning = false;  // warning icon; otherwise the question mark
 };
 // Tests install a sink that answers instead of showing a modal box.

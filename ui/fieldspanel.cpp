@@ -162,6 +162,8 @@ std::uint32_t BitMask(int count) { return count >= 32 ? 0xFFFFFFFFu : (1u << cou
 }  // namespace
 
 // The tables of the panel's controls, in the order they are made, which is the order of the Tab key.
+// One row per control, one line per row: kept as written.
+// clang-format off
 struct TFieldsPanel::Layout {
   static const std::vector<NameRow>& Names() {
     static const std::vector<NameRow> rows = {
@@ -261,6 +263,7 @@ struct TFieldsPanel::Layout {
        {"EnterFlags", 0, 0, 91}},
   };
 };
+// clang-format on
 
 enum class BoundKind { Name, List, Spin, Box };
 
@@ -334,10 +337,10 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     spin->SetMaxTypedLength(s.Typed);
     spin->setGeometry(OnPanel(s.Place));
     spin->setAccessibleName(QString::fromLatin1(s.Title));
-    spin->setToolTip(FieldTip(QString::fromLatin1(s.Title),
-                              RecordPlace(RecordField(s.Bind.Field), s.Bind.BitCount != 0 ? s.Bind.FirstBit : -1,
-                                          s.Bind.BitCount),
-                              QStringLiteral("0..%1").arg(s.Maximum), QString::fromLatin1(s.Meaning)));
+    spin->setToolTip(
+        FieldTip(QString::fromLatin1(s.Title),
+                 RecordPlace(RecordField(s.Bind.Field), s.Bind.BitCount != 0 ? s.Bind.FirstBit : -1, s.Bind.BitCount),
+                 QStringLiteral("0..%1").arg(s.Maximum), QString::fromLatin1(s.Meaning)));
     PanelLabel(this, name + QStringLiteral("Label"), QString::fromLatin1(s.Caption), s.LabelX, s.LabelY);
     FBound.emplace_back(spin, BoundKind::Spin, s.Bind).Kept = s.Kept;
   }
@@ -357,8 +360,8 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     auto* group = new QGroupBox(QString::fromLatin1(g.Caption), this);
     group->setObjectName(QString::fromLatin1(g.Name));
     group->setGeometry(OnPanel(g.Place));
-    group->setToolTip(QStringLiteral("%1: one bit per check box. %2 each").arg(QString::fromLatin1(g.Caption),
-                                                                             QString::fromLatin1(g.Meaning)));
+    group->setToolTip(QStringLiteral("%1: one bit per check box. %2 each")
+                          .arg(QString::fromLatin1(g.Caption), QString::fromLatin1(g.Meaning)));
   }
   for (const FlagRow& f : Layout::kFlagRows) {
     const GroupPlace& g = *std::find_if(std::begin(Layout::kGroups), std::end(Layout::kGroups),
@@ -368,9 +371,9 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
       const QString name = QStringLiteral("Bit%1_%2").arg(QLatin1String(f.Offset)).arg(n);
       const QRect place(f.X, f.Y0 + 16 * n, f.Width, 17);  // on the group
       QCheckBox* box = PlaceCheckBox(group, boxStyle, name, f.Captions[n], place);
-      box->setToolTip(FieldTip(QString::fromLatin1(g.Caption), RecordPlace(RecordField(f.Bind.Field), n, 1), {},
-                               QString::fromLatin1(g.Meaning) + QStringLiteral(": ") +
-                                   FlagMeaning(QString::fromLatin1(f.Captions[n]))));
+      box->setToolTip(FieldTip(
+          QString::fromLatin1(g.Caption), RecordPlace(RecordField(f.Bind.Field), n, 1), {},
+          QString::fromLatin1(g.Meaning) + QStringLiteral(": ") + FlagMeaning(QString::fromLatin1(f.Captions[n]))));
       FBound.emplace_back(box, BoundKind::Box, Binding{f.Bind.Field, n, 1, f.Bind.Step});
     }
   }
@@ -386,7 +389,9 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     const auto touch = [this, k] { FBound[k].Touched = true; };
     QWidget* c = FBound[k].Control;
     switch (FBound[k].Kind) {
-      case BoundKind::Name: connect(static_cast<NameEdit*>(c), &QLineEdit::textChanged, this, announce); break;
+      case BoundKind::Name:
+        connect(static_cast<NameEdit*>(c), &QLineEdit::textChanged, this, announce);
+        break;
       case BoundKind::List:
         connect(static_cast<QComboBox*>(c), &QComboBox::activated, this, touch);
         connect(static_cast<QComboBox*>(c), &QComboBox::activated, this, announce);
@@ -396,7 +401,9 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
         if (FBound[k].Kept) connect(static_cast<SpinEdit*>(c), &SpinEdit::Changed, this, touch);
         connect(static_cast<SpinEdit*>(c), &SpinEdit::Changed, this, announce);
         break;
-      case BoundKind::Box: connect(static_cast<QCheckBox*>(c), &QCheckBox::toggled, this, announce); break;
+      case BoundKind::Box:
+        connect(static_cast<QCheckBox*>(c), &QCheckBox::toggled, this, announce);
+        break;
     }
   }
 }
@@ -423,7 +430,8 @@ void TFieldsPanel::ShowUnit(const TMemUnit& record) {
   const FlagGuard filling(FFilling);
   for (Bound& b : FBound) {
     switch (b.Kind) {
-      case BoundKind::Name: break;
+      case BoundKind::Name:
+        break;
       case BoundKind::List: {
         auto* list = static_cast<QComboBox*>(b.Control);
         const std::uint32_t value = b.Shown(record);
@@ -433,8 +441,12 @@ void TFieldsPanel::ShowUnit(const TMemUnit& record) {
           list->setCurrentIndex(value < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(value) : -1);
         break;
       }
-      case BoundKind::Spin: static_cast<SpinEdit*>(b.Control)->setValue(static_cast<int>(b.Shown(record))); break;
-      case BoundKind::Box: static_cast<QCheckBox*>(b.Control)->setChecked(b.Shown(record) != 0); break;
+      case BoundKind::Spin:
+        static_cast<SpinEdit*>(b.Control)->setValue(static_cast<int>(b.Shown(record)));
+        break;
+      case BoundKind::Box:
+        static_cast<QCheckBox*>(b.Control)->setChecked(b.Shown(record) != 0);
+        break;
     }
     b.Touched = false;
   }
@@ -474,8 +486,11 @@ FieldResult TFieldsPanel::StoreUnit(TMemUnit& record) const {
         b.Put(record, static_cast<std::uint32_t>(spin.value()));
         break;
       }
-      case BoundKind::Box: b.Put(record, static_cast<QCheckBox*>(b.Control)->isChecked() ? 1 : 0); break;
-      case BoundKind::Name: break;
+      case BoundKind::Box:
+        b.Put(record, static_cast<QCheckBox*>(b.Control)->isChecked() ? 1 : 0);
+        break;
+      case BoundKind::Name:
+        break;
     }
   }
   return std::nullopt;

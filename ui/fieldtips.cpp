@@ -19,7 +19,8 @@ QString RecordPlace(const UnitField& field, int firstBit, int bitCount) {
   }
   const int width = static_cast<int>(8 * field.Size);
   const auto hex = [](std::size_t offset) {
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(static_cast<qulonglong>(offset), 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(static_cast<qulonglong>(offset), 2, 16, QLatin1Char('0')).toUpper();
   };
   const QString bits = bitCount == 1 ? QStringLiteral("bit %1").arg(firstBit)
                                      : QStringLiteral("bits %1-%2").arg(firstBit).arg(firstBit + bitCount - 1);
@@ -28,8 +29,7 @@ QString RecordPlace(const UnitField& field, int firstBit, int bitCount) {
   if (bitCount == 8 && firstBit % 8 == 0)
     return QStringLiteral("offset %1, 8-bit (%2 byte of the %3-bit word at %4)")
         .arg(hex(field.Offset + static_cast<std::size_t>(firstBit / 8)),
-             firstBit == 0 ? QStringLiteral("low") : QStringLiteral("high"), QString::number(width),
-             hex(field.Offset));
+             firstBit == 0 ? QStringLiteral("low") : QStringLiteral("high"), QString::number(width), hex(field.Offset));
   if (width == 8) return QStringLiteral("offset %1, %2").arg(hex(field.Offset), bits);
   return QStringLiteral("offset %1, %2 of the %3-bit weapon word").arg(hex(field.Offset), bits).arg(width);
 }

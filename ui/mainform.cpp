@@ -21,8 +21,8 @@
 #include "aboutform.h"
 #include "document/namecuts.h"
 #include "errorreport.h"
-#include "fileio/fileio.h"
 #include "fieldspanel.h"
+#include "fileio/fileio.h"
 #include "opendialog.h"
 #include "optionsform.h"
 #include "placement.h"
@@ -96,8 +96,8 @@ void TMainForm::CreateRooms() {
   FPanel = new TFieldsPanel(FClient);
   // Its area takes in the unit selector, which must stay on top to be seen and clicked.
   FPanel->lower();
-  FBand = new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); },
-                           FClient);
+  FBand =
+      new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); }, FClient);
   connect(FPanel, &TFieldsPanel::Edited, this, [this] { UpdateModified(); });
   connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateModified(); });
   connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
@@ -180,8 +180,9 @@ void TMainForm::CreateFrame() {
   FUnitNrBar = new UnitScrollBar(FClient);
   FUnitNrBar->setObjectName(QStringLiteral("UnitNrBar"));
   FUnitNrBar->setGeometry(696, 12, 73, 16);
-  FUnitNrBar->setToolTip(QStringLiteral("Unit number: record N of the unit file, its 88 bytes from offset N × 88. "
-                                       "Ctrl+Page Down and Ctrl+Page Up step from any control"));
+  FUnitNrBar->setToolTip(
+      QStringLiteral("Unit number: record N of the unit file, its 88 bytes from offset N × 88. "
+                     "Ctrl+Page Down and Ctrl+Page Up step from any control"));
   connect(FUnitNrBar, &QScrollBar::valueChanged, this,
           [this](int position) { Guarded([&] { UnitNrBarChange(position); }); });
 
@@ -349,9 +350,7 @@ bool TMainForm::DocumentChanged() const {
   return !(shown == FDoc.Units[FCurUnit]);
 }
 
-void TMainForm::UpdateModified() {
-  setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption);
-}
+void TMainForm::UpdateModified() { setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption); }
 
 namespace {
 
@@ -372,8 +371,9 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
     shown << QStringLiteral("... and %1 more (Show Details...)").arg(lines.size() - static_cast<qsizetype>(kShown));
     q.Details = lines.join(QLatin1Char('\n'));
   }
-  q.Text = QStringLiteral("The unit-names file keeps 16 characters of a first and a second name and 4 of a short "
-                          "name. Saving cuts these names:\n\n%1\n\nSave them cut?")
+  q.Text = QStringLiteral(
+               "The unit-names file keeps 16 characters of a first and a second name and 4 of a short "
+               "name. Saving cuts these names:\n\n%1\n\nSave them cut?")
                .arg(shown.join(QLatin1Char('\n')));
   return q;
 }
@@ -422,8 +422,10 @@ bool TMainForm::MayDropDocument() {
       Guarded([&] { saved = SaveDocument(); });
       return saved;
     }
-    case Answer::Discard: return true;
-    case Answer::Cancel: break;
+    case Answer::Discard:
+      return true;
+    case Answer::Cancel:
+      break;
   }
   return false;
 }
@@ -446,6 +448,4 @@ void TMainForm::FileOptionsClick() {
   FVersion = FOptionsForm->VersionIndex();
 }
 
-void TMainForm::About1Click() {
-  RunModal(*FAboutForm);
-}
+void TMainForm::About1Click() { RunModal(*FAboutForm); }

@@ -142,10 +142,10 @@ class TMainForm : public QMainWindow {
   std::string FGameDir;
   int FVersion = 0;
   ScrambleKey FScrambleKey = kDefaultScrambleKey;
-  SaveRun FSaveRun;  // this run's saves: the first that replaces a file keeps it as NAME.bak
-  UnitDocument FDoc;  // the open document; FDoc.Units is the unit table
+  SaveRun FSaveRun;       // this run's saves: the first that replaces a file keeps it as NAME.bak
+  UnitDocument FDoc;      // the open document; FDoc.Units is the unit table
   UnitTable FSavedUnits;  // the records as last opened or saved
-  QString FCaption;  // the caption without the mark of a changed document
+  QString FCaption;       // the caption without the mark of a changed document
   int FCurUnit = 0;
   bool FLoaded = false;
   QString FBaseCaption;

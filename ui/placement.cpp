@@ -33,7 +33,8 @@ void FitPopupToItems(QComboBox* list) {
   int widest = 0;
   for (int i = 0; i < list->count(); ++i)
     widest = std::max(widest, view->sizeHintForIndex(list->model()->index(i, 0)).width());
-  const int bar =
-      list->count() > list->maxVisibleItems() ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) : 0;
+  const int bar = list->count() > list->maxVisibleItems()
+                      ? view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view)
+                      : 0;
   view->setMinimumWidth(widest + bar + 2 * view->frameWidth());
 }

@@ -15,9 +15,9 @@
 
 #include "errorreport.h"
 #include "fielderror.h"
+#include "fieldtips.h"
 #include "flagguard.h"
 #include "placement.h"
-#include "fieldtips.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
@@ -81,7 +81,8 @@ const UnitField& WeaponField(int weapon, const char* member) {
 // Where one weapon's value lives.
 QString WeaponPlace(int weapon, const char* member) {
   const UnitField& field = WeaponField(weapon, member);
-  if (field.Home == FieldHome::WeaponNamesFile) return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
+  if (field.Home == FieldHome::WeaponNamesFile)
+    return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
   return RecordPlace(field);
 }
 
@@ -115,10 +116,10 @@ struct SpinSetup {
 };
 
 const char* const kPicItems[] = {
-    "[none]", "9mm",   "12mm",  "20mm",  "22mm",   "24mm",       "30mm",      "35mm",    "40mm",
-    "50mm",   "80mm",  "90mm",  "100mm", "105mm",  "110mm",      "120mm",     "135mm",   "200mm",
-    "220mm",  "Fuel",  "Ammo",  "Build", "Repair", "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.",
-    "Bazooka", "Mine", "Torpedo", "SRM", "MRM",    "SS Miss",    "SA Miss",   "AA Miss", "AS Miss",
+    "[none]",  "9mm",  "12mm",    "20mm",  "22mm",   "24mm",       "30mm",      "35mm",    "40mm",
+    "50mm",    "80mm", "90mm",    "100mm", "105mm",  "110mm",      "120mm",     "135mm",   "200mm",
+    "220mm",   "Fuel", "Ammo",    "Build", "Repair", "0,25t Bomb", "1,8t Bomb", "2t Bomb", "Depth C.",
+    "Bazooka", "Mine", "Torpedo", "SRM",   "MRM",    "SS Miss",    "SA Miss",   "AA Miss", "AS Miss",
 };
 static_assert(std::size(kPicItems) == kShownPictures);
 
@@ -158,11 +159,11 @@ class WeaponsGridDelegate : public QStyledItemDelegate {
     const bool fixed = index.row() == 0 || index.column() == 0;
     const bool selected = !fixed && (option.state & QStyle::State_Selected);
     const QColor background = pal.color(QPalette::Active, fixed      ? QPalette::Button
-                                                         : selected ? QPalette::Highlight
-                                                                    : QPalette::Base);
+                                                          : selected ? QPalette::Highlight
+                                                                     : QPalette::Base);
     const QColor foreground = pal.color(QPalette::Active, fixed      ? QPalette::ButtonText
-                                                         : selected ? QPalette::HighlightedText
-                                                                    : QPalette::Text);
+                                                          : selected ? QPalette::HighlightedText
+                                                                     : QPalette::Text);
     painter->save();
     painter->fillRect(option.rect, background);
     painter->setClipRect(option.rect);
@@ -170,8 +171,8 @@ class WeaponsGridDelegate : public QStyledItemDelegate {
     painter->setFont(option.font);
     const QString text = index.data().toString();
     if (fixed || index.column() != kTargetColumn || !PaintTargets(painter, option, index, text))
-      painter->drawText(option.rect.adjusted(kTextMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        text);
+      painter->drawText(option.rect.adjusted(kTextMargin, 0, 0, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
   }
 
@@ -217,13 +218,26 @@ class WeaponsGridView : public QTableWidget {
 struct TWeaponsBand::Layout {
   static const std::vector<ListSetup>& Lists() {
     static const std::vector<ListSetup> lists = {
-        {&TWeaponsBand::FWpnSpecial, "WpnSpecial", 26, 65, 5, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
+        {&TWeaponsBand::FWpnSpecial,
+         "WpnSpecial",
+         26,
+         65,
+         5,
+         {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
          ColSpecial},
-        {&TWeaponsBand::FWpnSpecType, "WpnSpecType", 414, 73, 10,
-         {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb",
-          "Depth Charge", "Light Gun", "Heavy Gun"},
+        {&TWeaponsBand::FWpnSpecType,
+         "WpnSpecType",
+         414,
+         73,
+         10,
+         {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb", "Depth Charge",
+          "Light Gun", "Heavy Gun"},
          ColSpecType},
-        {&TWeaponsBand::FWpnGenType, "WpnGenType", 490, 73, 8,
+        {&TWeaponsBand::FWpnGenType,
+         "WpnGenType",
+         490,
+         73,
+         8,
          {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"},
          ColGenType},
         {&TWeaponsBand::FWpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}, ColRange},
@@ -346,7 +360,8 @@ void TWeaponsBand::SetupWeaponsGrid() {
     FWeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].Header));
     QString tip = QString::fromLatin1(kColumns[c].Title);
     if (kColumns[c].Member != nullptr)
-      for (int w = 0; w < 4; ++w) tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].Member));
+      for (int w = 0; w < 4; ++w)
+        tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].Member));
     FWeaponsGrid->item(0, c)->setToolTip(tip);
   }
   for (int r = 1; r < kGridRows; ++r) FWeaponsGrid->item(r, 0)->setText(QString::number(r));
@@ -356,19 +371,32 @@ TWeapon& TWeaponsBand::CurrentWeapon() { return FCurrentRecord().Weapons.at(FCur
 
 QString TWeaponsBand::WeaponCellText(int column, const TWeapon& w) const {
   switch (column) {
-    case ColSpecial: return ItemText(FWpnSpecial, w.SpecialUse);
-    case ColPower: return QString::number(w.Power);
-    case ColMin: return QString::number(w.Min);
-    case ColMax: return QString::number(w.Max);
-    case ColAmmo: return QString::number(w.Ammo);
-    case ColTargets: return QString::fromLatin1(TargetMaskText(w.Targets, kTargetCount));
-    case ColSpecType: return ItemText(FWpnSpecType, w.SpecialType);
-    case ColGenType: return ItemText(FWpnGenType, w.GeneralType);
-    case ColRange: return ItemText(FWpnRange, w.Range);
-    case ColUnkn: return w.UnknownFlag != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
-    case ColPic: return ItemText(FWpnPic, w.Pic);
-    case ColName: return AnsiToQString(w.Name);
-    default: return {};
+    case ColSpecial:
+      return ItemText(FWpnSpecial, w.SpecialUse);
+    case ColPower:
+      return QString::number(w.Power);
+    case ColMin:
+      return QString::number(w.Min);
+    case ColMax:
+      return QString::number(w.Max);
+    case ColAmmo:
+      return QString::number(w.Ammo);
+    case ColTargets:
+      return QString::fromLatin1(TargetMaskText(w.Targets, kTargetCount));
+    case ColSpecType:
+      return ItemText(FWpnSpecType, w.SpecialType);
+    case ColGenType:
+      return ItemText(FWpnGenType, w.GeneralType);
+    case ColRange:
+      return ItemText(FWpnRange, w.Range);
+    case ColUnkn:
+      return w.UnknownFlag != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
+    case ColPic:
+      return ItemText(FWpnPic, w.Pic);
+    case ColName:
+      return AnsiToQString(w.Name);
+    default:
+      return {};
   }
 }
 
@@ -407,23 +435,42 @@ FieldResult TWeaponsBand::StoreColumn(int column, TWeapon& w) const {
     return std::nullopt;
   };
   switch (column) {
-    case ColSpecial: storeIndex(FWpnSpecial, w.SpecialUse); break;
-    case ColPower: return storeNumber(FWpnPower, MinInt(FWpnPower->value(), 65535), 65535, w.Power);
-    case ColMin: return storeNumber(FWpnMin, MinInt(FWpnMin->value(), 255), 255, w.Min);
-    case ColMax: return storeNumber(FWpnMax, MinInt(FWpnMax->value(), 255), 255, w.Max);
+    case ColSpecial:
+      storeIndex(FWpnSpecial, w.SpecialUse);
+      break;
+    case ColPower:
+      return storeNumber(FWpnPower, MinInt(FWpnPower->value(), 65535), 65535, w.Power);
+    case ColMin:
+      return storeNumber(FWpnMin, MinInt(FWpnMin->value(), 255), 255, w.Min);
+    case ColMax:
+      return storeNumber(FWpnMax, MinInt(FWpnMax->value(), 255), 255, w.Max);
     // Not capped: a number above 65535 is refused rather than stored as 65535.
-    case ColAmmo: return storeNumber(FWpnAmmo, FWpnAmmo->value(), 65535, w.Ammo);
+    case ColAmmo:
+      return storeNumber(FWpnAmmo, FWpnAmmo->value(), 65535, w.Ammo);
     case ColTargets:
       for (int bit = 0; bit < kTargetCount; ++bit)
         SetBit(w.Targets, static_cast<std::uint8_t>(bit), FWpnTrg.at(bit)->isChecked());
       break;
-    case ColSpecType: storeIndex(FWpnSpecType, w.SpecialType); break;
-    case ColGenType: storeIndex(FWpnGenType, w.GeneralType); break;
-    case ColRange: storeIndex(FWpnRange, w.Range); break;
-    case ColUnkn: w.UnknownFlag = FWpnUnkn->isChecked() ? 1 : 0; break;
-    case ColPic: storeIndex(FWpnPic, w.Pic); break;
-    case ColName: w.Name = FWpnName->AnsiText(); break;
-    default: break;
+    case ColSpecType:
+      storeIndex(FWpnSpecType, w.SpecialType);
+      break;
+    case ColGenType:
+      storeIndex(FWpnGenType, w.GeneralType);
+      break;
+    case ColRange:
+      storeIndex(FWpnRange, w.Range);
+      break;
+    case ColUnkn:
+      w.UnknownFlag = FWpnUnkn->isChecked() ? 1 : 0;
+      break;
+    case ColPic:
+      storeIndex(FWpnPic, w.Pic);
+      break;
+    case ColName:
+      w.Name = FWpnName->AnsiText();
+      break;
+    default:
+      break;
   }
   return std::nullopt;
 }
@@ -480,8 +527,9 @@ void TWeaponsBand::SetEditorTips() {
     const char* member = kColumns[s.Column].Member;
     const bool oneHot = WeaponField(w, member).Coding == FieldCoding::OneHot;
     (this->*s.Member)
-        ->setToolTip(FieldTip(title(s.Column), WeaponPlace(w, member),
-                              oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.Items.size() - 1)));
+        ->setToolTip(
+            FieldTip(title(s.Column), WeaponPlace(w, member),
+                     oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.Items.size() - 1)));
   }
   for (const SpinSetup& s : Layout::kSpins)
     (this->*s.Member)
@@ -490,7 +538,7 @@ void TWeaponsBand::SetEditorTips() {
   const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].Header).split(QLatin1Char(' '));
   for (int bit = 0; bit < kTargetCount; ++bit)
     FWpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
-                                     RecordPlace(targets, targets.FirstBit + bit, 1), {}));
+                                      RecordPlace(targets, targets.FirstBit + bit, 1), {}));
   FWpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
   FWpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
 }

@@ -103,7 +103,7 @@ class TWeaponsBand : public QWidget {
   RecordSource FCurrentRecord;
   int FCurWeapon = 0;
   bool FWeaponNamesShown = true;
-  bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers store nothing
+  bool FFillingWeapon = false;        // ShowWeapon is setting the editor row: handlers store nothing
   std::uint32_t FTouchedColumns = 0;  // bit per grid column the user edited since ShowWeapon
 };
 

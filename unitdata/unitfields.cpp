@@ -214,10 +214,14 @@ void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes) {
   const std::size_t bad = bytes.find_first_of(weapon ? std::string_view("\0\r\n:", 4) : std::string_view("\0\r\n", 3));
   if (bad != std::string::npos) {
     switch (bytes[bad]) {
-      case '\0': ThrowUnwritable("a NUL byte");
-      case '\r': ThrowUnwritable("a carriage return");
-      case '\n': ThrowUnwritable("a line feed");
-      default: ThrowUnwritable("\":\"");
+      case '\0':
+        ThrowUnwritable("a NUL byte");
+      case '\r':
+        ThrowUnwritable("a carriage return");
+      case '\n':
+        ThrowUnwritable("a line feed");
+      default:
+        ThrowUnwritable("\":\"");
     }
   }
   if (weapon && bytes == "-")

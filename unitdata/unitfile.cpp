@@ -30,8 +30,8 @@ UnitTable DecodeUnitFile(std::string_view bytes) {
 
 std::string EncodeUnitFile(const UnitTable& table, NameIdRule ids) {
   if (table.Count() > kMaxWritableUnits)
-    throw std::length_error("Cannot write " + std::to_string(table.Count()) + " unit types: a unit file holds at most " +
-                            std::to_string(kMaxWritableUnits));
+    throw std::length_error("Cannot write " + std::to_string(table.Count()) +
+                            " unit types: a unit file holds at most " + std::to_string(kMaxWritableUnits));
   std::string bytes;
   bytes.reserve(table.Count() * kFileUnitSize);
   for (std::size_t i = 0; i < table.Count(); ++i) {

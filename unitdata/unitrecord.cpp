@@ -62,13 +62,9 @@ inline std::uint32_t EncodeBits(const TWeapon& w) {
 
 }  // namespace
 
-std::int32_t BitToIndex(std::uint32_t mask) {
-  return OneBit(mask) ? std::countr_zero(mask) : -1;
-}
+std::int32_t BitToIndex(std::uint32_t mask) { return OneBit(mask) ? std::countr_zero(mask) : -1; }
 
-std::uint32_t IndexToBit(std::int32_t index) {
-  return (index >= 0 && index <= 31) ? (1u << index) : 0u;
-}
+std::uint32_t IndexToBit(std::int32_t index) { return (index >= 0 && index <= 31) ? (1u << index) : 0u; }
 
 std::uint32_t GetBits(std::uint32_t value, std::uint8_t first, std::uint8_t count) {
   // Shifts by 32 are undefined in C++; the count 32 case is the whole word.

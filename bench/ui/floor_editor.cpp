@@ -56,8 +56,7 @@ class FloorWindow : public QMainWindow {
 
   void Open() {
     // The file the editor offers there: the first unit file in the folder by name.
-    const std::optional<std::string> path =
-        ChooseWithFileDialog(this, FGameDir + "LIB", FGameDir + "LIB/unit0.dat");
+    const std::optional<std::string> path = ChooseWithFileDialog(this, FGameDir + "LIB", FGameDir + "LIB/unit0.dat");
     if (!path) return;
     SetClientHeight(kClientHeight);
     try {

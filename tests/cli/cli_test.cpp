@@ -244,7 +244,8 @@ TEST_F(Cli, CsvDumpIsOneRowPerUnitUnderItsFieldNames) {
   EXPECT_TRUE(Contains(lines[0], ";Names[2];TankSize;MoveByte;Consumption;Energy;Material;W1.Power;W1.Min;"));
   EXPECT_TRUE(Contains(lines[0], ";W4.Pic;W4.Name;Mass;"));
   // Names quoted, so that a spreadsheet keeps "007" as text.
-  EXPECT_TRUE(lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;\"Walker 0\";\"Walk\u00e4r 0\";\"W0\";600;42;"));
+  EXPECT_TRUE(
+      lines[1].starts_with("0;0;129;0;3;64;0;2;0;0;9;0;0;64;128;\"Walker 0\";\"Walk\u00e4r 0\";\"W0\";600;42;"));
   EXPECT_TRUE(Contains(lines[3], ";\"A;B\"\"C\";"));
   EXPECT_EQ(r.Out.find("\xEF\xBB\xBF", 1), std::string::npos);
   EXPECT_EQ(Run({"dump", FGame.UnitFile(), "--format", "csv"}).Out.substr(0, 5), "Unit,");
@@ -304,7 +305,9 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
        }},
       {"c.csv", "\"sep=|\"\nUnit|Names[1]\n2|\"1E5\"||\n",  // cells beyond the header, empty
        [](UnitTable& t) { t[2].Names[1] = "1E5"; }},
-      {"c.csv", "Unit;W1.Name\n0;Kan\xF6ne\n", [](UnitTable& t) { t[0].Weapons[0].Name = "Kan\xF6ne"; },
+      {"c.csv",
+       "Unit;W1.Name\n0;Kan\xF6ne\n",
+       [](UnitTable& t) { t[0].Weapons[0].Name = "Kan\xF6ne"; },
        {"--encoding", "cp1252"}},
       // A dump's language says nothing while the names come from beside the unit file.
       {"c.json", R"({"language": null, "units": [{"Unit": 1, "Names": ["Neu"]}]})",
@@ -384,14 +387,19 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       // Encodings: the byte in hex and what to do; a name read through the wrong code page.
       {"c.csv", "Unit,Names[0]\n1,ok\n2,Sp\xE4h\n",
        "Line 3: byte 0xE4 is not UTF-8; save the CSV as UTF-8, or give --encoding cp1252"},
-      {"c.json", "[{\"Unit\": 1,\n \"Names\": [\"Sp\xE4h\"]}]", "Line 2: byte 0xE4 is not UTF-8; JSON is read as UTF-8"},
+      {"c.json", "[{\"Unit\": 1,\n \"Names\": [\"Sp\xE4h\"]}]",
+       "Line 2: byte 0xE4 is not UTF-8; JSON is read as UTF-8"},
       {"c.csv", "Unit,Names[1]\n1,\"Walk\u00c3\u00a4r 1\"\n",
        "Unit 1 \"Walker 1\", Names[1]: \"Walk\u00c3\u00a4r 1\" is \"Walk\u00e4r 1\" with its UTF-8 bytes read as "
        "Windows-1252"},
-      {"c.csv", "\xEF\xBB\xBFUnit,Armor\n1,1\n", "it is UTF-8: leave out --encoding cp1252", true,
+      {"c.csv",
+       "\xEF\xBB\xBFUnit,Armor\n1,1\n",
+       "it is UTF-8: leave out --encoding cp1252",
+       true,
        {"--encoding", "cp1252"}},
       {"c.json", "[]", "--encoding is for CSV", true, {"--encoding", "cp1252"}},
-      {"c.csv", "\u00EF\u00BB\u00BFUnit,Armor\n1,1\n", "Line 1: the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 "
+      {"c.csv", "\u00EF\u00BB\u00BFUnit,Armor\n1,1\n",
+       "Line 1: the header begins with \"\u00EF\u00BB\u00BF\", a UTF-8 "
        "byte-order mark read as Windows-1252"},
       // Spreadsheet forms stop where a cell is not a field's.
       {"c.csv", "Unit,Armor,\n1,5,x\n", "Line 2, column C: \"x\" stands in a column without a name"},
@@ -471,7 +479,8 @@ TEST_F(Cli, DumpWritesOnlyTheChosenFields) {
 // Older spreadsheets read and write Windows-1252: the names in it, each byte as it is.
 TEST_F(Cli, Cp1252CsvForOlderSpreadsheets) {
   FGame.Put(TestTable(2));
-  const Result dump = Run({"dump", FGame.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
+  const Result dump =
+      Run({"dump", FGame.UnitFile(), "--format", "csv", "--encoding", "cp1252", "--fields", "Names[1]"});
   EXPECT_EQ(dump.Status, kExitOk) << dump.Err;
   EXPECT_EQ(dump.Out, "Unit,Names[1]\n0,\"Walk\xE4r 0\"\n1,\"Walk\xE4r 1\"\n");
 
@@ -520,8 +529,9 @@ TEST_F(Cli, NamesGoBackOnlyIntoTheirLanguage) {
   const auto before = FGame.FilesDatedBack();
   const Result r = Run({"apply", FGame.UnitFile(), german, "--lang", "eng"});
   EXPECT_EQ(r.Status, kExitError);
-  EXPECT_TRUE(Contains(r.Err, "The names in the changes come from the German files (\"language\": \"ger\"), but the "
-                              "English ones are open: give --lang ger, or leave the names out of the changes"))
+  EXPECT_TRUE(Contains(r.Err,
+                       "The names in the changes come from the German files (\"language\": \"ger\"), but the "
+                       "English ones are open: give --lang ger, or leave the names out of the changes"))
       << r.Err;
   EXPECT_EQ(FGame.Files(), before);
   EXPECT_EQ(Run({"apply", FGame.UnitFile(), german, "--lang", "ger"}).Out, "No change; nothing written.\n");
@@ -594,15 +604,17 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
          g.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
        },
        "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
-      {"65 records", [](UnitTable& t) { t.Append(TestUnit(5)); }, noFiles, "holds 65 records; a unit file holds at most 64, so it cannot be saved",
-       2},  // and no names file
+      {"65 records", [](UnitTable& t) { t.Append(TestUnit(5)); }, noFiles,
+       "holds 65 records; a unit file holds at most 64, so it cannot be saved", 2},  // and no names file
       {"partial record", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b += std::string(10, 'x'); }); },
        "unit0.dat ends with 10 bytes that are not a whole record; they are kept as they are"},
       {"name ids", [](UnitTable& t) { std::swap(t[0].NameIds, t[2].NameIds); }, noFiles,
        "Unit 0 \"Walker 2\", NameIds[0]: the name ids 2, 66, 130 are not 0, 64, 128", 2},
       {"no names file", none, [](Game& g) { fs::remove(g.NamesFile()); }, "Can't find units names file"},
       {"unreadable weapons file", none,
-       [](Game& g) { g.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(5), kDefaultScrambleKey)); },
+       [](Game& g) {
+         g.Dir().Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(TestTable(5), kDefaultScrambleKey));
+       },
        "WC000.DAT: Can't read weapons names file"},
       {"reserved byte", none, [](Game& g) { g.EditUnitBytes([](std::string& b) { b[88 + 0x51] = 0x12; }); },
        "Unit 1 \"Walker 1\": byte 0x51, which no field holds, is 0x12; a save writes 0"},

@@ -69,7 +69,9 @@ TEST_F(Spreadsheet, EveryFormAppliesExactlyTheEdits) {
   expected[0].Armor = static_cast<std::uint16_t>(expected[0].Armor + 10);
   expected[1].Names[0] = "007";
   expected[2].Names[0] = "1E5";
-  expected[3].Names[0] = "Gr\xF6\xDF" "e";
+  expected[3].Names[0] =
+      "Gr\xF6\xDF"
+      "e";
   const std::string english = Bytes("ENG/UNIT000.TXT") + Bytes("ENG/WC000.DAT");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.File);
@@ -95,7 +97,8 @@ TEST_F(Spreadsheet, WrongCodePagesAreRefused) {
     std::string Message;
   };
   const Case cases[] = {
-      {"lo-wrong-codepage.csv", {},
+      {"lo-wrong-codepage.csv",
+       {},
        "Unit 0 \"Sp\u00e4htrupp\", Names[0]: \"Sp\u00c3\u00a4htrupp\" is \"Sp\u00e4htrupp\" with its UTF-8 bytes read "
        "as Windows-1252"},
       {"lo-cp1252-comma.csv", {}, "Line 2: byte 0xE4 is not UTF-8; save the CSV as UTF-8, or give --encoding cp1252"},

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "errorreport.h"
-#include "testutil.h"
 #include "gametext/namesfiles.h"
 #include "mainform.h"
 #include "optionsform.h"
+#include "testutil.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/unitscrollbar.h"
 
@@ -113,15 +113,15 @@ inline std::string UnitFileBytes(const std::vector<TMemUnit>& units) {
 // The wheel turned over the middle of `w` (delta 120 a notch), wherever the focus is.
 inline void WheelOver(QWidget* w, int delta) {
   const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
+  QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
   QApplication::sendEvent(w, &wheel);
 }
 
 // unitedit.ini in `dir` as an earlier run leaves it; the next window made there reads it.
 inline void WriteSettingsFile(const ScratchDir& dir, const std::string& gameDir, int version) {
   WriteFileBytes(dir.Path("unitedit.ini"),
-             "[General]\r\nQuorvelDir=" + gameDir + "\r\nQuorvelVersion=" + std::to_string(version) + "\r\n");
+                 "[General]\r\nQuorvelDir=" + gameDir + "\r\nQuorvelVersion=" + std::to_string(version) + "\r\n");
 }
 
 // A main window whose settings file lives in `dir` (none there: the defaults apply).

@@ -165,8 +165,10 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
 }
 
 TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
-  const std::vector<std::pair<QString, std::string>> cases = {
-      {QStringLiteral("/games"), "/games/"}, {QStringLiteral("/games/"), "/games/"}, {QStringLiteral("/games//"), "/games//"}, {QString(), ""}};
+  const std::vector<std::pair<QString, std::string>> cases = {{QStringLiteral("/games"), "/games/"},
+                                                              {QStringLiteral("/games/"), "/games/"},
+                                                              {QStringLiteral("/games//"), "/games//"},
+                                                              {QString(), ""}};
   for (const auto& [typed, held] : cases) {
     SCOPED_TRACE(typed.toStdString());
     f().RunModal = [typed = typed](QDialog& d) {

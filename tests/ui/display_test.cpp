@@ -119,7 +119,8 @@ TEST_F(DisplayTest, EverySpinEditShowsTheWidestValueOfItsRangeWhole) {
     const QString widest = QString::number(WidestValue(spin->minimum(), spin->maximum(), font));
     const QFontMetrics metrics(font);
     if (spin->maximum() == 65535) {
-      EXPECT_EQ(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("65535"))) << widest.toStdString();
+      EXPECT_EQ(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("65535")))
+          << widest.toStdString();
     }
     spin->setValue(widest.toInt());
     ASSERT_EQ(spin->text(), widest);
@@ -156,7 +157,8 @@ TEST_F(DisplayTest, EveryListItemShowsWholeWhenTheListIsOpen) {
       const QRect item = view->visualRect(index);
       ASSERT_TRUE(view->viewport()->rect().contains(item)) << i;
       const std::vector<int> shown = InkSpan(InkColumns(view->viewport()->grab().toImage(), item));
-      EXPECT_EQ(Show(shown).toStdString(), Show(UnclippedInk(list->itemText(i), view->font())).toStdString()) << list->itemText(i).toStdString();
+      EXPECT_EQ(Show(shown).toStdString(), Show(UnclippedInk(list->itemText(i), view->font())).toStdString())
+          << list->itemText(i).toStdString();
     }
     list->hidePopup();
   }

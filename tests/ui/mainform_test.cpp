@@ -10,9 +10,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <array>
 #include <functional>
 #include <set>
@@ -185,8 +185,8 @@ TEST_F(MainFormTest, ControlsAreWholeAndTheSelectorTakesItsClicks) {
     QWidget* parent = w->parentWidget();
     if (parent != client && parent->parentWidget() != client && !qobject_cast<QGroupBox*>(parent)) continue;
     ++placed;
-    EXPECT_TRUE(parent->rect().contains(w->geometry())) << w->objectName().toStdString() << " on "
-                                                        << parent->objectName().toStdString();
+    EXPECT_TRUE(parent->rect().contains(w->geometry()))
+        << w->objectName().toStdString() << " on " << parent->objectName().toStdString();
   }
   EXPECT_GE(placed, 150);
   // The widget a click at that point of the client area goes to.
@@ -253,7 +253,8 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
     QTest::keyClick(name, Qt::Key_Return);
   });
   Named<QAction>(f(), "FileOpen")->trigger();
-  EXPECT_EQ(filters, QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(filters,
+            QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
   EXPECT_EQ(directory, QString::fromStdString(dir.Path("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
   EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
@@ -324,9 +325,9 @@ TEST_F(MainFormTest, BytesAfterTheLastRecordAreWarnedAboutAndKeptBySave) {
     EXPECT_EQ(units().Count(), 3u);
     EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("3"));
     ASSERT_EQ(messages.warnings(), 1);
-    EXPECT_EQ(messages.Messages[0].Text.toStdString(),
-              "The file " + doc.UnitFile + " ends with " + std::to_string(k) + (k == 1 ? " byte that is" : " bytes that are") +
-                  " not a whole record; they are kept as they are.");
+    EXPECT_EQ(messages.Messages[0].Text.toStdString(), "The file " + doc.UnitFile + " ends with " + std::to_string(k) +
+                                                           (k == 1 ? " byte that is" : " bytes that are") +
+                                                           " not a whole record; they are kept as they are.");
     Key(Energy(), Qt::Key_Up);
     Save();
     EXPECT_EQ(messages.errors(), 0);
@@ -359,7 +360,8 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   EXPECT_EQ(messages.Messages[1].Kind, MessageKind::Warning);
   EXPECT_EQ(messages.Messages[1].Title, QStringLiteral("Warning"));
   EXPECT_EQ(messages.Messages[1].Text, kWeaponsWarning);
-  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   for (NameEdit* e : {Name(0), Name(1), Name(2)}) EXPECT_TRUE(e->text().isEmpty());
   EXPECT_TRUE(loaded());
@@ -437,9 +439,16 @@ TEST_F(MainFormTest, ScrollBarStepsByKeysAndClicksAndShowsEachUnit) {
     int Expected;
   };
   bar->setFocus();
-  for (Step s : {Step{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageDown, 6},
-                 {Qt::Key_PageUp, 1}, {Qt::Key_End, 29}, {Qt::Key_Right, 29}, {Qt::Key_PageUp, 24},
-                 {Qt::Key_Home, 0}, {Qt::Key_Left, 0}}) {
+  for (Step s : {Step{Qt::Key_Right, 1},
+                 {Qt::Key_Right, 2},
+                 {Qt::Key_Left, 1},
+                 {Qt::Key_PageDown, 6},
+                 {Qt::Key_PageUp, 1},
+                 {Qt::Key_End, 29},
+                 {Qt::Key_Right, 29},
+                 {Qt::Key_PageUp, 24},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_Left, 0}}) {
     Key(bar, s.Key);
     EXPECT_EQ(bar->value(), s.Expected) << s.Key;
     EXPECT_EQ(curUnit(), s.Expected);
@@ -532,7 +541,8 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
     messages.Messages.clear();
     Open(c.Make(dir.Path("bad" + std::to_string(n++))));
     ASSERT_EQ(messages.errors(), 1);
-    EXPECT_NE(messages.Messages.back().Text.indexOf(QString::fromUtf8(c.ErrorPart)), -1) << messages.Messages.back().Text.toStdString();
+    EXPECT_NE(messages.Messages.back().Text.indexOf(QString::fromUtf8(c.ErrorPart)), -1)
+        << messages.Messages.back().Text.toStdString();
     EXPECT_EQ(messages.Messages.back().Title, QStringLiteral("Unit Editor"));
     EXPECT_EQ(Snap(), before);
   }
@@ -592,7 +602,8 @@ TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   Open(doc.UnitFile);
   // The open already says that this file cannot be saved.
   ASSERT_EQ(messages.warnings(), 1);
-  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("holds 65 records")), -1) << messages.Messages[0].Text.toStdString();
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("holds 65 records")), -1)
+      << messages.Messages[0].Text.toStdString();
   const std::string unitBytes = ReadFileBytes(doc.UnitFile), namesBytes = ReadFileBytes(doc.NamesFile),
                     weaponBytes = ReadFileBytes(doc.WeaponsFile);
   Save();
@@ -771,7 +782,10 @@ TEST_F(MainFormTest, AFailedLeaveKeepsTheSelectorOnTheUnitOnScreen) {
     int Reached;  // -1: any later unit
   };
   auto click = [](QStyle::SubControl part) {
-    return [part](TMainForm& f) { QTest::mouseClick(Named<UnitScrollBar>(f, "UnitNrBar"), Qt::LeftButton, {}, BarPart(Named<UnitScrollBar>(f, "UnitNrBar"), part).center()); };
+    return [part](TMainForm& f) {
+      QTest::mouseClick(Named<UnitScrollBar>(f, "UnitNrBar"), Qt::LeftButton, {},
+                        BarPart(Named<UnitScrollBar>(f, "UnitNrBar"), part).center());
+    };
   };
   auto key = [](Qt::Key k) {
     return [k](TMainForm& f) {

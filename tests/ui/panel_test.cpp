@@ -56,10 +56,10 @@ TMemUnit FullUnit() {
 TMemUnit PartlyShownUnit() {
   TMemUnit u;
   u.Names = {"Aldinium Miner", "", "AM"};
-  u.CargoType = 0x03;        // two classes: no entry
-  u.Composition = 0xFF0B;    // Hi 255 and Lo 11, beyond 10
-  u.Jamming = 200;           // beyond 127
-  u.ViewByte = 0x81;         // only the bits no control shows
+  u.CargoType = 0x03;      // two classes: no entry
+  u.Composition = 0xFF0B;  // Hi 255 and Lo 11, beyond 10
+  u.Jamming = 200;         // beyond 127
+  u.ViewByte = 0x81;       // only the bits no control shows
   u.MoveByte = 0x01;
   u.SpecialMarker = 1;
   u.Armor = 7;
@@ -198,8 +198,7 @@ class PanelTest : public ::testing::Test {
 
   bool RangeErrorReported() {
     for (const auto& m : FRecorder.Messages)
-      if (m.Kind == MessageKind::Error && m.Text.contains(QStringLiteral("out of range")))
-        return true;
+      if (m.Kind == MessageKind::Error && m.Text.contains(QStringLiteral("out of range"))) return true;
     return false;
   }
 
@@ -298,7 +297,8 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"unknown bytes typed", 3,
        [](TMainForm& f) {
-         const char* names[] = {"Byte0C", "Byte0D", "Byte0E", "Byte0F", "Byte4E", "Byte52", "Byte53", "Byte54", "Byte55"};
+         const char* names[] = {"Byte0C", "Byte0D", "Byte0E", "Byte0F", "Byte4E",
+                                "Byte52", "Byte53", "Byte54", "Byte55"};
          for (int k = 0; k < 9; ++k) Type(Spin(f, QString::fromLatin1(names[k])), QString::number(200 + k));
        },
        [](TMemUnit& u) {
@@ -344,7 +344,9 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
        }},
       {"the four bit boxes clicked", 3,
        [](TMainForm& f) {
-         for (QCheckBox* b : {Box(f, QStringLiteral("Bit18_1")), Box(f, QStringLiteral("Bit18_2")), Box(f, QStringLiteral("Bit4D_1")), Box(f, QStringLiteral("Bit4D_2"))}) Click(b);
+         for (QCheckBox* b : {Box(f, QStringLiteral("Bit18_1")), Box(f, QStringLiteral("Bit18_2")),
+                              Box(f, QStringLiteral("Bit4D_1")), Box(f, QStringLiteral("Bit4D_2"))})
+           Click(b);
        },
        [](TMemUnit& u) {
          u.MoveByte ^= 0x06;
@@ -356,7 +358,9 @@ TEST_F(PanelTest, EditsAreStoredExactlyAsMade) {
          Type(Edit(f, QStringLiteral("Name1")), QStringLiteral(""));
          Type(Edit(f, QStringLiteral("Name2")), QStringLiteral("X1"));
        },
-       [](TMemUnit& u) { u.Names = {"Sp\xE4her", "", "X1"}; }},
+       [](TMemUnit& u) {
+         u.Names = {"Sp\xE4her", "", "X1"};
+       }},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -426,7 +430,8 @@ TEST_F(PanelTest, RangeErrorStopsAtTheFirstFieldAndSaveWritesNothing) {
   EXPECT_EQ(units()[3].Armor, 999);
   EXPECT_EQ(units()[3].Energy, sample[3].Energy);
   EXPECT_EQ(units()[3].Material, sample[3].Material);
-  EXPECT_EQ(Spin(f(), QStringLiteral("Energy"))->text(), QStringLiteral("300"));  // the error box took the focus only for a while
+  EXPECT_EQ(Spin(f(), QStringLiteral("Energy"))->text(),
+            QStringLiteral("300"));  // the error box took the focus only for a while
 
   // Leaving fails alike and keeps the unit on screen.
   FRecorder.Messages.clear();
@@ -563,10 +568,13 @@ TEST_F(PanelTest, NamesHoldingEveryHighByteComeBackUnchanged) {
 TEST_F(PanelTest, WithoutNamesFileTheNameEditsAreDisabledEmptyAndStoreEmptyNames) {
   Open(SampleUnits(), /*withNames=*/false);
   EXPECT_GE(FRecorder.warnings(), 1);
-  for (QWidget* w : std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Edit(f(), QStringLiteral("Name0")),
-                                                    Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           &Child<QLabel>(f(), QStringLiteral("NamesLabel")), Edit(f(), QStringLiteral("Name0")),
+           Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  for (NameEdit* e : {Edit(f(), QStringLiteral("Name0")), Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))}) EXPECT_TRUE(e->text().isEmpty());
+  for (NameEdit* e :
+       {Edit(f(), QStringLiteral("Name0")), Edit(f(), QStringLiteral("Name1")), Edit(f(), QStringLiteral("Name2"))})
+    EXPECT_TRUE(e->text().isEmpty());
   TMemUnit u = units()[1];
   u.Names = {"a", "b", "c"};
   TFieldsPanel& panel = Alone(u, /*names=*/false);  // names not available: not shown

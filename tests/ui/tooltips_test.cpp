@@ -28,8 +28,7 @@ struct Place {
 };
 
 std::optional<Place> ParsePlace(const QString& tip) {
-  static const QRegularExpression re(
-      QStringLiteral("offset 0x([0-9A-F]{2}), (?:(\\d+)-bit|bits? (\\d+)(?:-(\\d+))?)"));
+  static const QRegularExpression re(QStringLiteral("offset 0x([0-9A-F]{2}), (?:(\\d+)-bit|bits? (\\d+)(?:-(\\d+))?)"));
   const QRegularExpressionMatch m = re.match(tip);
   if (!m.hasMatch()) return std::nullopt;
   Place p;
@@ -142,10 +141,9 @@ TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {
 
 TEST_F(TooltipTest, TheWeaponRowAndTheGridHeaderNameThePlacesOfTheSelectedWeapon) {
   auto* grid = &Child<QTableWidget>(*form, "WeaponsGrid");
-  const std::map<std::string, int> columns = {
-      {"WpnSpecial", 1},  {"WpnPower", 2},    {"WpnMin", 3},     {"WpnMax", 4},   {"WpnAmmo", 5},
-      {"WpnSpecType", 7}, {"WpnGenType", 8},  {"WpnRange", 9},   {"WpnUnkn", 10}, {"WpnPic", 11},
-      {"WpnName", 12}};
+  const std::map<std::string, int> columns = {{"WpnSpecial", 1}, {"WpnPower", 2},    {"WpnMin", 3},     {"WpnMax", 4},
+                                              {"WpnAmmo", 5},    {"WpnSpecType", 7}, {"WpnGenType", 8}, {"WpnRange", 9},
+                                              {"WpnUnkn", 10},   {"WpnPic", 11},     {"WpnName", 12}};
   for (int weapon = 0; weapon < 4; ++weapon) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(weapon + 1, 2)).center());
     const std::vector<QWidget*> controls = EditingControls(&Child<QWidget>(*form, "WeaponsBand"));

@@ -1,6 +1,6 @@
 // GoogleTest main for the widget tests: one QApplication on the offscreen platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include "look.h"
 

@@ -83,8 +83,8 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
     bool Closed;
     bool Written;
   };
-  for (const Case c : {Case{Answer::Cancel, false, false}, Case{Answer::Discard, true, false},
-                       Case{Answer::Save, true, true}}) {
+  for (const Case c :
+       {Case{Answer::Cancel, false, false}, Case{Answer::Discard, true, false}, Case{Answer::Save, true, true}}) {
     SCOPED_TRACE(static_cast<int>(c.Given));
     NewWindow();
     Open(doc.UnitFile);
@@ -144,11 +144,13 @@ TEST_F(UnsavedTest, ExitAndOpenAskFirst) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(units().Count(), 5u);
   EXPECT_FALSE(Marked());
-  EXPECT_EQ(ReadFileBytes(doc.NamesFile), BuildUnitNamesFile([] {
-              UnitTable t = ToTable(DocUnits(3));
-              t[0].Names[0] = "Renamed";
-              return t;
-            }(), true, kDefaultScrambleKey));
+  EXPECT_EQ(ReadFileBytes(doc.NamesFile), BuildUnitNamesFile(
+                                              [] {
+                                                UnitTable t = ToTable(DocUnits(3));
+                                                t[0].Names[0] = "Renamed";
+                                                return t;
+                                              }(),
+                                              true, kDefaultScrambleKey));
 
   // Nothing changed: nothing is asked.
   Key(Qt::Key_F3);
@@ -238,9 +240,11 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   ASSERT_EQ(messages.Questions.size(), 1u);
   const Question& q = messages.Questions[0];
   EXPECT_FALSE(q.Discard);
-  EXPECT_TRUE(q.Text.contains(QStringLiteral("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\"")))
+  EXPECT_TRUE(q.Text.contains(
+      QStringLiteral("Unit 1, first name: \"Schwerer Panzerkampfwagen\" is saved as \"Schwerer Panzerk\"")))
       << q.Text.toStdString();
-  EXPECT_TRUE(q.Text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\""))) << q.Text.toStdString();
+  EXPECT_TRUE(q.Text.contains(QStringLiteral("Unit 1, short name: \"TIGER\" is saved as \"TIGE\"")))
+      << q.Text.toStdString();
   EXPECT_FALSE(q.Text.contains(QStringLiteral("Unit 1, second name")));
   EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBefore);
   EXPECT_EQ(units()[1].Names[0], "Schwerer Panzerkampfwagen");
@@ -275,7 +279,8 @@ TEST_F(UnsavedTest, ALongListOfCutNamesKeepsItsWholeInTheDetails) {
   ASSERT_EQ(messages.Questions.size(), 1u);
   EXPECT_TRUE(messages.Questions[0].Text.contains(QStringLiteral("and 8 more")));
   EXPECT_FALSE(messages.Questions[0].Text.contains(QStringLiteral("Unit 19")));
-  EXPECT_TRUE(messages.Questions[0].Details.contains(QStringLiteral("Unit 19, short name: \"LONGER\" is saved as \"LONG\"")));
+  EXPECT_TRUE(
+      messages.Questions[0].Details.contains(QStringLiteral("Unit 19, short name: \"LONGER\" is saved as \"LONG\"")));
 }
 
 // Scrolling over the window changes no field it passes: spin edits and lists take the wheel only

@@ -24,8 +24,8 @@
 static void PrintTo(const TWeapon& w, std::ostream* os) {
   *os << "{Power " << w.Power << ", Min " << int(w.Min) << ", Max " << int(w.Max) << ", Ammo " << w.Ammo
       << ", SpecialUse " << int(w.SpecialUse) << ", Targets " << w.Targets << ", SpecialType " << int(w.SpecialType)
-      << ", GeneralType " << int(w.GeneralType) << ", Range " << int(w.Range) << ", UnknownFlag "
-      << int(w.UnknownFlag) << ", Pic " << int(w.Pic) << ", Name \"" << w.Name << "\"}";
+      << ", GeneralType " << int(w.GeneralType) << ", Range " << int(w.Range) << ", UnknownFlag " << int(w.UnknownFlag)
+      << ", Pic " << int(w.Pic) << ", Name \"" << w.Name << "\"}";
 }
 static void PrintTo(const TMemUnit& u, std::ostream* os) {
   *os << "unit with weapons";
@@ -52,14 +52,43 @@ std::string Marks(const std::string& bits) {
 // Four weapons that differ in every field.
 TMemUnit SampleUnit(std::uint16_t powerBase = 100) {
   TMemUnit u;
-  u.Weapons[0] = {.Power = 65535, .Min = 0, .Max = 255, .Ammo = 12, .SpecialUse = 2, .Targets = 5,
-                  .SpecialType = 9, .GeneralType = 7, .Range = 3, .UnknownFlag = 1, .Pic = 6, .Name = "Autocannon"};
+  u.Weapons[0] = {.Power = 65535,
+                  .Min = 0,
+                  .Max = 255,
+                  .Ammo = 12,
+                  .SpecialUse = 2,
+                  .Targets = 5,
+                  .SpecialType = 9,
+                  .GeneralType = 7,
+                  .Range = 3,
+                  .UnknownFlag = 1,
+                  .Pic = 6,
+                  .Name = "Autocannon"};
   u.Weapons[1] = {};
-  u.Weapons[2] = {.Power = powerBase, .Min = 1, .Max = 3, .Ammo = 40, .SpecialUse = 4, .Targets = 127,
-                  .SpecialType = 1, .GeneralType = 3, .Range = 1, .UnknownFlag = 0, .Pic = 35, .Name = "AS Missile"};
-  u.Weapons[3] = {.Power = static_cast<std::uint16_t>(powerBase + 1), .Min = 2, .Max = 4, .Ammo = 7,
-                  .SpecialUse = 1, .Targets = 64, .SpecialType = 5, .GeneralType = 1, .Range = 2,
-                  .UnknownFlag = 0, .Pic = 1, .Name = "-"};
+  u.Weapons[2] = {.Power = powerBase,
+                  .Min = 1,
+                  .Max = 3,
+                  .Ammo = 40,
+                  .SpecialUse = 4,
+                  .Targets = 127,
+                  .SpecialType = 1,
+                  .GeneralType = 3,
+                  .Range = 1,
+                  .UnknownFlag = 0,
+                  .Pic = 35,
+                  .Name = "AS Missile"};
+  u.Weapons[3] = {.Power = static_cast<std::uint16_t>(powerBase + 1),
+                  .Min = 2,
+                  .Max = 4,
+                  .Ammo = 7,
+                  .SpecialUse = 1,
+                  .Targets = 64,
+                  .SpecialType = 5,
+                  .GeneralType = 1,
+                  .Range = 2,
+                  .UnknownFlag = 0,
+                  .Pic = 1,
+                  .Name = "-"};
   return u;
 }
 
@@ -153,8 +182,19 @@ TEST_F(WeaponsTest, GridAtCreation) {
   ASSERT_EQ(g->rowCount(), 5);
   ASSERT_EQ(g->columnCount(), 13);
   const int widths[] = {12, 67, 43, 37, 37, 43, 155, 75, 75, 51, 15, 55, 96};
-  const char* headers[] = {"#",   "Special Use", "Power", "Min", "Max", "Ammo", "HiA LoA Gnd Sea USu Rds Bui",
-                           "Special Type", "General Type", "Range", "?", "Pic", "Name"};
+  const char* headers[] = {"#",
+                           "Special Use",
+                           "Power",
+                           "Min",
+                           "Max",
+                           "Ammo",
+                           "HiA LoA Gnd Sea USu Rds Bui",
+                           "Special Type",
+                           "General Type",
+                           "Range",
+                           "?",
+                           "Pic",
+                           "Name"};
   for (int c = 0; c < 13; ++c) {
     EXPECT_EQ(g->columnWidth(c), widths[c]) << c;
     EXPECT_EQ(cell(0, c), QString::fromLatin1(headers[c])) << c;
@@ -183,20 +223,38 @@ TEST_F(WeaponsTest, EditorRowControls) {
     QStringList Items;
   };
   const List lists[] = {
-      {c<QComboBox>(QStringLiteral("WpnSpecial")), 5, {QStringLiteral("Weapon"), QStringLiteral("Ammunition"), QStringLiteral("Fuel"), QStringLiteral("Energy"), QStringLiteral("Material")}},
-      {c<QComboBox>(QStringLiteral("WpnSpecType")), 10,
-       {QStringLiteral("[none]"), QStringLiteral("Air-Air M."), QStringLiteral("Surf.-Air M."), QStringLiteral("Air-Surf. M."), QStringLiteral("Surf.-Surf. M."), QStringLiteral("Torpeto"), QStringLiteral("Bomb"), QStringLiteral("Depth Charge"),
-        QStringLiteral("Light Gun"), QStringLiteral("Heavy Gun")}},
-      {c<QComboBox>(QStringLiteral("WpnGenType")), 8,
-       {QStringLiteral("[none]"), QStringLiteral("Light Gun"), QStringLiteral("Heavy Gun"), QStringLiteral("Long Missile"), QStringLiteral("Missile"), QStringLiteral("Bomb"), QStringLiteral("Depth Charge"), QStringLiteral("Torpeto")}},
-      {c<QComboBox>(QStringLiteral("WpnRange")), 4, {QStringLiteral("[none]"), QStringLiteral("Interm."), QStringLiteral("Short"), QStringLiteral("Long")}},
-      {c<QComboBox>(QStringLiteral("WpnPic")), 15,
-       {QStringLiteral("[none]"),  QStringLiteral("9mm"),     QStringLiteral("12mm"),    QStringLiteral("20mm"),       QStringLiteral("22mm"),      QStringLiteral("24mm"),    QStringLiteral("30mm"),
-        QStringLiteral("35mm"),    QStringLiteral("40mm"),    QStringLiteral("50mm"),    QStringLiteral("80mm"),       QStringLiteral("90mm"),      QStringLiteral("100mm"),   QStringLiteral("105mm"),
-        QStringLiteral("110mm"),   QStringLiteral("120mm"),   QStringLiteral("135mm"),   QStringLiteral("200mm"),      QStringLiteral("220mm"),     QStringLiteral("Fuel"),    QStringLiteral("Ammo"),
-        QStringLiteral("Build"),   QStringLiteral("Repair"),  QStringLiteral("0,25t Bomb"), QStringLiteral("1,8t Bomb"), QStringLiteral("2t Bomb"), QStringLiteral("Depth C."), QStringLiteral("Bazooka"),
-        QStringLiteral("Mine"),    QStringLiteral("Torpedo"), QStringLiteral("SRM"),     QStringLiteral("MRM"),        QStringLiteral("SS Miss"),   QStringLiteral("SA Miss"), QStringLiteral("AA Miss"),
-        QStringLiteral("AS Miss")}},
+      {c<QComboBox>(QStringLiteral("WpnSpecial")),
+       5,
+       {QStringLiteral("Weapon"), QStringLiteral("Ammunition"), QStringLiteral("Fuel"), QStringLiteral("Energy"),
+        QStringLiteral("Material")}},
+      {c<QComboBox>(QStringLiteral("WpnSpecType")),
+       10,
+       {QStringLiteral("[none]"), QStringLiteral("Air-Air M."), QStringLiteral("Surf.-Air M."),
+        QStringLiteral("Air-Surf. M."), QStringLiteral("Surf.-Surf. M."), QStringLiteral("Torpeto"),
+        QStringLiteral("Bomb"), QStringLiteral("Depth Charge"), QStringLiteral("Light Gun"),
+        QStringLiteral("Heavy Gun")}},
+      {c<QComboBox>(QStringLiteral("WpnGenType")),
+       8,
+       {QStringLiteral("[none]"), QStringLiteral("Light Gun"), QStringLiteral("Heavy Gun"),
+        QStringLiteral("Long Missile"), QStringLiteral("Missile"), QStringLiteral("Bomb"),
+        QStringLiteral("Depth Charge"), QStringLiteral("Torpeto")}},
+      {c<QComboBox>(QStringLiteral("WpnRange")),
+       4,
+       {QStringLiteral("[none]"), QStringLiteral("Interm."), QStringLiteral("Short"), QStringLiteral("Long")}},
+      {c<QComboBox>(QStringLiteral("WpnPic")),
+       15,
+       {QStringLiteral("[none]"),    QStringLiteral("9mm"),     QStringLiteral("12mm"),
+        QStringLiteral("20mm"),      QStringLiteral("22mm"),    QStringLiteral("24mm"),
+        QStringLiteral("30mm"),      QStringLiteral("35mm"),    QStringLiteral("40mm"),
+        QStringLiteral("50mm"),      QStringLiteral("80mm"),    QStringLiteral("90mm"),
+        QStringLiteral("100mm"),     QStringLiteral("105mm"),   QStringLiteral("110mm"),
+        QStringLiteral("120mm"),     QStringLiteral("135mm"),   QStringLiteral("200mm"),
+        QStringLiteral("220mm"),     QStringLiteral("Fuel"),    QStringLiteral("Ammo"),
+        QStringLiteral("Build"),     QStringLiteral("Repair"),  QStringLiteral("0,25t Bomb"),
+        QStringLiteral("1,8t Bomb"), QStringLiteral("2t Bomb"), QStringLiteral("Depth C."),
+        QStringLiteral("Bazooka"),   QStringLiteral("Mine"),    QStringLiteral("Torpedo"),
+        QStringLiteral("SRM"),       QStringLiteral("MRM"),     QStringLiteral("SS Miss"),
+        QStringLiteral("SA Miss"),   QStringLiteral("AA Miss"), QStringLiteral("AS Miss")}},
   };
 
   for (const List& l : lists) {
@@ -206,8 +264,10 @@ TEST_F(WeaponsTest, EditorRowControls) {
     EXPECT_EQ(l.List->maxVisibleItems(), l.Shown);
     EXPECT_FALSE(l.List->isEditable());
   }
-  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnPower")), c<SpinEdit>(QStringLiteral("WpnAmmo"))}) EXPECT_EQ(s->maximum(), 65535);
-  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnMin")), c<SpinEdit>(QStringLiteral("WpnMax"))}) EXPECT_EQ(s->maximum(), 255);
+  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnPower")), c<SpinEdit>(QStringLiteral("WpnAmmo"))})
+    EXPECT_EQ(s->maximum(), 65535);
+  for (SpinEdit* s : {c<SpinEdit>(QStringLiteral("WpnMin")), c<SpinEdit>(QStringLiteral("WpnMax"))})
+    EXPECT_EQ(s->maximum(), 255);
 }
 
 TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
@@ -215,14 +275,22 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
   Show(0);
   const Grid g = cells();
   const std::vector<std::vector<QString>> rows = {
-      {QStringLiteral("1"), QStringLiteral("Fuel"), QStringLiteral("65535"), QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("12"), QString::fromStdString(Marks("1010000")), QStringLiteral("Heavy Gun"),
-       QStringLiteral("Torpeto"), QStringLiteral("Long"), QStringLiteral(" X"), QStringLiteral("30mm"), QStringLiteral("Autocannon")},
-      {QStringLiteral("2"), QStringLiteral("Weapon"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QString::fromStdString(TargetMaskText(0, 7)), QStringLiteral("[none]"), QStringLiteral("[none]"), QStringLiteral("[none]"),
-       QStringLiteral(" ||"), QStringLiteral("[none]"), QStringLiteral("")},
-      {QStringLiteral("3"), QStringLiteral("Material"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("40"), QString::fromStdString(TargetMaskText(127, 7)), QStringLiteral("Air-Air M."),
-       QStringLiteral("Long Missile"), QStringLiteral("Interm."), QStringLiteral(" ||"), QStringLiteral("AS Miss"), QStringLiteral("AS Missile")},
-      {QStringLiteral("4"), QStringLiteral("Ammunition"), QStringLiteral("101"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("7"), QString::fromStdString(Marks("0000001")), QStringLiteral("Torpeto"),
-       QStringLiteral("Light Gun"), QStringLiteral("Short"), QStringLiteral(" ||"), QStringLiteral("9mm"), QStringLiteral("-")},
+      {QStringLiteral("1"), QStringLiteral("Fuel"), QStringLiteral("65535"), QStringLiteral("0"), QStringLiteral("255"),
+       QStringLiteral("12"), QString::fromStdString(Marks("1010000")), QStringLiteral("Heavy Gun"),
+       QStringLiteral("Torpeto"), QStringLiteral("Long"), QStringLiteral(" X"), QStringLiteral("30mm"),
+       QStringLiteral("Autocannon")},
+      {QStringLiteral("2"), QStringLiteral("Weapon"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+       QStringLiteral("0"), QString::fromStdString(TargetMaskText(0, 7)), QStringLiteral("[none]"),
+       QStringLiteral("[none]"), QStringLiteral("[none]"), QStringLiteral(" ||"), QStringLiteral("[none]"),
+       QStringLiteral("")},
+      {QStringLiteral("3"), QStringLiteral("Material"), QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("3"),
+       QStringLiteral("40"), QString::fromStdString(TargetMaskText(127, 7)), QStringLiteral("Air-Air M."),
+       QStringLiteral("Long Missile"), QStringLiteral("Interm."), QStringLiteral(" ||"), QStringLiteral("AS Miss"),
+       QStringLiteral("AS Missile")},
+      {QStringLiteral("4"), QStringLiteral("Ammunition"), QStringLiteral("101"), QStringLiteral("2"),
+       QStringLiteral("4"), QStringLiteral("7"), QString::fromStdString(Marks("0000001")), QStringLiteral("Torpeto"),
+       QStringLiteral("Light Gun"), QStringLiteral("Short"), QStringLiteral(" ||"), QStringLiteral("9mm"),
+       QStringLiteral("-")},
   };
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(g[r], rows[r - 1]) << "row " << r;
 
@@ -284,10 +352,22 @@ struct TypingCase {
 TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
   const TypingCase cases[] = {
       {"WpnMin", 3, [](const TWeapon& w) { return w.Min; }, "300", {3, 30, 255}, {0, 0, 0}, "300", 255},
-      {"WpnPower", 2, [](const TWeapon& w) { return w.Power; }, "65536", {6, 65, 655, 6553, 65535}, {0, 0, 0, 0, 0},
-       "65536", 65535},
-      {"WpnAmmo", 5, [](const TWeapon& w) { return w.Ammo; }, "65536", {6, 65, 655, 6553, 6553}, {0, 0, 0, 0, 1},
-       "65536", 65535},
+      {"WpnPower",
+       2,
+       [](const TWeapon& w) { return w.Power; },
+       "65536",
+       {6, 65, 655, 6553, 65535},
+       {0, 0, 0, 0, 0},
+       "65536",
+       65535},
+      {"WpnAmmo",
+       5,
+       [](const TWeapon& w) { return w.Ammo; },
+       "65536",
+       {6, 65, 655, 6553, 6553},
+       {0, 0, 0, 0, 1},
+       "65536",
+       65535},
       {"WpnMax", 4, [](const TWeapon& w) { return w.Max; }, "-5", {0, 0}, {0, 1}, "-5", 0},
   };
   for (const TypingCase& tc : cases) {
@@ -325,7 +405,8 @@ TEST_F(WeaponsTest, TypingIntoTheSpinEdits) {
   ASSERT_EQ(messages.Messages.size(), 2u);
   EXPECT_EQ(messages.Messages[0].Text,
             QStringLiteral("Unit 1, weapon 3, Ammo: 65536 is out of range. Type a number from 0 to 65535."));
-  EXPECT_EQ(messages.Messages[1].Text, QStringLiteral("Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255."));
+  EXPECT_EQ(messages.Messages[1].Text,
+            QStringLiteral("Unit 1, weapon 3, Max: -5 is out of range. Type a number from 0 to 255."));
 }
 
 // One user action in the editor row: exactly one field of the current weapon and one cell change.
@@ -358,26 +439,34 @@ TEST_F(WeaponsTest, EachEditorControlChangesOneFieldAndOneCell) {
   }
   cases.push_back({"target box again", click(QStringLiteral("WpnTrg4")), [](TWeapon& w) { w.Targets = 0x210u; }, 6,
                    QString::fromStdString(TargetMaskText(0x10, 7))});
-  cases.push_back({"?", click(QStringLiteral("WpnUnkn")), [](TWeapon& w) { w.UnknownFlag = 1; }, 10, QStringLiteral(" X")});
-  cases.push_back({"?", key(QStringLiteral("WpnUnkn"), Qt::Key_Space), [](TWeapon& w) { w.UnknownFlag = 0; }, 10, QStringLiteral(" ||")});
+  cases.push_back(
+      {"?", click(QStringLiteral("WpnUnkn")), [](TWeapon& w) { w.UnknownFlag = 1; }, 10, QStringLiteral(" X")});
+  cases.push_back({"?", key(QStringLiteral("WpnUnkn"), Qt::Key_Space), [](TWeapon& w) { w.UnknownFlag = 0; }, 10,
+                   QStringLiteral(" ||")});
   cases.push_back({"special use", down(QStringLiteral("WpnSpecial")), [](TWeapon& w) { w.SpecialUse = 4; }, 1,
                    QStringLiteral("Material")});  // already the last item: picked again
-  cases.push_back({"special use", key(QStringLiteral("WpnSpecial"), Qt::Key_Home), [](TWeapon& w) { w.SpecialUse = 0; }, 1, QStringLiteral("Weapon")});
-  cases.push_back({"special type", down(QStringLiteral("WpnSpecType")), [](TWeapon& w) { w.SpecialType = 2; }, 7, QStringLiteral("Surf.-Air M.")});
-  cases.push_back({"general type", key(QStringLiteral("WpnGenType"), Qt::Key_End), [](TWeapon& w) { w.GeneralType = 7; }, 8,
-                   QStringLiteral("Torpeto")});
-  cases.push_back({"range", down(QStringLiteral("WpnRange")), [](TWeapon& w) { w.Range = 2; }, 9, QStringLiteral("Short")});
-  cases.push_back({"pic", key(QStringLiteral("WpnPic"), Qt::Key_Up), [](TWeapon& w) { w.Pic = 34; }, 11, QStringLiteral("AA Miss")});
+  cases.push_back({"special use", key(QStringLiteral("WpnSpecial"), Qt::Key_Home), [](TWeapon& w) { w.SpecialUse = 0; },
+                   1, QStringLiteral("Weapon")});
+  cases.push_back({"special type", down(QStringLiteral("WpnSpecType")), [](TWeapon& w) { w.SpecialType = 2; }, 7,
+                   QStringLiteral("Surf.-Air M.")});
+  cases.push_back({"general type", key(QStringLiteral("WpnGenType"), Qt::Key_End),
+                   [](TWeapon& w) { w.GeneralType = 7; }, 8, QStringLiteral("Torpeto")});
+  cases.push_back(
+      {"range", down(QStringLiteral("WpnRange")), [](TWeapon& w) { w.Range = 2; }, 9, QStringLiteral("Short")});
+  cases.push_back({"pic", key(QStringLiteral("WpnPic"), Qt::Key_Up), [](TWeapon& w) { w.Pic = 34; }, 11,
+                   QStringLiteral("AA Miss")});
   cases.push_back({"name",
                    [](QWidget& band) {
                      QTest::keyClick(C<NameEdit>(band, QStringLiteral("WpnName")), Qt::Key_End);
                      QTest::keyClicks(C<NameEdit>(band, QStringLiteral("WpnName")), QStringLiteral(" 2"));
                    },
                    [](TWeapon& w) { w.Name = "AS Missile 2"; }, 12, QStringLiteral("AS Missile 2")});
-  cases.push_back({"name", key(QStringLiteral("WpnName"), Qt::Key_Backspace), [](TWeapon& w) { w.Name = "AS Missile "; }, 12,
-                   QStringLiteral("AS Missile ")});
-  cases.push_back({"power", key(QStringLiteral("WpnPower"), Qt::Key_Up), [](TWeapon& w) { w.Power = 101; }, 2, QStringLiteral("101")});
-  cases.push_back({"min", key(QStringLiteral("WpnMin"), Qt::Key_Down), [](TWeapon& w) { w.Min = 0; }, 3, QStringLiteral("0")});
+  cases.push_back({"name", key(QStringLiteral("WpnName"), Qt::Key_Backspace),
+                   [](TWeapon& w) { w.Name = "AS Missile "; }, 12, QStringLiteral("AS Missile ")});
+  cases.push_back({"power", key(QStringLiteral("WpnPower"), Qt::Key_Up), [](TWeapon& w) { w.Power = 101; }, 2,
+                   QStringLiteral("101")});
+  cases.push_back(
+      {"min", key(QStringLiteral("WpnMin"), Qt::Key_Down), [](TWeapon& w) { w.Min = 0; }, 3, QStringLiteral("0")});
 
   TMemUnit u = SampleUnit();
   u.Weapons[2].Targets |= 0x200u;
@@ -417,8 +506,11 @@ TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
 
   // Another cell of the same row, a Ctrl+click, and the fixed cells change nothing.
   c<SpinEdit>(QStringLiteral("WpnPower"))->setValue(7);  // an editor value that a new ShowWeapon would overwrite
-  for (auto [r, c, mods] : {std::tuple{3, 12, Qt::NoModifier}, {3, 2, Qt::ControlModifier}, {0, 4, Qt::NoModifier},
-                            {1, 0, Qt::NoModifier}, {4, 0, Qt::NoModifier}}) {
+  for (auto [r, c, mods] : {std::tuple{3, 12, Qt::NoModifier},
+                            {3, 2, Qt::ControlModifier},
+                            {0, 4, Qt::NoModifier},
+                            {1, 0, Qt::NoModifier},
+                            {4, 0, Qt::NoModifier}}) {
     clickCell(r, c, mods);
     EXPECT_EQ(curWeapon(), 2) << r << "," << c;
     EXPECT_EQ(selectedRow(), 3) << r << "," << c;
@@ -427,8 +519,8 @@ TEST_F(WeaponsTest, RowSelectionByMouseAndKeys) {
   c<SpinEdit>(QStringLiteral("WpnPower"))->setValue(100);
 
   g->setFocus(Qt::MouseFocusReason);
-  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
-                                          {Qt::Key_Up, 1},   {Qt::Key_Up, 0},   {Qt::Key_Up, 0}, {Qt::Key_Home, 0},
+  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Down, 3},  {Qt::Key_Down, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 2},
+                                          {Qt::Key_Up, 1},    {Qt::Key_Up, 0},   {Qt::Key_Up, 0}, {Qt::Key_Home, 0},
                                           {Qt::Key_Right, 0}, {Qt::Key_End, 0}};
   for (auto [key, weapon] : keys) {
     QTest::keyClick(g, key);
@@ -507,9 +599,21 @@ TEST_F(WeaponsTest, SameSlotAcrossUnits) {
 TEST_F(WeaponsTest, StoreUnitChangesOnlyWhatTheUserChanged) {
   TMemUnit partly = SampleUnit(300);
   // No list item, a checked box for 2, bits without a box, bytes 1252 leaves undefined.
-  partly.Weapons[1] = {.Power = 65535, .Min = 255, .Max = 0, .Ammo = 65535, .SpecialUse = 9,
-                       .Targets = 0xFFFFFF85u, .SpecialType = 12, .GeneralType = 8, .Range = 4,
-                       .UnknownFlag = 2, .Pic = 40, .Name = "K\x84" "fer \x81" "\x8D"};
+  partly.Weapons[1] = {.Power = 65535,
+                       .Min = 255,
+                       .Max = 0,
+                       .Ammo = 65535,
+                       .SpecialUse = 9,
+                       .Targets = 0xFFFFFF85u,
+                       .SpecialType = 12,
+                       .GeneralType = 8,
+                       .Range = 4,
+                       .UnknownFlag = 2,
+                       .Pic = 40,
+                       .Name =
+                           "K\x84"
+                           "fer \x81"
+                           "\x8D"};
   Append(SampleUnit(100));
   Append(partly);
   Append(DocUnit(7));
@@ -557,8 +661,11 @@ TEST_F(WeaponsTest, PicBeyondTheListKeepsItsValue) {
 
 TEST_F(WeaponsTest, NameEditRefusesColonAndKeepsBytes) {
   TMemUnit u = SampleUnit();
-  u.Weapons[0].Name = "K\x84" "fer \x81" "\x8D\xFF";  // DOS umlaut bytes and bytes 1252 leaves undefined
-  u.Weapons[1].Name = "A very long weapon name";    // longer than the typing limit
+  u.Weapons[0].Name =
+      "K\x84"
+      "fer \x81"
+      "\x8D\xFF";                                 // DOS umlaut bytes and bytes 1252 leaves undefined
+  u.Weapons[1].Name = "A very long weapon name";  // longer than the typing limit
   Append(u);
   Show(0);
   EXPECT_EQ(cell(1, 12), AnsiToQString(u.Weapons[0].Name));
@@ -681,7 +788,8 @@ TEST_F(WeaponsDocumentTest, SaveWritesEveryWeaponEdit) {
   // Unit 0, weapon 0: a number, a target, a list and the name.
   QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnAmmo")), Qt::Key_Up);
   expected.At(0).Weapons[0].Ammo = 13;
-  QTest::mouseClick(c<QCheckBox>(QStringLiteral("WpnTrg3")), Qt::LeftButton, {}, c<QCheckBox>(QStringLiteral("WpnTrg3"))->rect().center());
+  QTest::mouseClick(c<QCheckBox>(QStringLiteral("WpnTrg3")), Qt::LeftButton, {},
+                    c<QCheckBox>(QStringLiteral("WpnTrg3"))->rect().center());
   expected.At(0).Weapons[0].Targets = 5 | 8;
   QTest::keyClick(c<QComboBox>(QStringLiteral("WpnPic")), Qt::Key_Up);
   expected.At(0).Weapons[0].Pic = 5;

@@ -70,7 +70,7 @@ TEST_F(WidgetsSpinEdit, TypedTextIsKeptAndReadUnclampedUntilFocusLeaves) {
     const char* Left;  // after a real focus move
   };
   const Case cases[] = {
-      {"300", "300", 300, "255"},  // beyond the range
+      {"300", "300", 300, "255"},   // beyond the range
       {"1234", "123", 123, "123"},  // the typing limit
       {"-5", "-5", -5, "0"},        // sign, below the range
       {"+7", "+7", 7, "+7"},        // a plus sign makes a number; within the range it stays

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -58,10 +58,14 @@ class NarrowButtonsStyle : public QProxyStyle {
     const int buttonsX = r.right() + 1 - frame - kButtonWidth;
     const int top = r.top() + frame;
     switch (sub) {
-      case SC_SpinBoxUp: return {buttonsX, top, kButtonWidth, inner / 2};
-      case SC_SpinBoxDown: return {buttonsX, top + inner / 2, kButtonWidth, inner - inner / 2};
-      case SC_SpinBoxEditField: return {r.left() + frame, top, buttonsX - r.left() - frame, inner};
-      default: return QProxyStyle::subControlRect(control, option, sub, widget);
+      case SC_SpinBoxUp:
+        return {buttonsX, top, kButtonWidth, inner / 2};
+      case SC_SpinBoxDown:
+        return {buttonsX, top + inner / 2, kButtonWidth, inner - inner / 2};
+      case SC_SpinBoxEditField:
+        return {r.left() + frame, top, buttonsX - r.left() - frame, inner};
+      default:
+        return QProxyStyle::subControlRect(control, option, sub, widget);
     }
   }
 

@@ -36,15 +36,29 @@ void UnitScrollBar::keyPressEvent(QKeyEvent* event) {
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_Up:
+      action = SliderSingleStepSub;
+      break;
     case Qt::Key_Right:
-    case Qt::Key_Down: action = SliderSingleStepAdd; break;
+    case Qt::Key_Down:
+      action = SliderSingleStepAdd;
+      break;
     // With Ctrl one unit, as from every other control: the window's shortcut never sees the key here.
-    case Qt::Key_PageUp: action = ctrl ? SliderSingleStepSub : SliderPageStepSub; break;
-    case Qt::Key_PageDown: action = ctrl ? SliderSingleStepAdd : SliderPageStepAdd; break;
-    case Qt::Key_Home: action = SliderToMinimum; break;
-    case Qt::Key_End: action = SliderToMaximum; break;
-    default: QScrollBar::keyPressEvent(event); return;
+    case Qt::Key_PageUp:
+      action = ctrl ? SliderSingleStepSub : SliderPageStepSub;
+      break;
+    case Qt::Key_PageDown:
+      action = ctrl ? SliderSingleStepAdd : SliderPageStepAdd;
+      break;
+    case Qt::Key_Home:
+      action = SliderToMinimum;
+      break;
+    case Qt::Key_End:
+      action = SliderToMaximum;
+      break;
+    default:
+      QScrollBar::keyPressEvent(event);
+      return;
   }
   triggerAction(action);
   event->accept();
