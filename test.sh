@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the sources are formatted, builds, then runs every test
-# under the sanitizers, a short pass of every fuzz target, and every test of the build that
-# ./run.sh starts.
+# under the sanitizers, a short pass of every fuzz target, checks the Debian package of the build
+# that ./run.sh starts, and runs every test of that build.
 # UE_WERROR=ON (set by CI) turns compiler warnings into errors; they are shown either way.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -27,5 +27,19 @@ fuzz/pass.sh
 
 quiet cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUE_WERROR="$werror"
 quiet_build cmake --build build -j"$jobs"
+
+# The Debian package, as a desktop user's software centre and a Debian reviewer see it.
+echo "== the Debian package (lintian, appstreamcli, desktop-file-validate)"
+rm -rf build/deb
+quiet cpack --config build/CPackConfig.cmake -G DEB -B build/deb
+deb=$(echo build/deb/unitedit_*.deb)
+lintian_root=()
+[ "$(id -u)" -eq 0 ] && lintian_root=(--allow-root)
+lintian "${lintian_root[@]}" --fail-on error "$deb"
+dpkg-deb -x "$deb" build/deb/root
+quiet appstreamcli validate --no-net build/deb/root/usr/share/metainfo/*.metainfo.xml
+desktop-file-validate build/deb/root/usr/share/applications/unitedit.desktop
+echo "passed"
+
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j"$jobs"

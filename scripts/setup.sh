@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev
   clang libclang-rt-14-dev clang-format-14
   fonts-wine fonts-dejavu-core
   dpkg-dev xvfb xdotool libx11-dev
+  lintian appstream desktop-file-utils
   "$@"
 )
 

@@ -1,12 +1,15 @@
 // The Options and About dialogs, shown modally from the main window's menu and driven by keys.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSvgRenderer>
 #include <set>
 
 #include "aboutform.h"
@@ -238,7 +241,50 @@ TEST(DialogsIcon, IsOurOwn32By32DrawingInSixteenColours) {
   EXPECT_GE(used.size(), 5u);
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   // The desktop's icon file is the same drawing.
-  EXPECT_EQ(QImage(QStringLiteral(UE_ICON_FILE)).convertToFormat(QImage::Format_ARGB32), icon);
+  EXPECT_EQ(QImage(QStringLiteral(UE_ICON_DIR "/32x32/apps/unitedit.png")).convertToFormat(QImage::Format_ARGB32),
+            icon);
+}
+
+// The drawing at `size` pixels, each pixel taken from the drawing's pixel under its centre
+// (nearest neighbour): 16 and 24 px drop rows and columns, larger sizes repeat them.
+QImage Sampled(const QImage& icon, int size) {
+  QImage out(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      out.setPixel(x, y, icon.pixel((2 * x + 1) * icon.width() / (2 * size), (2 * y + 1) * icon.height() / (2 * size)));
+  return out;
+}
+
+// Every icon the package installs (ui/icons is installed as the hicolor theme) is the window's
+// drawing at its size; the SVG is drawn at 256 px by Qt's SVG renderer.
+TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
+  const QImage icon = AppIconPixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QDir dir(QStringLiteral(UE_ICON_DIR));
+  const QStringList sizes = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  EXPECT_EQ(sizes, QStringList({QStringLiteral("128x128"), QStringLiteral("16x16"), QStringLiteral("24x24"),
+                                QStringLiteral("256x256"), QStringLiteral("32x32"), QStringLiteral("48x48"),
+                                QStringLiteral("64x64"), QStringLiteral("scalable")}));
+  for (const QString& folder : sizes) {
+    SCOPED_TRACE(folder.toStdString());
+    const QStringList files = QDir(dir.filePath(folder + QStringLiteral("/apps"))).entryList(QDir::Files);
+    if (folder == QStringLiteral("scalable")) {
+      ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.svg")));
+      QSvgRenderer svg(dir.filePath(QStringLiteral("scalable/apps/unitedit.svg")));
+      ASSERT_TRUE(svg.isValid());
+      QImage drawn(256, 256, QImage::Format_ARGB32);
+      drawn.fill(Qt::transparent);
+      QPainter painter(&drawn);
+      svg.render(&painter);
+      painter.end();
+      EXPECT_EQ(drawn, Sampled(icon, 256));
+    } else {
+      ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.png")));
+      const int size = folder.section(QLatin1Char('x'), 0, 0).toInt();
+      const QImage png(dir.filePath(folder + QStringLiteral("/apps/unitedit.png")));
+      ASSERT_EQ(png.size(), QSize(size, size));
+      EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32), Sampled(icon, size));
+    }
+  }
 }
 
 }  // namespace
