@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Writes the installed icons from the 32 x 32 drawing (ui/icons/32x32/apps/unitedit.png, which the
 # window's icon test holds equal to AppIconPixmap()): PNGs at each size by nearest-neighbour
-# sampling of pixel centres, and an SVG with one square per pixel (runs of one colour merged).
+# sampling of pixel centres (awk over ImageMagick's pixel list, since its own resizing picks
+# other pixels at 16, 24 and 48 px), and an SVG with one square per pixel, runs of one colour
+# merged.
 # Run it after the drawing changes; tests/ui/dialogs_test.cpp fails until then.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/../ui/icons"
 src=32x32/apps/unitedit.png
 for n in 16 24 48 64 128 256; do
   mkdir -p "${n}x${n}/apps"
-  convert "$src" -sample "${n}x${n}" -strip -define png:color-type=6 "${n}x${n}/apps/unitedit.png"
+  # Pixel x of the new size takes the drawing's pixel under its centre, (2x + 1) * 32 / 2n.
+  convert "$src" txt:- | awk -v n="$n" '
+    NR == 1 { split($5, s, ","); w = s[1]; h = s[2]; print "# ImageMagick pixel enumeration: " n "," n ",255,srgba"; next }
+    { split($1, xy, /[,:]/); px[xy[1] "," xy[2]] = $2 }
+    END { for (y = 0; y < n; ++y) for (x = 0; x < n; ++x)
+            print x "," y ": " px[int((2 * x + 1) * w / (2 * n)) "," int((2 * y + 1) * h / (2 * n))] }' |
+    convert txt:- -strip -define png:color-type=6 "${n}x${n}/apps/unitedit.png"
 done
 mkdir -p scalable/apps
 convert "$src" txt:- | awk '

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSvgRenderer>
 #include <set>
+#include <string>
 
 #include "aboutform.h"
 #include "appicon.h"
@@ -255,6 +256,21 @@ QImage Sampled(const QImage& icon, int size) {
   return out;
 }
 
+// Where two images first differ, as a readable failure; empty when they are the same.
+std::string FirstDifference(const QImage& actual, const QImage& expected) {
+  if (actual.size() != expected.size()) return "size differs";
+  for (int y = 0; y < actual.height(); ++y)
+    for (int x = 0; x < actual.width(); ++x)
+      if (actual.pixel(x, y) != expected.pixel(x, y))
+        return QStringLiteral("pixel %1,%2 is %3, not %4")
+            .arg(x)
+            .arg(y)
+            .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
+            .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))
+            .toStdString();
+  return {};
+}
+
 // Every icon the package installs (ui/icons is installed as the hicolor theme) is the window's
 // drawing at its size; the SVG is drawn at 256 px by Qt's SVG renderer.
 TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
@@ -276,13 +292,13 @@ TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
       QPainter painter(&drawn);
       svg.render(&painter);
       painter.end();
-      EXPECT_EQ(drawn, Sampled(icon, 256));
+      EXPECT_EQ(FirstDifference(drawn, Sampled(icon, 256)), "");
     } else {
       ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.png")));
       const int size = folder.section(QLatin1Char('x'), 0, 0).toInt();
       const QImage png(dir.filePath(folder + QStringLiteral("/apps/unitedit.png")));
       ASSERT_EQ(png.size(), QSize(size, size));
-      EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32), Sampled(icon, size));
+      EXPECT_EQ(FirstDifference(png.convertToFormat(QImage::Format_ARGB32), Sampled(icon, size)), "");
     }
   }
 }
