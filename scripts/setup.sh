@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   fonts-wine fonts-dejavu-core
   dpkg-dev xvfb xdotool libx11-dev
+  git
   "$@"
 )
 
