@@ -183,15 +183,16 @@ class Commands {
     const MergeKind kind =
         KindOf(shownPath,
                {{"unit", MergeKind::UnitFile}, {"names", MergeKind::UnitNames}, {"weapons", MergeKind::WeaponNames}});
-    const std::vector<MergeConflict> conflicts =
-        ForFile(shownPath, [&] { return MergeGameFiles(kind, FOptions.File, FOptions.Ours, FOptions.Theirs, FKey); });
+    const std::vector<MergeConflict> conflicts = ForFile(shownPath, [&] {
+      return MergeGameFiles(kind, FOptions.File, FOptions.Ours, FOptions.Theirs, FKey, shownPath);
+    });
     for (const MergeConflict& c : conflicts)
       FErr << kProgram << ": conflict: " << shownPath << ": " << c.Where << ": ours " << c.Ours << ", theirs "
            << c.Theirs << " (base " << c.Base << ")\n";
     if (conflicts.empty()) return kExitOk;
     FErr << kProgram << ": " << shownPath << ": " << conflicts.size()
          << (conflicts.size() == 1 ? " conflict" : " conflicts")
-         << "; the file keeps our side there and everything else is merged. Set those values, then add the file\n";
+         << ": the file holds everything merged and our side where both changed. Set those, then git add it\n";
     return kExitFindings;
   }
 

@@ -118,8 +118,8 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
   MergeOutcome outcome{std::string(ours), {}};
   const std::size_t count = base.size() / kFileUnitSize;
   if (ours.size() / kFileUnitSize != count || theirs.size() / kFileUnitSize != count) {
-    outcome.Conflicts.push_back({"The number of unit types", Units(base.size()), Units(ours.size()),
-                                 Units(theirs.size())});
+    outcome.Conflicts.push_back(
+        {"The number of unit types", Units(base.size()), Units(ours.size()), Units(theirs.size())});
     return outcome;
   }
   for (std::size_t unit = 0; unit < count; ++unit) {
@@ -131,8 +131,8 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
         for (std::size_t i = 0; i < kFileUnitSize; ++i)
           merged[i] = static_cast<std::uint8_t>((merged[i] & ~piece.Mask[i]) | (t[i] & piece.Mask[i]));
       } else if (!SameUnder(piece.Mask, t, b) && !SameUnder(piece.Mask, t, o)) {
-        outcome.Conflicts.push_back({"Unit " + std::to_string(unit) + ": " + piece.Name, Shown(piece, b),
-                                     Shown(piece, o), Shown(piece, t)});
+        outcome.Conflicts.push_back(
+            {"Unit " + std::to_string(unit) + ": " + piece.Name, Shown(piece, b), Shown(piece, o), Shown(piece, t)});
       }
     }
   }
@@ -142,14 +142,14 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
   if (oursTail == baseTail) {
     outcome.Bytes.replace(tailAt, std::string::npos, theirsTail);
   } else if (theirsTail != baseTail && theirsTail != oursTail) {
-    outcome.Conflicts.push_back({"The bytes after the last unit type", ShownBytes(baseTail), ShownBytes(oursTail),
-                                 ShownBytes(theirsTail)});
+    outcome.Conflicts.push_back(
+        {"The bytes after the last unit type", ShownBytes(baseTail), ShownBytes(oursTail), ShownBytes(theirsTail)});
   }
   return outcome;
 }
 
 std::vector<MergeConflict> MergeGameFiles(MergeKind kind, const std::string& base, const std::string& ours,
-                                          const std::string& theirs, const ScrambleKey& key) {
+                                          const std::string& theirs, const ScrambleKey& key, const std::string& name) {
   const std::string baseBytes = ReadWholeFile(base);
   const std::string oursBytes = ReadWholeFile(ours);
   const std::string theirsBytes = ReadWholeFile(theirs);
@@ -158,7 +158,7 @@ std::vector<MergeConflict> MergeGameFiles(MergeKind kind, const std::string& bas
           ? MergeUnitFiles(baseBytes, oursBytes, theirsBytes)
           : MergeNamesFiles(baseBytes, oursBytes, theirsBytes,
                             kind == MergeKind::UnitNames ? NamesFileKind::UnitNames : NamesFileKind::WeaponNames, key,
-                            {base, ours, theirs});
+                            {name + " (base)", name + " (ours)", name + " (theirs)"});
   if (outcome.Bytes != oursBytes) WriteFileAtomic(ours, outcome.Bytes);
   return std::move(outcome.Conflicts);
 }

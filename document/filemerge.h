@@ -21,6 +21,6 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
 
 // Reads the three files, merges them and writes the result over `ours` (one atomic write, only
 // when its bytes change). Throws std::runtime_error naming the file that cannot be read or
-// decoded; `ours` is then as it was.
+// decoded (by `name` and its side when it is one of git's copies); `ours` is then as it was.
 std::vector<MergeConflict> MergeGameFiles(MergeKind kind, const std::string& base, const std::string& ours,
-                                          const std::string& theirs, const ScrambleKey& key);
+                                          const std::string& theirs, const ScrambleKey& key, const std::string& name);

@@ -57,8 +57,8 @@ std::string Where(const std::string& key, NamesFileKind kind) {
   if (key.substr(key.find('/') + 1) != "0") where += " (repeated)";
   if (kind == NamesFileKind::WeaponNames) return where + " (weapons of unit type " + std::to_string(number) + ")";
   if (number < kNameBlock * kNameBlocks)
-    where += " (unit type " + std::to_string(number % kNameBlock) + ", name " + std::to_string(number / kNameBlock + 1) +
-             ")";
+    where += " (unit type " + std::to_string(number % kNameBlock) + ", name " +
+             std::to_string(number / kNameBlock + 1) + ")";
   return where;
 }
 
@@ -72,10 +72,9 @@ NamesFileLines DecodeNamesFile(std::string bytes, NamesFileKind kind, const Scra
     // Too short for the marker: plain text (an empty file has no lines).
     file.Lines = SplitTextLines(bytes);
   } else {
-    TextContainer text = ParseTextContainer(std::move(bytes),
-                                            kind == NamesFileKind::UnitNames ? ReadMode::MarkerTested
-                                                                             : ReadMode::MarkerAssumed,
-                                            key, path);
+    TextContainer text = ParseTextContainer(
+        std::move(bytes), kind == NamesFileKind::UnitNames ? ReadMode::MarkerTested : ReadMode::MarkerAssumed, key,
+        path);
     file.Lines = std::move(text.Lines);
     file.Marker = text.Marker;
   }
@@ -83,8 +82,9 @@ NamesFileLines DecodeNamesFile(std::string bytes, NamesFileKind kind, const Scra
   const bool anyText =
       std::any_of(file.Lines.begin(), file.Lines.end(), [](const std::string& line) { return !line.empty(); });
   if (anyText && !TaggedTextIndex(file.Lines).HasTaggedLine())
-    throw std::runtime_error(path + ": not one name can be read: the file is scrambled with another key. Give its key "
-                                    "with --key (14 capitals), or set it in the editor's settings");
+    throw std::runtime_error(path +
+                             ": not one name can be read: the file is scrambled with another key. Give its key "
+                             "with --key (14 capitals), or set it in the editor's settings");
   return file;
 }
 

@@ -59,25 +59,43 @@ TEST(UnitFileMerge, FieldByFieldAndTheRecordCount) {
   const std::vector<Case> cases = {
       {"different units", Set(0, 0x48, 1), Set(2, 0x1A, 9), All({Set(0, 0x48, 1), Set(2, 0x1A, 9)}), {}},
       {"different fields of one unit", Set(1, 0x48, 1), Set(1, 0x1A, 9), All({Set(1, 0x48, 1), Set(1, 0x1A, 9)}), {}},
-      {"one field two ways", All({Set(1, 0x49, 7), Set(0, 0x1A, 3)}), All({Set(1, 0x49, 8), Set(2, 0x1A, 4)}),
-       All({Set(1, 0x49, 7), Set(0, 0x1A, 3), Set(2, 0x1A, 4)}), {"Unit 1: Armor"}},
+      {"one field two ways",
+       All({Set(1, 0x49, 7), Set(0, 0x1A, 3)}),
+       All({Set(1, 0x49, 8), Set(2, 0x1A, 4)}),
+       All({Set(1, 0x49, 7), Set(0, 0x1A, 3), Set(2, 0x1A, 4)}),
+       {"Unit 1: Armor"}},
       {"one field the same way", Set(1, 0x48, 5), Set(1, 0x48, 5), Set(1, 0x48, 5), {}},
       // Fields that share a byte: SpecialUse is bits 0..3 of W1's word, Targets bits 4..10.
       {"fields in one byte", Set(0, 0x34, 0x52), Set(0, 0x34, 0x31), Set(0, 0x34, 0x32), {}},
-      {"the same bits of a byte", Set(0, 0x34, 0x52), Set(0, 0x34, 0x54), Set(0, 0x34, 0x52),
+      {"the same bits of a byte",
+       Set(0, 0x34, 0x52),
+       Set(0, 0x34, 0x54),
+       Set(0, 0x34, 0x52),
        {"Unit 0: W1.SpecialUse"}},
       // Bytes and bits no field holds merge as pieces of their own (bit 30 of W1's word is none's).
       {"reserved bytes", Set(0, 0x00, 1), Set(0, 0x01, 2), All({Set(0, 0x00, 1), Set(0, 0x01, 2)}), {}},
       {"a reserved byte two ways", Set(0, 0x51, 1), Set(0, 0x51, 2), Set(0, 0x51, 1), {"Unit 0: Byte 0x51"}},
       {"a reserved bit beside a field", Set(0, 0x37, 0xC2), Set(0, 0x37, 0x02), Set(0, 0x37, 0x42), {}},
       {"a record added on one side", kNone, Append(record), Append(record), {}},
-      {"a record added, the other side changed", Set(0, 0x48, 1), Append(record), Set(0, 0x48, 1),
+      {"a record added, the other side changed",
+       Set(0, 0x48, 1),
+       Append(record),
+       Set(0, 0x48, 1),
        {"The number of unit types"}},
-      {"records added on both sides", Append(record + record), Append(record), Append(record + record),
+      {"records added on both sides",
+       Append(record + record),
+       Append(record),
+       Append(record + record),
        {"The number of unit types"}},
-      {"trailing bytes on one side", Set(0, 0x48, 1), Append("\x01\x02"), All({Set(0, 0x48, 1), Append("\x01\x02")}),
+      {"trailing bytes on one side",
+       Set(0, 0x48, 1),
+       Append("\x01\x02"),
+       All({Set(0, 0x48, 1), Append("\x01\x02")}),
        {}},
-      {"trailing bytes two ways", Append("\x01"), Append("\x02"), Append("\x01"),
+      {"trailing bytes two ways",
+       Append("\x01"),
+       Append("\x02"),
+       Append("\x01"),
        {"The bytes after the last unit type"}},
   };
   for (const Case& c : cases) {
@@ -116,18 +134,16 @@ TEST(NamesFileMerge, TaggedLinesInBothForms) {
     UnitTable ours = base, theirs = base, both = base;
     ours[1].Names[0] = both[1].Names[0] = "Sp\xE4her";  // an umlaut: the file holds its DOS byte
     theirs[3].Names[2] = both[3].Names[2] = "Kr";
-    const MergeOutcome clean =
-        MergeNamesFiles(names(base, scrambled), names(ours, scrambled), names(theirs, scrambled),
-                        NamesFileKind::UnitNames, key, {});
+    const MergeOutcome clean = MergeNamesFiles(names(base, scrambled), names(ours, scrambled), names(theirs, scrambled),
+                                               NamesFileKind::UnitNames, key, {});
     EXPECT_TRUE(clean.Conflicts.empty()) << scrambled;
     EXPECT_EQ(clean.Bytes, names(both, scrambled)) << scrambled;
     const UnitTable merged = read(clean.Bytes);
     for (std::size_t i = 0; i < both.Count(); ++i) EXPECT_EQ(merged[i].Names, both[i].Names) << scrambled;
 
     theirs[1].Names[0] = "Aufkl\xE4rer";
-    const MergeOutcome twoWays =
-        MergeNamesFiles(names(base, scrambled), names(ours, scrambled), names(theirs, scrambled),
-                        NamesFileKind::UnitNames, key, {});
+    const MergeOutcome twoWays = MergeNamesFiles(names(base, scrambled), names(ours, scrambled),
+                                                 names(theirs, scrambled), NamesFileKind::UnitNames, key, {});
     ASSERT_EQ(twoWays.Conflicts.size(), 1u) << scrambled;
     EXPECT_EQ(twoWays.Conflicts[0].Where, "line #0001 (unit type 1, name 1)");
     EXPECT_EQ(twoWays.Conflicts[0].Ours, "\"#0001:0016{Sp\xC3\xA4her}\"");
@@ -138,8 +154,8 @@ TEST(NamesFileMerge, TaggedLinesInBothForms) {
   UnitTable ours = base, theirs = base;
   ours[0].Names[1] = "A";
   theirs[2].Names[1] = "B";
-  const MergeOutcome mixed = MergeNamesFiles(names(base, true), names(ours, false), names(theirs, true),
-                                             NamesFileKind::UnitNames, key, {});
+  const MergeOutcome mixed =
+      MergeNamesFiles(names(base, true), names(ours, false), names(theirs, true), NamesFileKind::UnitNames, key, {});
   EXPECT_FALSE(BeginsWithContainerMarker(mixed.Bytes));
   EXPECT_EQ(read(mixed.Bytes)[2].Names[1], "B");
 
@@ -149,17 +165,16 @@ TEST(NamesFileMerge, TaggedLinesInBothForms) {
   more[4].Names[0] = "Neu";
   UnitTable moreBoth = more;
   moreBoth[0].Names[1] = "A";
-  EXPECT_EQ(MergeNamesFiles(names(base, true), names(ours, true), names(more, true), NamesFileKind::UnitNames, key, {})
-                .Bytes,
-            names(moreBoth, true));
+  EXPECT_EQ(
+      MergeNamesFiles(names(base, true), names(ours, true), names(more, true), NamesFileKind::UnitNames, key, {}).Bytes,
+      names(moreBoth, true));
 
   // Weapon names: always scrambled.
   UnitTable w1 = base, w2 = base, wBoth = base;
   w1[0].Weapons[1].Name = wBoth[0].Weapons[1].Name = "Flak";
   w2[3].Weapons[0].Pic = wBoth[3].Weapons[0].Pic = 9;
-  const MergeOutcome weapons =
-      MergeNamesFiles(BuildWeaponNamesFile(base, key), BuildWeaponNamesFile(w1, key), BuildWeaponNamesFile(w2, key),
-                      NamesFileKind::WeaponNames, key, {});
+  const MergeOutcome weapons = MergeNamesFiles(BuildWeaponNamesFile(base, key), BuildWeaponNamesFile(w1, key),
+                                               BuildWeaponNamesFile(w2, key), NamesFileKind::WeaponNames, key, {});
   EXPECT_TRUE(weapons.Conflicts.empty());
   EXPECT_EQ(weapons.Bytes, BuildWeaponNamesFile(wBoth, key));
 
@@ -224,6 +239,7 @@ TEST_F(MergeCommand, WritesOursAndListsConflicts) {
   const std::string namesBefore = ReadFileBytes(no);
   const Result wrongKey = Run({"merge", nb, no, nt, "--path", "GER/UNIT000.TXT"});
   EXPECT_EQ(wrongKey.Status, kExitError);
+  EXPECT_TRUE(Contains(wrongKey.Err, "GER/UNIT000.TXT (base): not one name can be read")) << wrongKey.Err;
   EXPECT_TRUE(Contains(wrongKey.Err, "--key")) << wrongKey.Err;
   EXPECT_EQ(ReadFileBytes(no), namesBefore);
 
@@ -265,12 +281,22 @@ TEST(MergeWithGit, BranchesOfTheSampleGame) {
           "[Uu][Nn][Ii][Tt]000.[Tt][Xx][Tt] diff=unitnames merge=unitnames\n"
           "[Ww][Cc]000.[Dd][Aa][Tt] diff=weaponnames merge=weaponnames\n");
   ASSERT_EQ(sh("git init -q -b main && git config user.name Test && git config user.email test@example.org"), 0);
-  ASSERT_EQ(sh("git config diff.unitdat.textconv \"'" + cli + "' dump --format text\" && "
-               "git config merge.unitdat.driver \"'" + cli + "' merge %O %A %B --path %P\" && "
-               "git config diff.unitnames.textconv \"'" + cli + "' names\" && "
-               "git config merge.unitnames.driver \"'" + cli + "' merge %O %A %B --path %P\" && "
-               "git config diff.weaponnames.textconv \"'" + cli + "' names\" && "
-               "git config merge.weaponnames.driver \"'" + cli + "' merge %O %A %B --path %P\""),
+  ASSERT_EQ(sh("git config diff.unitdat.textconv \"'" + cli +
+               "' dump --format text\" && "
+               "git config merge.unitdat.driver \"'" +
+               cli +
+               "' merge %O %A %B --path %P\" && "
+               "git config diff.unitnames.textconv \"'" +
+               cli +
+               "' names\" && "
+               "git config merge.unitnames.driver \"'" +
+               cli +
+               "' merge %O %A %B --path %P\" && "
+               "git config diff.weaponnames.textconv \"'" +
+               cli +
+               "' names\" && "
+               "git config merge.weaponnames.driver \"'" +
+               cli + "' merge %O %A %B --path %P\""),
             0);
   ASSERT_EQ(sh("git add -A && git commit -q -m sample && git branch start"), 0);
 
@@ -286,7 +312,8 @@ TEST(MergeWithGit, BranchesOfTheSampleGame) {
   ASSERT_EQ(apply("Unit,Energy,Names[0],W1.Name\n5,77,Neuer Name,Kanone B\n"), 0);
   ASSERT_EQ(sh("git commit -q -a -m theirs"), 0);
   ASSERT_EQ(sh("git checkout -q main && git merge -q --no-edit theirs"), 0) << ReadFileBytes(log);
-  const std::string dump = output("'" + cli + "' dump --format csv --fields Armor,Energy,Names[0],W1.Name LIB/UNIT.DAT");
+  const std::string dump =
+      output("'" + cli + "' dump --format csv --fields Armor,Energy,Names[0],W1.Name LIB/UNIT.DAT");
   EXPECT_TRUE(Contains(dump, "\n1,1500,")) << dump;
   EXPECT_TRUE(Contains(dump, "\"Sp\xC3\xA4hpanzer\",\"Kanone A\"")) << dump;
   EXPECT_TRUE(Contains(dump, ",77,\"Neuer Name\",\"Kanone B\"")) << dump;
@@ -297,7 +324,8 @@ TEST(MergeWithGit, BranchesOfTheSampleGame) {
   ASSERT_EQ(apply("Unit,Armor\n1,1600\n"), 0);
   ASSERT_EQ(sh("git commit -q -a -m other && git checkout -q main"), 0);
   EXPECT_NE(sh("git merge -q --no-edit other"), 0);
-  EXPECT_TRUE(Contains(ReadFileBytes(log), "LIB/UNIT.DAT: Unit 1: Armor: ours 1500, theirs 1600")) << ReadFileBytes(log);
+  EXPECT_TRUE(Contains(ReadFileBytes(log), "LIB/UNIT.DAT: Unit 1: Armor: ours 1500, theirs 1600"))
+      << ReadFileBytes(log);
   EXPECT_TRUE(Contains(output("'" + cli + "' dump --format text LIB/UNIT.DAT"), "\nUnit 1: Armor = 1500\n"));
   EXPECT_TRUE(Contains(output("git status --porcelain"), "UU LIB/UNIT.DAT"));
 }
