@@ -10,6 +10,7 @@
 #include "document/documentcheck.h"
 #include "document/documentdiff.h"
 #include "document/documentedit.h"
+#include "document/filemerge.h"
 #include "document/namecuts.h"
 #include "document/unitdocument.h"
 #include "encodings.h"
@@ -60,6 +61,11 @@ struct Options {
   bool NoBackup = false;
   std::string File;
   std::string Other;  // apply: the changes ("-" standard input); diff: the second unit file
+  // merge: File is the common ancestor; the path in the work tree, or the kind, names the file.
+  std::string Ours;
+  std::string Theirs;
+  std::string WorkPath;
+  std::string Kind;
 };
 
 class Commands {
@@ -171,7 +177,52 @@ class Commands {
     return differences.empty() ? kExitOk : kExitFindings;
   }
 
+  // A git merge driver: the result goes over OURS; conflicts keep ours and are listed.
+  int Merge() {
+    const std::string shownPath = FOptions.WorkPath.empty() ? FOptions.Ours : FOptions.WorkPath;
+    const MergeKind kind =
+        KindOf(shownPath,
+               {{"unit", MergeKind::UnitFile}, {"names", MergeKind::UnitNames}, {"weapons", MergeKind::WeaponNames}});
+    const std::vector<MergeConflict> conflicts = ForFile(shownPath, [&] {
+      return MergeGameFiles(kind, FOptions.File, FOptions.Ours, FOptions.Theirs, FKey, shownPath);
+    });
+    for (const MergeConflict& c : conflicts)
+      FErr << kProgram << ": conflict: " << shownPath << ": " << c.Where << ": ours " << c.Ours << ", theirs "
+           << c.Theirs << " (base " << c.Base << ")\n";
+    if (conflicts.empty()) return kExitOk;
+    FErr << kProgram << ": " << shownPath << ": " << conflicts.size()
+         << (conflicts.size() == 1 ? " conflict" : " conflicts")
+         << ": the file holds everything merged and our side where both changed. Set those, then git add it\n";
+    return kExitFindings;
+  }
+
+  // The text form of a names file for git (textconv): each line decoded, in UTF-8.
+  int Names() {
+    const MergeKind kind =
+        KindOf(FOptions.File, {{"names", MergeKind::UnitNames}, {"weapons", MergeKind::WeaponNames}});
+    if (kind == MergeKind::UnitFile)
+      throw FileError(FOptions.File, "a unit file, not a names file: show it with dump --format text");
+    const NamesFileLines file = ForFile(FOptions.File, [&] {
+      return DecodeNamesFile(ReadWholeFile(FOptions.File),
+                             kind == MergeKind::UnitNames ? NamesFileKind::UnitNames : NamesFileKind::WeaponNames, FKey,
+                             FOptions.File);
+    });
+    for (const std::string& line : file.Lines) FOut << AnsiToUtf8(line) << '\n';
+    return kExitOk;
+  }
+
  private:
+  // The kind --kind names, else the one the file's name gives.
+  MergeKind KindOf(const std::string& path, const std::vector<std::pair<std::string, MergeKind>>& kinds) const {
+    for (const auto& [name, kind] : kinds)
+      if (FOptions.Kind == name) return kind;
+    if (const std::optional<MergeKind> kind = MergeKindOfPath(path)) return *kind;
+    std::string names;
+    for (const auto& entry : kinds) names += (names.empty() ? "" : ", ") + entry.first;
+    throw FileError(path, "its name does not say which file of the game it is: give --kind (" + names + ")" +
+                              (kinds.size() == 3 ? ", or its path in the work tree with --path (git: %P)" : ""));
+  }
+
   OpenedDocument Open(const std::string& path) const {
     return ForFile(path, [&] { return OpenUnitDocument(path, FVersion, FKey); });
   }
@@ -332,6 +383,22 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   diff->add_option("B", o.Other, "The second unit file")->required();
   diff->add_option("--format", o.Format, "text (default) or json")->check(CLI::IsMember({"text", "json"}));
 
+  auto* merge = app.add_subcommand(
+      "merge", "Merge two changed versions of a game file (a git merge driver): the result goes over OURS");
+  shared(merge);
+  merge->add_option("BASE", o.File, "The common ancestor (git: %O)")->required();
+  merge->add_option("OURS", o.Ours, "Our version, replaced by the result (git: %A)")->required();
+  merge->add_option("THEIRS", o.Theirs, "Their version (git: %B)")->required();
+  merge->add_option("--path", o.WorkPath, "The file's path in the work tree, which says its kind (git: %P)");
+  merge->add_option("--kind", o.Kind, "unit, names (UNIT000.TXT) or weapons (WC000.DAT); default: by --path")
+      ->check(CLI::IsMember({"unit", "names", "weapons"}));
+
+  auto* names = app.add_subcommand("names", "Print a names file as text: each line decoded, in UTF-8 (for git)");
+  shared(names);
+  names->add_option("FILE", o.File, "UNIT000.TXT or WC000.DAT")->required();
+  names->add_option("--kind", o.Kind, "names (UNIT000.TXT) or weapons (WC000.DAT); default: by the file's name")
+      ->check(CLI::IsMember({"names", "weapons"}));
+
   try {
     app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
   } catch (const CLI::ParseError& e) {
@@ -344,6 +411,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
     if (dump->parsed()) return commands.Dump();
     if (apply->parsed()) return commands.Apply();
     if (check->parsed()) return commands.Check();
+    if (merge->parsed()) return commands.Merge();
+    if (names->parsed()) return commands.Names();
     return commands.Diff();
   } catch (const FileError& e) {
     const std::string what = e.what();

@@ -7,7 +7,7 @@
 
 // Exit statuses.
 constexpr int kExitOk = 0;
-constexpr int kExitFindings = 1;  // check: findings; diff: differences
+constexpr int kExitFindings = 1;  // check: findings; diff: differences; merge: conflicts
 constexpr int kExitError = 2;
 
 // Runs one command line (without the program name). Defaults for --lang and --key come from the

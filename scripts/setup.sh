@@ -12,6 +12,7 @@ packages=(
   fonts-wine fonts-dejavu-core
   dpkg-dev xvfb xdotool libx11-dev
   lintian appstream desktop-file-utils
+  git
   "$@"
 )
 

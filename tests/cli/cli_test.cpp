@@ -735,7 +735,7 @@ TEST_F(Cli, OptionsSettingsAndErrors) {
   const Result version = Run({"--version"}, false);
   EXPECT_EQ(version.Status, kExitOk);
   EXPECT_EQ(version.Out, "unitedit-cli " UE_VERSION "\n");
-  for (const std::string command : {"dump", "apply", "check", "diff"}) {
+  for (const std::string command : {"dump", "apply", "check", "diff", "merge", "names"}) {
     const Result help = Run({command, "--help"});
     EXPECT_EQ(help.Status, kExitOk) << command;
     EXPECT_TRUE(Contains(help.Out, command)) << help.Out;
