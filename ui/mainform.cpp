@@ -81,6 +81,8 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   FUndo = new QUndoStack(this);
   FUndo->setUndoLimit(kUndoSteps);
+  // The stack moves its index after a step has run: only then can the actions follow it.
+  connect(FUndo, &QUndoStack::indexChanged, this, [this] { UpdateEditing(); });
   CreateFrame();
   FormCreate();
   qApp->installEventFilter(this);
