@@ -132,7 +132,12 @@ TWeaponsBand& TMainForm::Band() const {
 }
 
 // The settings are written by FormDestroy(), where a failure can still be shown.
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The stack and the controls go after this body: nothing of theirs may reach the window then.
+  qApp->removeEventFilter(this);
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(FUndo, nullptr, this, nullptr);
+}
 
 void TMainForm::CreateFrame() {
   setObjectName(QStringLiteral("MainForm"));
@@ -342,12 +347,13 @@ QString TMainForm::UnitText() const {
   return text;
 }
 
-// A store that changes the record is a step of the undo history; one that does not fit writes nothing.
+// A store that changes the record is a step of the undo history, also one cut short by a value
+// that does not fit (the fields before it are written).
 FieldResult TMainForm::StoreCurrentUnit() {
   TMemUnit stored = FDoc.Units[FCurUnit];
-  if (FieldResult error = Panel().StoreUnit(stored)) return error;
+  FieldResult error = Panel().StoreUnit(stored);
   PushUnitChange(FCurUnit, stored, -1, false);
-  return std::nullopt;
+  return error;
 }
 
 void TMainForm::ReportFieldError(const FieldError& error) { ReportError(FieldErrorMessage(UnitText(), error)); }
@@ -409,7 +415,8 @@ void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bo
 }
 
 bool TMainForm::UnstoredOnScreen() const {
-  if (!FLoaded) return false;
+  // FormDestroy empties the table while the controls can still announce a change.
+  if (!FLoaded || static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count()) return false;
   const TMemUnit& record = FDoc.Units[FCurUnit];
   TMemUnit shown = record;
   if (Panel().StoreUnit(shown) || !(shown == record)) return true;
@@ -461,7 +468,9 @@ void TMainForm::UpdateEditing() {
   FEditRevert->setEnabled(FLoaded);
   FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
   FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
-  if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count()) return;
+  if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
+      static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count())
+    return;
   Panel().SetFileRecord(FSavedUnits[FCurUnit]);
   Band().SetFileRecord(FSavedUnits[FCurUnit]);
 }
