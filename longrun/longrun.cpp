@@ -10,7 +10,7 @@
 // Output lines (for longrun/run.sh):
 //   sample step=S saves=N rss_kib=R heap_kib=H ms=T   (ms since the program started)
 //   warmup ... / end ...   the same fields: once 10% of the steps are done and the undo history
-//                          is full (or half the steps are done), and after the last step
+//                          is full (or 90% of the steps are done), and after the last step
 //   done steps=S saves=N seconds=X verified_units=U
 #include <malloc.h>
 
@@ -134,7 +134,7 @@ class LongRun {
       CheckNoMessages();
       CheckModel(step);
       if (step % sampleEvery == 0) Print("sample", step, clock);
-      if (!warm && step >= std::max(1, FSteps / 10) && (FModel->HistoryFull() || step >= FSteps / 2)) {
+      if (!warm && step >= std::max(1, FSteps / 10) && (FModel->HistoryFull() || step >= FSteps / 10 * 9)) {
         Print("warmup", step, clock);
         warm = true;
       }
