@@ -461,6 +461,7 @@ void TFieldsPanel::ShowUnit(const TMemUnit& record) {
 }
 
 void TFieldsPanel::SetFileRecord(const TMemUnit& record) {
+  if (FFileRecord == record) return;  // every showing and edit keeps the marks up to date itself
   FFileRecord = record;
   UpdateMarks();
 }

@@ -587,6 +587,7 @@ QWidget* TWeaponsBand::EditorControl(int column) const {
 }
 
 void TWeaponsBand::SetFileRecord(const TMemUnit& record) {
+  if (FFileRecord == record) return;  // every showing and edit keeps the marks up to date itself
   FFileRecord = record;
   UpdateMarks();
 }

@@ -198,3 +198,32 @@ TEST_F(UndoTest, ChangedValuesAreMarkedWithTheFileValue) {
   EXPECT_FALSE(CellTinted(1, 3));
   EXPECT_FALSE(Starred());
 }
+
+// Each run of typing in one control of the weapon row is one step; the focus leaving ends a run.
+TEST_F(UndoTest, ATypingRunInTheWeaponRowIsOneStep) {
+  const TWeapon original = units()[0].Weapons[0];
+  ClickWeapon(0);
+  Type(Name("WpnName"), QStringLiteral("Abc"));
+  Type(Spin("WpnMin"), QStringLiteral("7"));
+  Type(Name("WpnName"), QStringLiteral("Xy"));
+  EXPECT_EQ(units()[0].Weapons[0].Name, "Xy");
+
+  Undo();
+  EXPECT_EQ(units()[0].Weapons[0].Name, "Abc");
+  EXPECT_EQ(Name("WpnName")->text(), QStringLiteral("Abc"));
+  Undo();
+  EXPECT_EQ(units()[0].Weapons[0].Min, original.Min);
+  EXPECT_EQ(units()[0].Weapons[0].Name, "Abc");
+  Undo();
+  EXPECT_TRUE(units()[0].Weapons[0] == original);
+  EXPECT_FALSE(Starred());
+  EXPECT_FALSE(Named<QAction>(f(), "EditUndo")->isEnabled());
+  EXPECT_TRUE(Named<QAction>(f(), "EditRedo")->isEnabled());
+
+  // Typing back what the run began with leaves no step, and ends what there was to redo.
+  Type(Spin("WpnMin"), QStringLiteral("9"));
+  QTest::keyClick(Spin("WpnMin"), Qt::Key_Backspace);
+  QTest::keyClicks(Spin("WpnMin"), QString::number(original.Min));
+  EXPECT_FALSE(Named<QAction>(f(), "EditUndo")->isEnabled());
+  EXPECT_FALSE(Named<QAction>(f(), "EditRedo")->isEnabled());
+}
