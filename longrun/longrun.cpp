@@ -276,8 +276,8 @@ class LongRun {
 
   void CheckModel(int step) {
     const std::string at = "step " + std::to_string(step) + ": ";
-    Check(CurrentUnit() == FModel->Cur, at + "unit " + std::to_string(CurrentUnit()) + " on screen, the model has " +
-                                            std::to_string(FModel->Cur));
+    Check(CurrentUnit() == FModel->Cur,
+          at + "unit " + std::to_string(CurrentUnit()) + " on screen, the model has " + std::to_string(FModel->Cur));
     const UnitTable& units = FForm->Document().Units;
     for (int i = 0; i < kUnits; ++i)
       Check(units[i] == FModel->Units[i], at + "unit " + std::to_string(i) + " differs from the model");

@@ -494,9 +494,10 @@ void TFieldsPanel::UpdateMarks() {
             value = static_cast<std::uint32_t>(index);
         }
         differs = value != fileValue;
-        const int fileIndex = b.Coding == ListCoding::OneHot
-                                  ? BitToIndex(fileValue)
-                                  : (fileValue < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(fileValue) : -1);
+        const int fileIndex =
+            b.Coding == ListCoding::OneHot
+                ? BitToIndex(fileValue)
+                : (fileValue < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(fileValue) : -1);
         fileText = fileIndex >= 0 ? list->itemText(fileIndex) : QStringLiteral("no entry (%1)").arg(fileValue);
         break;
       }

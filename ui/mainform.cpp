@@ -111,8 +111,9 @@ void TMainForm::CreateRooms() {
   connect(FBand, &TWeaponsBand::WeaponChanged, this,
           [this](const TMemUnit& before, int weapon, int column, bool typed) {
             const TMemUnit after = FDoc.Units[FCurUnit];
-            FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool show) { ApplyUnitChange(u, r, w, show); },
-                                       FCurUnit, before, after, weapon, false, column, typed ? FTypingRun : -1));
+            FUndo->push(
+                new UnitChange([this](int u, const TMemUnit& r, int w, bool show) { ApplyUnitChange(u, r, w, show); },
+                               FCurUnit, before, after, weapon, false, column, typed ? FTypingRun : -1));
           });
   connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
   // Made after the window was shown, they stay hidden until shown themselves.
@@ -460,8 +461,8 @@ void TMainForm::EditRevertClick() {
     UpdateModified();
     return;
   }
-  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); },
-                             FCurUnit, shown, saved, -1, true));
+  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, FCurUnit,
+                             shown, saved, -1, true));
 }
 
 void TMainForm::UpdateEditing() {

@@ -424,7 +424,8 @@ void TWeaponsBand::EditWeapon(int column, Store store) {
   }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
   UpdateMarks();
-  const bool typed = column == ColPower || column == ColMin || column == ColMax || column == ColAmmo || column == ColName;
+  const bool typed =
+      column == ColPower || column == ColMin || column == ColMax || column == ColAmmo || column == ColName;
   if (!(FCurrentRecord() == before)) emit WeaponChanged(before, FCurWeapon, column, typed);
   emit Edited();
 }
@@ -601,9 +602,7 @@ void TWeaponsBand::UpdateMarks() {
   if (!FFileRecord) return;
   const TMemUnit& record = FCurrentRecord();
   const TMemUnit& file = *FFileRecord;
-  const auto shownColumn = [this](int column) {
-    return FWeaponNamesShown || (column != ColPic && column != ColName);
-  };
+  const auto shownColumn = [this](int column) { return FWeaponNamesShown || (column != ColPic && column != ColName); };
   for (int i = 0; i < 4; ++i)
     for (int column = ColSpecial; column <= ColName; ++column) {
       QTableWidgetItem* cell = FWeaponsGrid->item(i + 1, column);

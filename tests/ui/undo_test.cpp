@@ -51,7 +51,9 @@ class UndoTest : public ::testing::Test {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(weapon + 1, 1)).center());
   }
   static bool Tinted(const QWidget* w) { return w->palette().color(QPalette::Base) == kChangedTint; }
-  bool CellTinted(int weapon, int column) { return Grid()->item(weapon + 1, column)->data(Qt::BackgroundRole).isValid(); }
+  bool CellTinted(int weapon, int column) {
+    return Grid()->item(weapon + 1, column)->data(Qt::BackgroundRole).isValid();
+  }
 
   ScratchDir dir;
   MessageRecorder messages;
