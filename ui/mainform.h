@@ -174,7 +174,9 @@ class TMainForm : public QMainWindow {
   int FCurUnit = 0;
   bool FLoaded = false;
   QString FBaseCaption;
-  bool FDestroyed = false;      // FormDestroy has run
+  bool FDestroyed = false;  // FormDestroy has run
+
+  // ---- Undo
   QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
   int FTypingRun = 0;           // counts focus changes: typing between two is one run
 };
