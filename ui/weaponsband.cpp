@@ -559,32 +559,13 @@ void TWeaponsBand::SetEditorTips() {
 }
 
 QWidget* TWeaponsBand::EditorControl(int column) const {
-  switch (column) {
-    case ColSpecial:
-      return FWpnSpecial;
-    case ColPower:
-      return FWpnPower;
-    case ColMin:
-      return FWpnMin;
-    case ColMax:
-      return FWpnMax;
-    case ColAmmo:
-      return FWpnAmmo;
-    case ColSpecType:
-      return FWpnSpecType;
-    case ColGenType:
-      return FWpnGenType;
-    case ColRange:
-      return FWpnRange;
-    case ColUnkn:
-      return FWpnUnkn;
-    case ColPic:
-      return FWpnPic;
-    case ColName:
-      return FWpnName;
-    default:
-      return nullptr;  // the targets have a box per bit
-  }
+  for (const ListSetup& s : Layout::Lists())
+    if (s.Column == column) return this->*s.Member;
+  for (const SpinSetup& s : Layout::kSpins)
+    if (s.Column == column) return this->*s.Member;
+  if (column == ColUnkn) return FWpnUnkn;
+  if (column == ColName) return FWpnName;
+  return nullptr;  // the targets have a box per bit
 }
 
 void TWeaponsBand::SetFileRecord(const TMemUnit& record) {
