@@ -1,12 +1,16 @@
-// A long run of the real window on the offscreen platform: a 64-unit document is stepped through
-// thousands of times with typed edits and regular saves, while resident memory and the heap in use
-// are printed at intervals. At the end the saved files are read back and must hold the last edits.
+// A long run of the real window on the offscreen platform: a 64-unit document is worked on for
+// thousands of steps of typed edits, undo, redo, Revert Unit and saves, mixed from a fixed seed,
+// while resident memory and the heap in use are printed at intervals. A model of the same steps
+// (the unit table and its undo history) must match the window's document at every step, and the
+// saved files read back at the end must equal the model.
 //
 //   unitedit_longrun [STEPS] [SAVE_EVERY]
 //
+// SAVE_EVERY: on average one step in SAVE_EVERY is a save.
 // Output lines (for longrun/run.sh):
 //   sample step=S saves=N rss_kib=R heap_kib=H ms=T   (ms since the program started)
-//   warmup ... / end ...   the same fields, after 10% of the steps and after the last step
+//   warmup ... / end ...   the same fields: once 10% of the steps are done and the undo history
+//                          is full (or 90% of the steps are done), and after the last step
 //   done steps=S saves=N seconds=X verified_units=U
 #include <malloc.h>
 
@@ -17,8 +21,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,11 +59,52 @@ void Check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error(what);
 }
 
-// What the run typed into a unit; the read-back must find it.
-struct Edits {
-  int Energy = -1;
-  std::string Name;
-  std::array<int, 4> Power{-1, -1, -1, -1};
+// The document as the run's steps should leave it: the records, the undo history of whole
+// records, the records as last saved and the unit on screen.
+class Model {
+ public:
+  explicit Model(const UnitTable& units) {
+    for (std::size_t i = 0; i < units.Count(); ++i) Units.push_back(units[i]);
+    Saved = Units;
+  }
+  // A change of the document; a typing run that changed nothing on the way ends what there was to
+  // redo all the same, as its first keystroke did.
+  void Change(int unit, const TMemUnit& after, bool endsRedo = false) {
+    if (Units[unit] == after) {
+      if (endsRedo) FHistory.resize(FDone);
+      return;
+    }
+    FHistory.resize(FDone);
+    FHistory.push_back({unit, Units[unit], after});
+    Units[unit] = after;
+    if (FHistory.size() > static_cast<std::size_t>(kUndoSteps)) FHistory.pop_front();
+    FDone = FHistory.size();
+  }
+  void Undo() {
+    if (FDone == 0) return;
+    const Step& s = FHistory[--FDone];
+    Units[s.Unit] = s.Before;
+    Cur = s.Unit;
+  }
+  void Redo() {
+    if (FDone == FHistory.size()) return;
+    const Step& s = FHistory[FDone++];
+    Units[s.Unit] = s.After;
+    Cur = s.Unit;
+  }
+  bool HistoryFull() const { return FHistory.size() == static_cast<std::size_t>(kUndoSteps); }
+
+  std::vector<TMemUnit> Units;
+  std::vector<TMemUnit> Saved;
+  int Cur = 0;
+
+ private:
+  struct Step {
+    int Unit;
+    TMemUnit Before, After;
+  };
+  std::deque<Step> FHistory;
+  std::size_t FDone = 0;  // steps not undone
 };
 
 class LongRun {
@@ -76,27 +123,31 @@ class LongRun {
     Check(FForm->Document().HaveNames() && FForm->Document().HaveWeaponNames(),
           "the document opened without its names files");
     CheckNoMessages();
+    FModel.emplace(FForm->Document().Units);
     Print("start", 0, clock);
 
     const int sampleEvery = std::max(1, FSteps / 20);
+    bool warm = false;
     for (int step = 1; step <= FSteps; ++step) {
-      EditUnit(step);
-      if (step % FSaveEvery == 0) Save(step);
-      NextUnit();
+      DoStep(step);
       QApplication::processEvents();  // paints and deferred deletes, as the event loop would
       CheckNoMessages();
+      CheckModel(step);
       if (step % sampleEvery == 0) Print("sample", step, clock);
-      if (step == std::max(1, FSteps / 10)) Print("warmup", step, clock);
+      if (!warm && step >= std::max(1, FSteps / 10) && (FModel->HistoryFull() || step >= FSteps / 10 * 9)) {
+        Print("warmup", step, clock);
+        warm = true;
+      }
     }
     Print("end", FSteps, clock);
 
-    Save(FSteps + 1);  // the unit on screen is stored by the save
+    Save(FSteps + 1);
     CheckNoMessages();
     const int verified = Verify(unitFile);
     FForm->FormDestroy();
     FForm.reset();
-    std::printf("done steps=%d saves=%d seconds=%.1f verified_units=%d\n", FSteps, FSaves,
-                static_cast<double>(clock.elapsed()) / 1000.0, verified);
+    std::printf("done steps=%d saves=%d undos=%d redos=%d reverts=%d seconds=%.1f verified_units=%d\n", FSteps, FSaves,
+                FUndos, FRedos, FReverts, static_cast<double>(clock.elapsed()) / 1000.0, verified);
   }
 
  private:
@@ -121,24 +172,81 @@ class LongRun {
     QTest::keyClicks(w, text);
   }
 
-  // A spin edit, the first name and one weapon's power, all typed.
-  void EditUnit(int step) {
-    const int unit = CurrentUnit();
-    Edits& e = FEdits[unit];
+  // Keys go to the control that has the focus, as the user's do.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : FForm.get(), key, modifiers);
+  }
 
-    e.Energy = (step * 7 + unit) % 256;
-    Type(&Child<SpinEdit>(*FForm, "Energy"), QString::number(e.Energy));
+  void DoStep(int step) {
+    const int pick = FRandom() % 100;
+    const int saveShare = std::max(1, 100 / FSaveEvery);
+    if (pick < saveShare)
+      Save(step);
+    else if (pick < 35)
+      EditPanel(step);
+    else if (pick < 60)
+      EditWeapon(step);
+    else if (pick < 75)
+      Undo();
+    else if (pick < 85)
+      Redo(step);
+    else if (pick < 92)
+      Revert();
+    else
+      NextUnit();
+  }
 
-    e.Name = "Run " + std::to_string(step % 100000) + "." + std::to_string(unit);
-    Type(&Child<NameEdit>(*FForm, "Name0"), QString::fromStdString(e.Name));
+  // The first name and Energy typed, then the unit left: one step.
+  void EditPanel(int step) {
+    const int unit = FModel->Cur;
+    TMemUnit after = FModel->Units[unit];
+    after.Energy = static_cast<std::uint8_t>((step * 7 + unit) % 256);
+    Type(&Child<SpinEdit>(*FForm, "Energy"), QString::number(after.Energy));
+    after.Names[0] = "Run " + std::to_string(step % 100000) + "." + std::to_string(unit);
+    Type(&Child<NameEdit>(*FForm, "Name0"), QString::fromStdString(after.Names[0]));
+    NextUnit();
+    FModel->Change(unit, after);
+  }
 
-    const int weapon = step % 4;
+  // One weapon picked in the grid and its power typed: one step.
+  void EditWeapon(int step) {
+    const int unit = FModel->Cur;
+    const int weapon = static_cast<int>(FRandom() % 4);
     auto& grid = Child<QTableWidget>(*FForm, "WeaponsGrid");
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualItemRect(grid.item(weapon + 1, 1)).center());
     Check(grid.currentRow() == weapon + 1,
           "a click on the weapons grid did not select row " + std::to_string(weapon + 1));
-    e.Power[weapon] = (step * 13 + unit) % 65536;
-    Type(&Child<SpinEdit>(*FForm, "WpnPower"), QString::number(e.Power[weapon]));
+    TMemUnit after = FModel->Units[unit];
+    const int before = after.Weapons[weapon].Power;
+    after.Weapons[weapon].Power = static_cast<std::uint16_t>((step * 13 + unit) % 65536);
+    const QString typed = QString::number(after.Weapons[weapon].Power);
+    Type(&Child<SpinEdit>(*FForm, "WpnPower"), typed);
+    bool changedOnTheWay = false;
+    for (qsizetype k = 1; k <= typed.size(); ++k) changedOnTheWay |= typed.left(k).toInt() != before;
+    FModel->Change(unit, after, changedOnTheWay);
+  }
+
+  void Undo() {
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    FModel->Undo();
+    ++FUndos;
+  }
+
+  // Ctrl+Y and Ctrl+Shift+Z in turn.
+  void Redo(int step) {
+    if (step % 2 == 0)
+      Key(Qt::Key_Y, Qt::ControlModifier);
+    else
+      Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    FModel->Redo();
+    ++FRedos;
+  }
+
+  void Revert() {
+    Named<QAction>(*FForm, "EditRevert")->trigger();
+    FModel->Change(FModel->Cur, FModel->Saved[FModel->Cur]);
+    ++FReverts;
   }
 
   // Ctrl+Page Down from the control that has the focus; past the last unit, Home on the selector.
@@ -148,51 +256,44 @@ class LongRun {
       Named<UnitScrollBar>(*FForm, "UnitNrBar")->setFocus();
       QTest::keyClick(Named<UnitScrollBar>(*FForm, "UnitNrBar"), Qt::Key_Home);
       Check(CurrentUnit() == 0, "Home on the selector did not go to unit 0");
-      return;
+    } else {
+      Key(Qt::Key_PageDown, Qt::ControlModifier);
+      Check(CurrentUnit() == unit + 1, "Ctrl+Page Down did not step from unit " + std::to_string(unit));
     }
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus != nullptr ? focus : FForm.get(), Qt::Key_PageDown, Qt::ControlModifier);
-    Check(CurrentUnit() == unit + 1, "Ctrl+Page Down did not step from unit " + std::to_string(unit));
+    FModel->Cur = CurrentUnit();
   }
 
   // F2 and Ctrl+S in turn.
   void Save(int step) {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* target = focus != nullptr ? focus : FForm.get();
-    if (step / FSaveEvery % 2 == 0)
-      QTest::keyClick(target, Qt::Key_F2);
+    if (step % 2 == 0)
+      Key(Qt::Key_F2);
     else
-      QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+      Key(Qt::Key_S, Qt::ControlModifier);
+    FModel->Saved = FModel->Units;
     ++FSaves;
     CheckNoMessages();
   }
 
-  // Reads the saved files back and compares every unit with what was typed into it; fields the
-  // run never typed into must be as written at the start.
+  void CheckModel(int step) {
+    const std::string at = "step " + std::to_string(step) + ": ";
+    Check(CurrentUnit() == FModel->Cur,
+          at + "unit " + std::to_string(CurrentUnit()) + " on screen, the model has " + std::to_string(FModel->Cur));
+    const UnitTable& units = FForm->Document().Units;
+    for (int i = 0; i < kUnits; ++i)
+      Check(units[i] == FModel->Units[i], at + "unit " + std::to_string(i) + " differs from the model");
+    const bool changed = !(FModel->Units == FModel->Saved);
+    Check(FForm->windowTitle().endsWith(u'*') == changed, at + "the caption's \"*\" does not follow the model");
+  }
+
+  // Reads the saved files back: every unit must be the model's.
   int Verify(const std::string& unitFile) {
     const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kDefaultScrambleKey);
     Check(opened.Warnings.empty(), "the saved document reads back with warnings");
     const UnitTable& read = opened.Document.Units;
     Check(read.Count() == kUnits, "the saved unit file does not hold 64 units");
-    Check(read == FForm->Document().Units, "the saved files differ from the document in the window");
     int verified = 0;
     for (int i = 0; i < kUnits; ++i) {
-      const TMemUnit& u = read[i];
-      const TMemUnit original = DocUnit(i);
-      const Edits& e = FEdits[i];
-      const std::string unit = "unit " + std::to_string(i) + ": ";
-      Check(u.Armor == original.Armor && u.Material == original.Material && u.Mass == original.Mass &&
-                u.Names[1] == original.Names[1] && u.Weapons[0].Name == original.Weapons[0].Name,
-            unit + "a field the run did not edit changed");
-      if (e.Energy < 0) continue;
-      Check(u.Energy == e.Energy, unit + "Energy " + std::to_string(u.Energy) + ", typed " + std::to_string(e.Energy));
-      Check(u.Names[0] == e.Name, unit + "name \"" + u.Names[0] + "\", typed \"" + e.Name + "\"");
-      for (int w = 0; w < 4; ++w) {
-        const int expected = e.Power[w] >= 0 ? e.Power[w] : original.Weapons[w].Power;
-        Check(u.Weapons[w].Power == expected, unit + "weapon " + std::to_string(w) + " power " +
-                                                  std::to_string(u.Weapons[w].Power) + ", typed " +
-                                                  std::to_string(expected));
-      }
+      Check(read[i] == FModel->Units[i], "unit " + std::to_string(i) + " of the saved files differs from the model");
       ++verified;
     }
     return verified;
@@ -213,7 +314,11 @@ class LongRun {
   int FSteps;
   int FSaveEvery;
   int FSaves = 0;
-  std::array<Edits, kUnits> FEdits{};
+  int FUndos = 0;
+  int FRedos = 0;
+  int FReverts = 0;
+  std::mt19937 FRandom{24};  // a fixed seed: every run the same steps
+  std::optional<Model> FModel;
   ScratchDir FDir;
   MessageRecorder FMessages;
   std::unique_ptr<TMainForm> FForm;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Long run of the window: builds unitedit_longrun, runs it once plain and once under heaptrack on
+# Long run of the window (edits, undo, redo, Revert Unit and saves mixed from a fixed seed, checked
+# against a model of the same steps): builds unitedit_longrun, runs it once plain and once under heaptrack on
 # the offscreen platform, and says whether the heap stayed flat between warm-up (10% of the steps)
 # and the end. Exits non-zero when the run fails or the heap grew by more than 5% + 256 KiB.
 #
-#   longrun/run.sh [STEPS]      (default 5000; a save every 10 steps)
+#   longrun/run.sh [STEPS]      (default 5000; one step in 10 a save)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 . scripts/quiet.sh
@@ -25,7 +26,7 @@ field() { awk -v k="$2" '{ for (i = 1; i <= NF; i++) { split($i, a, "="); if (a[
 # growth_ok WARM END (KiB): the heap at the end within 5% + 256 KiB of the heap after warm-up.
 growth_ok() { [ $(($2 - $1)) -le $(($1 / 20 + 256)) ]; }
 
-echo "== plain run: $steps steps, a save every $save_every"
+echo "== plain run: $steps steps, one in $save_every a save"
 if ! "$prog" "$steps" "$save_every" >"$out/plain.log" 2>"$out/plain.err"; then
   cat "$out/plain.err" >&2
   echo "FAILED: the plain run did not finish" >&2
@@ -74,7 +75,7 @@ growth_ok "$ht_massif_warm" "$ht_massif_end" || verdict=GROWS
 cat <<EOF
 
 == summary
-steps $(field "$plain_done" steps), saves $(field "$plain_done" saves), units read back with the last edits: $(field "$plain_done" verified_units)/64
+steps $(field "$plain_done" steps): saves $(field "$plain_done" saves), undos $(field "$plain_done" undos), redos $(field "$plain_done" redos), reverts $(field "$plain_done" reverts); units read back equal to the model: $(field "$plain_done" verified_units)/64
 wall time: $(field "$plain_done" seconds) s plain, $(field "$ht_done" seconds) s under heaptrack
 RSS (KiB):           start $(field "$plain_start" rss_kib), after warm-up $(field "$plain_warm" rss_kib), end $(field "$plain_end" rss_kib)
 heap in use (KiB):   after warm-up (step $(field "$plain_warm" step)) $pw, end $pe   [malloc's count, plain run]

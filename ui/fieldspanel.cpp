@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "changemark.h"
 #include "fielderror.h"
 #include "fieldtips.h"
 #include "flagguard.h"
@@ -20,6 +21,7 @@
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
+#include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/wheelguard.h"
@@ -277,6 +279,7 @@ struct TFieldsPanel::Bound {
   ListCoding Coding = ListCoding::Index;
   bool Kept = false;     // stores only once the user changed the control
   bool Touched = false;  // the user changed it since the unit was shown
+  QString Tip;           // its tooltip without the mark of a changed value
 
   Bound(QWidget* c, BoundKind k, const Binding& b)
       : Control(c), Kind(k), Field(&RecordField(b.Field)), FirstBit(b.FirstBit), Step(b.Step) {
@@ -380,10 +383,13 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   boxStyle->setParent(this);
 
   std::stable_sort(FBound.begin(), FBound.end(), [](const Bound& a, const Bound& b) { return a.Step < b.Step; });
+  for (Bound& b : FBound) b.Tip = b.Control->toolTip();
 
   // Every change the user makes is announced, so that the window can tell whether the document differs.
   const auto announce = [this] {
-    if (!FFilling) emit Edited();
+    if (FFilling) return;
+    UpdateMarks();
+    emit Edited();
   };
   for (std::size_t k = 0; k < FBound.size(); ++k) {
     const auto touch = [this, k] { FBound[k].Touched = true; };
@@ -426,6 +432,7 @@ void TFieldsPanel::ShowNames(const TMemUnit& record) {
 }
 
 void TFieldsPanel::ShowUnit(const TMemUnit& record) {
+  FShown = record;
   ShowNames(record);
   const FlagGuard filling(FFilling);
   for (Bound& b : FBound) {
@@ -449,6 +456,63 @@ void TFieldsPanel::ShowUnit(const TMemUnit& record) {
         break;
     }
     b.Touched = false;
+  }
+  UpdateMarks();
+}
+
+void TFieldsPanel::SetFileRecord(const TMemUnit& record) {
+  if (FFileRecord == record) return;  // every showing and edit keeps the marks up to date itself
+  FFileRecord = record;
+  UpdateMarks();
+}
+
+// A value is compared as the control would store it: its own bits of the field, the record's
+// value where the control stores nothing, a typed number as typed (one beyond the field differs).
+void TFieldsPanel::UpdateMarks() {
+  if (!FShown || !FFileRecord) return;
+  const TMemUnit& file = *FFileRecord;
+  for (const Bound& b : FBound) {
+    const bool untouched = b.Kept && !b.Touched;
+    const std::uint32_t fileValue = b.Kind == BoundKind::Name ? 0 : b.Shown(file);
+    bool differs = false;
+    QString fileText;
+    switch (b.Kind) {
+      case BoundKind::Name: {
+        const std::string& name = GetFieldText(*b.Field, file);
+        differs = FNamesShown && static_cast<NameEdit*>(b.Control)->AnsiText() != name;
+        fileText = QStringLiteral("\"%1\"").arg(AnsiToQString(name));
+        break;
+      }
+      case BoundKind::List: {
+        const auto* list = static_cast<QComboBox*>(b.Control);
+        const int index = list->currentIndex();
+        std::uint32_t value = b.Shown(*FShown);
+        if (!untouched) {
+          if (b.Coding == ListCoding::OneHot)
+            value = IndexToBit(index);
+          else if (index >= 0)
+            value = static_cast<std::uint32_t>(index);
+        }
+        differs = value != fileValue;
+        const int fileIndex =
+            b.Coding == ListCoding::OneHot
+                ? BitToIndex(fileValue)
+                : (fileValue < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(fileValue) : -1);
+        fileText = fileIndex >= 0 ? list->itemText(fileIndex) : QStringLiteral("no entry (%1)").arg(fileValue);
+        break;
+      }
+      case BoundKind::Spin: {
+        const long long value = untouched ? b.Shown(*FShown) : static_cast<SpinEdit*>(b.Control)->value();
+        differs = value != static_cast<long long>(fileValue);
+        fileText = QString::number(fileValue);
+        break;
+      }
+      case BoundKind::Box:
+        differs = static_cast<QCheckBox*>(b.Control)->isChecked() != (fileValue != 0);
+        fileText = fileValue != 0 ? QStringLiteral("checked") : QStringLiteral("not checked");
+        break;
+    }
+    SetChangeMark(*b.Control, differs, b.Tip, fileText);
   }
 }
 

@@ -8,11 +8,12 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "fielderror.h"
+#include "unitdata/unitrecord.h"
 
-struct TMemUnit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -41,6 +42,9 @@ class TFieldsPanel : public QWidget {
   void EnableNames(bool enabled);
   // The first name as the user sees it; empty while names are not shown.
   QString ShownName() const;
+  // The unit on screen as last opened or saved: a control whose value differs from it, typed or
+  // stored, is marked and its tooltip tells the file's value.
+  void SetFileRecord(const TMemUnit& record);
 
  signals:
   // The user changed a control; filling the panel by program raises none.
@@ -51,10 +55,15 @@ class TFieldsPanel : public QWidget {
   // One control of a row of the tables, in the order the rows are stored.
   struct Bound;
 
+  // Marks the controls whose value differs from FFileRecord.
+  void UpdateMarks();
+
   QLabel* FNamesLabel = nullptr;
   std::vector<NameEdit*> FNames;
   std::vector<Bound> FBound;  // every control with its row, in store order
 
+  std::optional<TMemUnit> FShown;       // the record ShowUnit showed
+  std::optional<TMemUnit> FFileRecord;  // the same unit as last opened or saved
   bool FNamesShown = true;
   bool FFilling = false;  // ShowUnit or ShowNames is setting the controls
 };

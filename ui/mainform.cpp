@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
+#include "unitchange.h"
 #include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/unitscrollbar.h"
@@ -77,8 +79,14 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
     return ChooseWithFileDialog(this, initialDir, preselected);
   };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  FUndo = new QUndoStack(this);
+  FUndo->setUndoLimit(kUndoSteps);
+  // The stack moves its index after a step has run: only then can the actions follow it.
+  connect(FUndo, &QUndoStack::indexChanged, this, [this] { UpdateEditing(); });
   CreateFrame();
   FormCreate();
+  qApp->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [this] { ++FTypingRun; });
   FAboutForm = new TAboutForm(this);
   FOptionsForm = new TOptionsForm(this);
 }
@@ -100,6 +108,13 @@ void TMainForm::CreateRooms() {
       new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); }, FClient);
   connect(FPanel, &TFieldsPanel::Edited, this, [this] { UpdateModified(); });
   connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateModified(); });
+  connect(FBand, &TWeaponsBand::WeaponChanged, this,
+          [this](const TMemUnit& before, int weapon, int column, bool typed) {
+            const TMemUnit after = FDoc.Units[FCurUnit];
+            FUndo->push(
+                new UnitChange([this](int u, const TMemUnit& r, int w, bool show) { ApplyUnitChange(u, r, w, show); },
+                               FCurUnit, before, after, weapon, false, column, typed ? FTypingRun : -1));
+          });
   connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
   // Made after the window was shown, they stay hidden until shown themselves.
   FPanel->show();
@@ -118,7 +133,12 @@ TWeaponsBand& TMainForm::Band() const {
 }
 
 // The settings are written by FormDestroy(), where a failure can still be shown.
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The stack and the controls go after this body: nothing of theirs may reach the window then.
+  qApp->removeEventFilter(this);
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(FUndo, nullptr, this, nullptr);
+}
 
 void TMainForm::CreateFrame() {
   setObjectName(QStringLiteral("MainForm"));
@@ -155,6 +175,17 @@ void TMainForm::CreateFrame() {
   FFileOptions = action(FFile1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
   FN2 = separator(FFile1, "N2");
   FFileExit = action(FFile1, "FileExit", QStringLiteral("E&xit"), &TMainForm::FileExitClick);
+
+  FEdit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+  FEdit1->setObjectName(QStringLiteral("Edit1"));
+  FEditUndo = action(FEdit1, "EditUndo", QStringLiteral("&Undo"), &TMainForm::EditUndoClick);
+  FEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  FEditRedo = action(FEdit1, "EditRedo", QStringLiteral("&Redo"), &TMainForm::EditRedoClick);
+  FEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  FN3 = separator(FEdit1, "N3");
+  FEditRevert = action(FEdit1, "EditRevert", QStringLiteral("Re&vert Unit"), &TMainForm::EditRevertClick);
+  for (QAction* a : {FEditUndo, FEditRedo, FEditRevert}) a->setEnabled(false);
+
   FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
   FHelp1->setObjectName(QStringLiteral("Help1"));
   FAbout1 = action(FHelp1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
@@ -301,6 +332,7 @@ void TMainForm::LoadUnitFile(const std::string& path) {
   else
     FUnitNrBar->setValue(0);
   FSavedUnits = FDoc.Units;
+  FUndo->clear();
   FLoaded = true;
 }
 
@@ -316,7 +348,14 @@ QString TMainForm::UnitText() const {
   return text;
 }
 
-FieldResult TMainForm::StoreCurrentUnit() { return Panel().StoreUnit(FDoc.Units[FCurUnit]); }
+// A store that changes the record is a step of the undo history, also one cut short by a value
+// that does not fit (the fields before it are written).
+FieldResult TMainForm::StoreCurrentUnit() {
+  TMemUnit stored = FDoc.Units[FCurUnit];
+  FieldResult error = Panel().StoreUnit(stored);
+  PushUnitChange(FCurUnit, stored, -1, false);
+  return error;
+}
 
 void TMainForm::ReportFieldError(const FieldError& error) { ReportError(FieldErrorMessage(UnitText(), error)); }
 
@@ -350,7 +389,108 @@ bool TMainForm::DocumentChanged() const {
   return !(shown == FDoc.Units[FCurUnit]);
 }
 
-void TMainForm::UpdateModified() { setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption); }
+void TMainForm::UpdateModified() {
+  setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption);
+  UpdateEditing();
+}
+
+void TMainForm::PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show) {
+  if (FDoc.Units[unit] == after) return;
+  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, unit,
+                             FDoc.Units[unit], after, weapon, show));
+}
+
+void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show) {
+  FDoc.Units.At(static_cast<std::size_t>(unit)) = record;
+  if (show) {
+    FCurUnit = unit;  // before the band shows: its editor row reads the current unit
+    {
+      const QSignalBlocker quiet(FUnitNrBar);
+      FUnitNrBar->setValue(unit);
+    }
+    SetLabelText(FUnitNrLabel, QString::number(unit));
+    Band().SelectWeapon(weapon);
+    ShowUnit(FDoc.Units[unit]);
+  }
+  UpdateModified();
+}
+
+bool TMainForm::UnstoredOnScreen() const {
+  // FormDestroy empties the table while the controls can still announce a change.
+  if (!FLoaded || static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count()) return false;
+  const TMemUnit& record = FDoc.Units[FCurUnit];
+  TMemUnit shown = record;
+  if (Panel().StoreUnit(shown) || !(shown == record)) return true;
+  return Band().StoreUnit(shown).has_value();
+}
+
+// Edits not yet stored are taken back first; then the document's last step.
+void TMainForm::EditUndoClick() {
+  if (!FLoaded) return;
+  if (UnstoredOnScreen()) {
+    ShowUnit(FDoc.Units[FCurUnit]);
+    UpdateModified();
+    return;
+  }
+  FUndo->undo();
+}
+
+// The panel's edits are stored first: a new change ends what there was to redo.
+void TMainForm::EditRedoClick() {
+  if (!FLoaded) return;
+  if (FieldResult error = StoreCurrentUnit()) {
+    UpdateModified();
+    ReportFieldError(*error);
+    return;
+  }
+  FUndo->redo();
+}
+
+// One step from what the panel shows back to the file's record.
+void TMainForm::EditRevertClick() {
+  if (!FLoaded) return;
+  TMemUnit shown = FDoc.Units[FCurUnit];
+  if (FieldResult error = Panel().StoreUnit(shown)) {
+    UpdateModified();
+    ReportFieldError(*error);
+    return;
+  }
+  const TMemUnit& saved = FSavedUnits[FCurUnit];
+  if (shown == saved) {
+    ShowUnit(FDoc.Units[FCurUnit]);  // a weapon value typed and refused goes too
+    UpdateModified();
+    return;
+  }
+  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, FCurUnit,
+                             shown, saved, -1, true));
+}
+
+void TMainForm::UpdateEditing() {
+  FEditRevert->setEnabled(FLoaded);
+  FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
+  FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
+  if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
+      static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count())
+    return;
+  Panel().SetFileRecord(FSavedUnits[FCurUnit]);
+  Band().SetFileRecord(FSavedUnits[FCurUnit]);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const QAction* a : {FEditUndo, FEditRedo})
+      if (a->shortcuts().contains(keys)) {
+        // Not the edit's: the shortcut map runs the action; while it is disabled, the key does
+        // nothing rather than the edit's own undo.
+        if (type == QEvent::ShortcutOverride) event->ignore();
+        return true;
+      }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 namespace {
 
@@ -399,6 +539,7 @@ bool TMainForm::SaveDocument() {
     const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
     if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
+    FUndo->setClean();  // a typing run after the save is a step of its own
     UpdateModified();
     for (const std::string& warning : report.Warnings)
       ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));

@@ -18,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QUndoStack;
 class UnitScrollBar;
 class TAboutForm;
 class TFieldsPanel;
@@ -27,6 +28,8 @@ class TWeaponsBand;
 // Client area size once a document has been asked for.
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 493;
+// Steps Edit > Undo can take back; the oldest go first.
+constexpr int kUndoSteps = 1000;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -67,6 +70,8 @@ class TMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Ctrl+Z and Ctrl+Y reach Edit > Undo and Redo from an edit too, whose own undo would take them.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // ---- Lifecycle
@@ -108,6 +113,21 @@ class TMainForm : public QMainWindow {
   // Panel, then weapon rows and the editor row.
   void ShowUnit(const TMemUnit& record);
 
+  // ---- Undo, redo, revert and the marks of changed values
+  void EditUndoClick();
+  void EditRedoClick();
+  void EditRevertClick();
+  // Puts `after` into unit `unit` as one step of the undo history; nothing when it is the same.
+  // `show`: the step shows the unit at once (else the screen already shows the change).
+  void PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show);
+  // What a step does to the document, and shows the unit and weapon it changed.
+  void ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show);
+  // The unit on screen shows values not stored in the document: panel edits, or a typed weapon
+  // value its field refused.
+  bool UnstoredOnScreen() const;
+  // The Edit menu's state and the marks of the unit on screen against the file.
+  void UpdateEditing();
+
   // ---- Menu
   QMenu* FFile1 = nullptr;
   QMenu* FHelp1 = nullptr;
@@ -117,6 +137,11 @@ class TMainForm : public QMainWindow {
   QAction* FFileOptions = nullptr;
   QAction* FN2 = nullptr;
   QAction* FFileExit = nullptr;
+  QMenu* FEdit1 = nullptr;
+  QAction* FEditUndo = nullptr;
+  QAction* FEditRedo = nullptr;
+  QAction* FN3 = nullptr;
+  QAction* FEditRevert = nullptr;
   QAction* FAbout1 = nullptr;
   // Not in the menu: Ctrl+Page Down / Ctrl+Page Up step the unit selector from any control.
   QAction* FNextUnit = nullptr;
@@ -150,4 +175,8 @@ class TMainForm : public QMainWindow {
   bool FLoaded = false;
   QString FBaseCaption;
   bool FDestroyed = false;  // FormDestroy has run
+
+  // ---- Undo
+  QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
+  int FTypingRun = 0;           // counts focus changes: typing between two is one run
 };

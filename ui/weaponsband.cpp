@@ -7,12 +7,14 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "changemark.h"
 #include "errorreport.h"
 #include "fielderror.h"
 #include "fieldtips.h"
@@ -164,8 +166,11 @@ class WeaponsGridDelegate : public QStyledItemDelegate {
     const QColor foreground = pal.color(QPalette::Active, fixed      ? QPalette::ButtonText
                                                           : selected ? QPalette::HighlightedText
                                                                      : QPalette::Text);
+    // A value changed since the file was opened or saved: tinted, in the selected row as a strip.
+    const bool marked = !fixed && index.data(Qt::BackgroundRole).isValid();
     painter->save();
-    painter->fillRect(option.rect, background);
+    painter->fillRect(option.rect, marked && !selected ? kChangedTint : background);
+    if (marked && selected) painter->fillRect(option.rect.adjusted(0, option.rect.height() - 3, 0, 0), kChangedTint);
     painter->setClipRect(option.rect);
     painter->setPen(foreground);
     painter->setFont(option.font);
@@ -409,13 +414,19 @@ void TWeaponsBand::EditWeapon(int column, Store store) {
   // The row is being filled by program: the controls show the weapon's own values.
   if (FFillingWeapon) return;
   FTouchedColumns |= 1u << column;
+  const TMemUnit before = FCurrentRecord();
   TWeapon& w = CurrentWeapon();
   if (FieldResult error = store(w)) {
     error->Weapon = FCurWeapon + 1;
+    UpdateMarks();
     emit Refused(*error);
     return;
   }
   SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
+  UpdateMarks();
+  const bool typed =
+      column == ColPower || column == ColMin || column == ColMax || column == ColAmmo || column == ColName;
+  if (!(FCurrentRecord() == before)) emit WeaponChanged(before, FCurWeapon, column, typed);
   emit Edited();
 }
 
@@ -516,6 +527,7 @@ void TWeaponsBand::ShowWeapon() {
   FWpnPic->setCurrentIndex(w.Pic < FWpnPic->count() ? w.Pic : -1);
   FWpnName->SetAnsiText(w.Name);
   FWpnUnkn->setChecked(w.UnknownFlag != 0);
+  UpdateMarks();
 }
 
 void TWeaponsBand::SetEditorTips() {
@@ -541,6 +553,124 @@ void TWeaponsBand::SetEditorTips() {
                                       RecordPlace(targets, targets.FirstBit + bit, 1), {}));
   FWpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
   FWpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
+  for (int column = ColSpecial; column <= ColName; ++column)
+    if (QWidget* control = EditorControl(column)) FEditorTips[column] = control->toolTip();
+  for (int bit = 0; bit < kTargetCount; ++bit) FTargetTips[bit] = FWpnTrg[bit]->toolTip();
+}
+
+QWidget* TWeaponsBand::EditorControl(int column) const {
+  for (const ListSetup& s : Layout::Lists())
+    if (s.Column == column) return this->*s.Member;
+  for (const SpinSetup& s : Layout::kSpins)
+    if (s.Column == column) return this->*s.Member;
+  if (column == ColUnkn) return FWpnUnkn;
+  if (column == ColName) return FWpnName;
+  return nullptr;  // the targets have a box per bit
+}
+
+void TWeaponsBand::SetFileRecord(const TMemUnit& record) {
+  if (FFileRecord == record) return;  // every showing and edit keeps the marks up to date itself
+  FFileRecord = record;
+  UpdateMarks();
+}
+
+void TWeaponsBand::SelectWeapon(int weapon) {
+  if (weapon < 0 || weapon > 3) return;
+  FWeaponsGrid->setCurrentCell(weapon + 1, std::max(1, FWeaponsGrid->currentColumn()));
+}
+
+void TWeaponsBand::UpdateMarks() {
+  if (!FFileRecord) return;
+  const TMemUnit& record = FCurrentRecord();
+  const TMemUnit& file = *FFileRecord;
+  const auto shownColumn = [this](int column) { return FWeaponNamesShown || (column != ColPic && column != ColName); };
+  for (int i = 0; i < 4; ++i)
+    for (int column = ColSpecial; column <= ColName; ++column) {
+      QTableWidgetItem* cell = FWeaponsGrid->item(i + 1, column);
+      const bool differs =
+          shownColumn(column) && ColumnValue(column, record.Weapons[i]) != ColumnValue(column, file.Weapons[i]);
+      if (differs) {
+        cell->setData(Qt::BackgroundRole, QBrush(kChangedTint));
+        cell->setToolTip(FileValueLine(FileText(column, file.Weapons[i])));
+      } else if (cell->data(Qt::BackgroundRole).isValid()) {
+        cell->setData(Qt::BackgroundRole, QVariant());
+        cell->setToolTip(QString());
+      }
+    }
+
+  // The editor row: the record's weapon, and a typed value its field refused.
+  const TWeapon& w = record.Weapons.at(FCurWeapon);
+  const TWeapon& f = file.Weapons.at(FCurWeapon);
+  for (int column = ColSpecial; column <= ColName; ++column) {
+    QWidget* control = EditorControl(column);
+    if (control == nullptr) continue;
+    TWeapon typed = w;
+    const bool refused = (FTouchedColumns >> column & 1u) != 0 && StoreColumn(column, typed).has_value();
+    const bool differs = shownColumn(column) && (refused || ColumnValue(column, w) != ColumnValue(column, f));
+    SetChangeMark(*control, differs, FEditorTips[column], FileText(column, f));
+  }
+  for (int bit = 0; bit < kTargetCount; ++bit) {
+    const bool fileBit = (f.Targets >> bit & 1u) != 0;
+    SetChangeMark(*FWpnTrg[bit], ((w.Targets >> bit & 1u) != 0) != fileBit, FTargetTips[bit],
+                  fileBit ? QStringLiteral("checked") : QStringLiteral("not checked"));
+  }
+}
+
+// A column's value of a weapon, to compare: the whole field, also where the cell shows it in part.
+std::string TWeaponsBand::ColumnValue(int column, const TWeapon& w) {
+  switch (column) {
+    case ColSpecial:
+      return std::to_string(w.SpecialUse);
+    case ColPower:
+      return std::to_string(w.Power);
+    case ColMin:
+      return std::to_string(w.Min);
+    case ColMax:
+      return std::to_string(w.Max);
+    case ColAmmo:
+      return std::to_string(w.Ammo);
+    case ColTargets:
+      return std::to_string(w.Targets);
+    case ColSpecType:
+      return std::to_string(w.SpecialType);
+    case ColGenType:
+      return std::to_string(w.GeneralType);
+    case ColRange:
+      return std::to_string(w.Range);
+    case ColUnkn:
+      return std::to_string(w.UnknownFlag);
+    case ColPic:
+      return std::to_string(w.Pic);
+    case ColName:
+      return w.Name;
+    default:
+      return {};
+  }
+}
+
+// The file's value as the editor row shows it.
+QString TWeaponsBand::FileText(int column, const TWeapon& w) const {
+  const auto listText = [](const QComboBox* list, int value) {
+    return value < list->count() ? list->itemText(value) : QStringLiteral("no entry (%1)").arg(value);
+  };
+  switch (column) {
+    case ColSpecial:
+      return listText(FWpnSpecial, w.SpecialUse);
+    case ColSpecType:
+      return listText(FWpnSpecType, w.SpecialType);
+    case ColGenType:
+      return listText(FWpnGenType, w.GeneralType);
+    case ColRange:
+      return listText(FWpnRange, w.Range);
+    case ColPic:
+      return listText(FWpnPic, w.Pic);
+    case ColUnkn:
+      return w.UnknownFlag != 0 ? QStringLiteral("checked") : QStringLiteral("not checked");
+    case ColName:
+      return QStringLiteral("\"%1\"").arg(AnsiToQString(w.Name));
+    default:
+      return WeaponCellText(column, w);
+  }
 }
 
 void TWeaponsBand::EnableWeaponNames(bool enabled) {

@@ -11,12 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fielderror.h"
+#include "unitdata/unitrecord.h"
 
-struct TMemUnit;
-struct TWeapon;
 class QCheckBox;
 class QComboBox;
 class QTableWidget;
@@ -47,8 +47,16 @@ class TWeaponsBand : public QWidget {
   FieldResult StoreUnit(TMemUnit& record) const;
   // Picture and name are shown and edited only while the document has its weapon-names file.
   void EnableWeaponNames(bool enabled);
+  // Selects weapon 0..3 in the grid and shows it in the editor row.
+  void SelectWeapon(int weapon);
+  // The unit on screen as last opened or saved: grid cells and editor controls whose value
+  // differs from it are marked and their tooltips tell the file's value.
+  void SetFileRecord(const TMemUnit& record);
 
  signals:
+  // An edit changed the current record: `before` is the record as it was, `column` the grid column
+  // edited; `typed` for the spin edits and the name, whose keystrokes make one run.
+  void WeaponChanged(const TMemUnit& before, int weapon, int column, bool typed);
   // An edit was stored into the current weapon.
   void Edited();
   // An edit did not fit its field and was not stored; the weapon is as it was.
@@ -61,6 +69,11 @@ class TWeaponsBand : public QWidget {
   void ShowWeapon();
   // Tooltips of the editor row: the places of the current weapon's fields.
   void SetEditorTips();
+  // Marks the cells and the editor controls whose value differs from FFileRecord.
+  void UpdateMarks();
+  QWidget* EditorControl(int column) const;  // none for the targets
+  static std::string ColumnValue(int column, const TWeapon& w);
+  QString FileText(int column, const TWeapon& w) const;
   void WeaponsGridSelectCell(int column, int row);
   void WpnSpecialChange();
   void WpnPowerChange();
@@ -101,6 +114,9 @@ class TWeaponsBand : public QWidget {
   NameEdit* FWpnName = nullptr;
 
   RecordSource FCurrentRecord;
+  std::optional<TMemUnit> FFileRecord;
+  std::array<QString, 13> FEditorTips;  // per grid column, without the mark
+  std::array<QString, 7> FTargetTips;
   int FCurWeapon = 0;
   bool FWeaponNamesShown = true;
   bool FFillingWeapon = false;        // ShowWeapon is setting the editor row: handlers store nothing

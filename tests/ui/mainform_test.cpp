@@ -132,9 +132,10 @@ TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
 
 TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   const QList<QAction*> top = f().menuBar()->actions();
-  ASSERT_EQ(top.size(), 2);
+  ASSERT_EQ(top.size(), 3);
   EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
-  EXPECT_EQ(top[1]->text(), QStringLiteral("&Help"));
+  EXPECT_EQ(top[1]->text(), QStringLiteral("&Edit"));
+  EXPECT_EQ(top[2]->text(), QStringLiteral("&Help"));
   const QList<QAction*> file = Named<QMenu>(f(), "File1")->actions();
   ASSERT_EQ(file.size(), 6);
   EXPECT_EQ(file[0], Named<QAction>(f(), "FileOpen"));
@@ -153,6 +154,20 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   ASSERT_EQ(Named<QMenu>(f(), "Help1")->actions().size(), 1);
   EXPECT_EQ(Named<QMenu>(f(), "Help1")->actions()[0], Named<QAction>(f(), "About1"));
   EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
+  const QList<QAction*> edit = Named<QMenu>(f(), "Edit1")->actions();
+  ASSERT_EQ(edit.size(), 4);
+  EXPECT_EQ(edit[0], Named<QAction>(f(), "EditUndo"));
+  EXPECT_EQ(edit[1], Named<QAction>(f(), "EditRedo"));
+  EXPECT_TRUE(edit[2]->isSeparator());
+  EXPECT_EQ(edit[3], Named<QAction>(f(), "EditRevert"));
+  EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));
+  EXPECT_EQ(Named<QAction>(f(), "EditRedo")->text(), QStringLiteral("&Redo"));
+  EXPECT_EQ(Named<QAction>(f(), "EditRevert")->text(), QStringLiteral("Re&vert Unit"));
+  EXPECT_EQ(Named<QAction>(f(), "EditUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
+            QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+  // Nothing to undo, redo or revert before a document is open.
+  for (const char* name : {"EditUndo", "EditRedo", "EditRevert"}) EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 
 // Their places: layout_test.cpp.
