@@ -97,8 +97,8 @@ SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFil
     try {
       madeFolder = MakeFolder(plan.NewFolder);
     } catch (const FileOpError& e) {
-      throw std::runtime_error("Cannot create folder " + plan.NewFolder + " for the names files: " +
-                               std::strerror(e.Err) + ". Choose a folder you may write to.");
+      throw std::runtime_error("Cannot create folder " + plan.NewFolder +
+                               " for the names files: " + std::strerror(e.Err) + ". Choose a folder you may write to.");
     }
   }
   try {

@@ -89,8 +89,13 @@ TEST_F(SaveAs, WritesTheFilesLaidOutAsTheDocumentsAndAnOpenFindsExactlyThem) {
       {"language folder to an empty game", false, 0, {"copy/LIB"}, "copy/LIB/copy.dat", "copy/GER/", "copy/GER"},
       {"English", false, 1, {"copy/LIB"}, "copy/LIB/copy.dat", "copy/ENG/", "copy/ENG"},
       {"MYLIB beside MYGER", false, 0, {"copy/MYLIB"}, "copy/MYLIB/unit1.dat", "copy/MYGER/", "copy/MYGER"},
-      {"language folder on disk in another case", false, 0, {"copy/LIB", "copy/ger"}, "copy/LIB/copy.dat",
-       "copy/ger/", ""},
+      {"language folder on disk in another case",
+       false,
+       0,
+       {"copy/LIB", "copy/ger"},
+       "copy/LIB/copy.dat",
+       "copy/ger/",
+       ""},
       {"no LIB folder: beside", false, 0, {"flat"}, "flat/copy.dat", "flat/", ""},
       {"a folder spelt Lib is no LIB folder", false, 0, {"copy/Lib"}, "copy/Lib/copy.dat", "copy/Lib/", ""},
       {"beside stays beside", true, 0, {"copy/LIB"}, "copy/LIB/copy.dat", "copy/LIB/", ""},
@@ -146,19 +151,33 @@ TEST_F(SaveAs, RefusesATargetWhereAnOpenWouldFindOtherFiles) {
     std::string Message;  // after "Cannot save as TARGET: "
   };
   const Case cases[] = {
-      {"names beside the target come before its language folder", true, {"other/LIB/UNIT000.TXT"},
+      {"names beside the target come before its language folder",
+       true,
+       {"other/LIB/UNIT000.TXT"},
        "other/LIB/copy.dat",
        "its unit-names file goes to ~/other/GER/, but an open of it would take "
        "~/other/LIB/UNIT000.TXT first. Choose another folder, or move that file away."},
-      {"another game's weapon names in the language folder", false, {"other/GER/WC000.DAT"}, "other/LIB/copy.dat",
+      {"another game's weapon names in the language folder",
+       false,
+       {"other/GER/WC000.DAT"},
+       "other/LIB/copy.dat",
        "an open of it would take ~/other/GER/WC000.DAT"
        " for its weapon-names file, and this document has none. Choose another folder, or move that file away."},
-      {"another game's weapon names beside, in another case", false, {"flat/wc000.dat"}, "flat/copy.dat",
+      {"another game's weapon names beside, in another case",
+       false,
+       {"flat/wc000.dat"},
+       "flat/copy.dat",
        "an open of it would take ~/flat/wc000.dat"
        " for its weapon-names file, and this document has none. Choose another folder, or move that file away."},
-      {"named like a names file", true, {"flat/keep"}, "flat/unit000.txt",
+      {"named like a names file",
+       true,
+       {"flat/keep"},
+       "flat/unit000.txt",
        "a unit file of that name would be taken for its own unit-names file. Choose a unit file name (unit*.dat)."},
-      {"the document's own names file", true, {}, "game/GER/WC000.DAT",
+      {"the document's own names file",
+       true,
+       {},
+       "game/GER/WC000.DAT",
        "it is this document's weapon-names file. Choose a unit file (unit*.dat)."},
   };
   for (const Case& c : cases) {
@@ -199,8 +218,7 @@ TEST_F(SaveAs, TheDocumentsOwnFileIsAPlainSaveAndAReplacedTargetKeepsItsBackup) 
   Put("copy/LIB/copy.dat", "older");
   Put("copy/GER/UNIT000.TXT", "older names");
   const SaveReport report = SaveUnitDocumentAs(doc, P("copy/LIB/copy.dat"), 0, run);
-  EXPECT_EQ(report.Backups,
-            (std::vector<std::string>{P("copy/LIB/copy.dat.bak"), P("copy/GER/UNIT000.TXT.bak")}));
+  EXPECT_EQ(report.Backups, (std::vector<std::string>{P("copy/LIB/copy.dat.bak"), P("copy/GER/UNIT000.TXT.bak")}));
   EXPECT_EQ(ReadFileBytes(P("copy/LIB/copy.dat.bak")), "older");
   EXPECT_EQ(ReadFileBytes(P("copy/GER/UNIT000.TXT.bak")), "older names");
   EXPECT_EQ(OpenUnitDocument(P("copy/LIB/copy.dat"), 0, kKey).Document.Units[0].Armor, 7);
@@ -217,9 +235,8 @@ TEST_F(SaveAs, AFailedStepLeavesEverythingAsItWas) {
   const Case cases[] = {
       {"the language folder cannot be made", FileOp::MakeFolder,
        "Cannot create folder ~/copy/GER for the names files: Permission denied. Choose a folder you may "
-                                                 "write to."},
-      {"a file cannot be put in place", FileOp::Rename,
-       "Cannot replace file ~/copy/GER/WC000.DAT: Permission denied"},
+       "write to."},
+      {"a file cannot be put in place", FileOp::Rename, "Cannot replace file ~/copy/GER/WC000.DAT: Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Label);

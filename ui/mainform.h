@@ -59,8 +59,7 @@ class TMainForm : public QMainWindow {
       ChooseUnitFile;
   // Seam for the Save As dialog: initial directory and the file name to suggest in, chosen path
   // or nothing out. The dialog asks before a file is overwritten.
-  std::function<std::optional<std::string>(const std::string& initialDir, const std::string& suggested)>
-      ChooseSaveFile;
+  std::function<std::optional<std::string>(const std::string& initialDir, const std::string& suggested)> ChooseSaveFile;
   // Seam for showing a dialog modally; returns true for OK. Default: QDialog::exec.
   std::function<bool(QDialog& dialog)> RunModal;
 

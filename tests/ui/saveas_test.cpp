@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <filesystem>
 
 #include "uitest_util.h"
@@ -22,6 +25,7 @@ class SaveAsTest : public ::testing::Test {
     namesFile = dir.Put("game/GER/UNIT000.TXT", BuildUnitNamesFile(table, true, kDefaultScrambleKey));
     weaponsFile = dir.Put("game/GER/WC000.DAT", BuildWeaponNamesFile(table, kDefaultScrambleKey));
     original = {ReadFileBytes(unitFile), ReadFileBytes(namesFile), ReadFileBytes(weaponsFile)};
+    realDialog = f().ChooseSaveFile;
     f().ChooseSaveFile = [this](const std::string& initialDir, const std::string& suggested) {
       asked.push_back({initialDir, suggested});
       return answer;
@@ -49,6 +53,7 @@ class SaveAsTest : public ::testing::Test {
   std::vector<std::string> original;
   std::vector<std::pair<std::string, std::string>> asked;  // the dialog's folder and suggested name
   std::optional<std::string> answer;
+  std::function<std::optional<std::string>(const std::string&, const std::string&)> realDialog;
 };
 
 }  // namespace
@@ -120,4 +125,52 @@ TEST_F(SaveAsTest, ACancelledOrRefusedSaveAsLeavesTheWindowAsItWas) {
   Key(Qt::Key_F2);
   EXPECT_EQ(f().windowTitle(), Caption(unitFile));
   EXPECT_EQ(DecodeUnitFile(ReadFileBytes(unitFile))[0].Armor, 777);
+}
+
+// The real dialog: it starts in the document's folder with its file named, offers the open
+// dialog's filters, and a name typed without an extension gets ".dat".
+TEST_F(SaveAsTest, TheSaveDialogStartsAtTheDocumentAndAddsTheExtension) {
+  OpenDocument(f(), unitFile);
+  ASSERT_TRUE(Activate(f()));
+  f().ChooseSaveFile = realDialog;
+  dir.MakeDir("copy/LIB");
+  QStringList filters;
+  QString directory, offered;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    filters = dialog->nameFilters();
+    directory = dialog->directory().absolutePath();
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+      ADD_FAILURE() << "no file name edit";
+      dialog->reject();
+      return;
+    }
+    offered = name->text();
+    // Chosen rather than typed: a typed path opens the completer's popup, which takes the Return.
+    dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(dir.Path("copy/LIB/copy"))));
+    // A box the dialog opens (such as its question before replacing a file) fails the test, not hangs it.
+    auto* poll = new QTimer(dialog);
+    QObject::connect(poll, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+        box->reject();
+      }
+    });
+    poll->start(20);
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) dialog->reject();
+  });
+  Named<QAction>(f(), "FileSaveAs")->trigger();
+  EXPECT_EQ(filters,
+            QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
+  EXPECT_EQ(directory, QFile::decodeName(QByteArray::fromStdString(dir.Path("game/LIB"))));
+  EXPECT_EQ(offered, QStringLiteral("unit0.dat"));
+  EXPECT_EQ(f().Document().UnitFileName, dir.Path("copy/LIB/copy.dat"));
+  EXPECT_EQ(ReadFileBytes(dir.Path("copy/LIB/copy.dat")), original[0]);
+  EXPECT_EQ(ReadFileBytes(dir.Path("copy/GER/WC000.DAT")), original[2]);
 }
