@@ -14,6 +14,7 @@ enum class FileOp {
   Rename,        // a new file put over its target, or a kept file put back
   Remove,        // a temporary, a kept or a restored-away file
   ReadPrevious,  // reading a target's previous bytes
+  MakeFolder,    // a missing folder made for the files of a save
 };
 
 const char* FileOpName(FileOp op);

@@ -103,6 +103,8 @@ const char* FileOpName(FileOp op) {
       return "remove";
     case FileOp::ReadPrevious:
       return "read previous";
+    case FileOp::MakeFolder:
+      return "make folder";
   }
   return "?";
 }
@@ -218,4 +220,19 @@ void RemoveFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   Check(ec, FileOp::Remove, path);
+}
+
+bool MakeFolder(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return false;
+  Step(FileOp::MakeFolder, path);
+  const bool made = fs::create_directory(path, ec);
+  Check(ec, FileOp::MakeFolder, path);
+  if (!made) throw FileOpError(FileOp::MakeFolder, path, EEXIST);  // a file of that name is in the way
+  return true;
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec) && fs::is_empty(path, ec) && !ec) fs::remove(path, ec);
 }

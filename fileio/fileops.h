@@ -45,3 +45,7 @@ void LinkFile(const std::string& existing, const std::string& newName);
 void CopyToNewFile(const std::string& newName, const std::string& bytes, int mode);
 void RenameFile(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+// Makes the folder when it is missing (its parent must exist): true when this call made it.
+bool MakeFolder(const std::string& path);
+// Removes the folder when it is empty; failures are ignored (it is a clean-up).
+void RemoveEmptyFolder(const std::string& path);

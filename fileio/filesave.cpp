@@ -76,6 +76,8 @@ std::string ErrorText(const FileOpError& e, const Target& t) {
     case FileOp::Rename:
     case FileOp::Remove:
       return "Cannot replace file " + t.Path + ": " + std::strerror(e.Err);
+    case FileOp::MakeFolder:
+      return "Cannot create folder " + e.Path + ": " + std::strerror(e.Err);
   }
   return e.what();
 }

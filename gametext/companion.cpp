@@ -49,10 +49,8 @@ std::string FindFileNoCase(const std::string& path) {
 
 bool FileExists(const std::string& path) { return !FindFileNoCase(path).empty(); }
 
-std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version) {
+std::string LanguageDirectory(const std::string& unitFile, int version) {
   const std::string dir = DirectoryPart(unitFile);
-  if (std::string found = FindFileNoCase(dir + fileName); !found.empty()) return found;
-
   // Only a directory spelt exactly "LIB" leads to the language directory beside it.
   const std::string lib = std::string("LIB") + kPathSeparator;
   if (dir.size() < lib.size() || dir.compare(dir.size() - lib.size(), lib.size(), lib) != 0) return {};
@@ -62,6 +60,13 @@ std::string FindCompanionFile(const std::string& unitFile, const std::string& fi
   const std::string parent = DirectoryPart(stem);
   const std::string languageName = stem.substr(parent.size()) + (version == 0 ? "GER" : "ENG");
   const std::string language = FindEntry(parent, languageName, EntryKind::Directory);
+  return parent + (language.empty() ? languageName : language) + kPathSeparator;
+}
+
+std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version) {
+  const std::string dir = DirectoryPart(unitFile);
+  if (std::string found = FindFileNoCase(dir + fileName); !found.empty()) return found;
+  const std::string language = LanguageDirectory(unitFile, version);
   if (language.empty()) return {};
-  return FindFileNoCase(parent + language + kPathSeparator + fileName);
+  return FindFileNoCase(language + fileName);
 }

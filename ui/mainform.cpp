@@ -21,12 +21,14 @@
 
 #include "aboutform.h"
 #include "document/namecuts.h"
+#include "document/saveas.h"
 #include "errorreport.h"
 #include "fieldspanel.h"
 #include "fileio/fileio.h"
 #include "opendialog.h"
 #include "optionsform.h"
 #include "placement.h"
+#include "savedialog.h"
 #include "settings/settings.h"
 #include "unitchange.h"
 #include "weaponsband.h"
@@ -77,6 +79,9 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
     : QMainWindow(parent), FSettingsPath(std::move(settingsPath)), FFirstRunGameDir(std::move(firstRunGameDir)) {
   ChooseUnitFile = [this](const std::string& initialDir, const std::string& preselected) {
     return ChooseWithFileDialog(this, initialDir, preselected);
+  };
+  ChooseSaveFile = [this](const std::string& initialDir, const std::string& suggested) {
+    return ChooseSaveWithFileDialog(this, initialDir, suggested);
   };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   FUndo = new QUndoStack(this);
@@ -171,6 +176,9 @@ void TMainForm::CreateFrame() {
   FFileSave = action(FFile1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
   FFileSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
   FFileSave->setEnabled(false);
+  FFileSaveAs = action(FFile1, "FileSaveAs", QStringLiteral("Save &As..."), &TMainForm::FileSaveAsClick);
+  FFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  FFileSaveAs->setEnabled(false);
   FN1 = separator(FFile1, "N1");
   FFileOptions = action(FFile1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
   FN2 = separator(FFile1, "N2");
@@ -307,6 +315,7 @@ void TMainForm::OpenChosenFile(const std::string& path) {
   KeepOnScreen();
   LoadUnitFile(path);
   FFileSave->setEnabled(true);
+  FFileSaveAs->setEnabled(true);
   FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
   UpdateModified();
 }
@@ -520,7 +529,7 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
 
 }  // namespace
 
-bool TMainForm::SaveDocument() {
+bool TMainForm::SaveDocument(const std::string& saveAs) {
   if (FDoc.Units.Count() == 0) return false;
   if (FieldResult error = StoreCurrentUnit()) {
     UpdateModified();
@@ -533,7 +542,8 @@ bool TMainForm::SaveDocument() {
       UpdateModified();
       return false;
     }
-    const SaveReport report = SaveUnitDocument(FDoc, FSaveRun);
+    const SaveReport report =
+        saveAs.empty() ? SaveUnitDocument(FDoc, FSaveRun) : SaveUnitDocumentAs(FDoc, saveAs, FVersion, FSaveRun);
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
     const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
@@ -551,6 +561,18 @@ bool TMainForm::SaveDocument() {
 }
 
 void TMainForm::FileSaveClick() { SaveDocument(); }
+
+void TMainForm::FileSaveAsClick() {
+  if (FDoc.Units.Count() == 0) return;
+  const std::filesystem::path own(FDoc.UnitFileName);
+  const std::optional<std::string> path = ChooseSaveFile(own.parent_path().string(), own.filename().string());
+  if (!path) return;
+  // Refused before the question about cut names, which would ask in vain.
+  PlanSaveAs(FDoc, *path, FVersion);
+  if (!SaveDocument(*path)) return;
+  FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
+  UpdateModified();
+}
 
 bool TMainForm::MayDropDocument() {
   if (!DocumentChanged()) return true;

@@ -60,6 +60,9 @@ class TMainForm : public QMainWindow {
   // none) in, chosen path or nothing out.
   std::function<std::optional<std::string>(const std::string& initialDir, const std::string& preselected)>
       ChooseUnitFile;
+  // Seam for the Save As dialog: initial directory and the file name to suggest in, chosen path
+  // or nothing out. The dialog asks before a file is overwritten.
+  std::function<std::optional<std::string>(const std::string& initialDir, const std::string& suggested)> ChooseSaveFile;
   // Seam for showing a dialog modally; returns true for OK. Default: QDialog::exec.
   std::function<bool(QDialog& dialog)> RunModal;
 
@@ -84,9 +87,12 @@ class TMainForm : public QMainWindow {
   // The rest of an Open once the file is chosen: the window takes its full height, then the load.
   void OpenChosenFile(const std::string& path);
   void FileSaveClick();
-  // Stores the panel and saves, after asking about names the unit-names file would cut. False
-  // when the user cancelled or a value did not fit (reported); a failure throws with everything kept.
-  bool SaveDocument();
+  // Save under a unit file the user chooses; the window then shows it and later saves go there.
+  void FileSaveAsClick();
+  // Stores the panel and saves, after asking about names the unit-names file would cut; with
+  // `saveAs`, under that unit file (SaveUnitDocumentAs). False when the user cancelled or a value
+  // did not fit (reported); a failure throws with everything kept.
+  bool SaveDocument(const std::string& saveAs = {});
   // Before the document is dropped (Open, Exit, closing the window): asks about unsaved changes
   // and saves when told to. False when the user cancelled or the save failed.
   bool MayDropDocument();
@@ -133,6 +139,7 @@ class TMainForm : public QMainWindow {
   QMenu* FHelp1 = nullptr;
   QAction* FFileOpen = nullptr;
   QAction* FFileSave = nullptr;
+  QAction* FFileSaveAs = nullptr;
   QAction* FN1 = nullptr;
   QAction* FFileOptions = nullptr;
   QAction* FN2 = nullptr;

@@ -1,0 +1,114 @@
+#include "document/saveas.h"
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "fileio/fileio.h"
+#include "fileio/fileops.h"
+#include "gametext/companion.h"
+#include "gametext/namesfiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileName(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
+
+fs::path Canonical(const std::string& path) {
+  std::error_code ec;
+  return fs::weakly_canonical(fs::absolute(path.empty() ? std::string(".") : path, ec), ec);
+}
+
+// The same file or folder, also under another name or through a link.
+bool SameEntry(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec) || Canonical(a) == Canonical(b);
+}
+
+[[noreturn]] void Refuse(const std::string& unitFile, const std::string& why) {
+  throw std::runtime_error("Cannot save as " + unitFile + ": " + why);
+}
+
+struct Role {
+  const char* FileName;
+  std::string UnitDocument::*Path;
+  const char* Title;
+};
+
+constexpr Role kRoles[] = {
+    {kUnitNamesFileName, &UnitDocument::NamesFileName, "unit-names file"},
+    {kWeaponNamesFileName, &UnitDocument::WeaponNamesFileName, "weapon-names file"},
+};
+
+}  // namespace
+
+SaveAsPlan PlanSaveAs(const UnitDocument& document, const std::string& unitFile, int version) {
+  SaveAsPlan plan{document, {}};
+  if (SameEntry(unitFile, document.UnitFileName)) return plan;
+  const std::string name = FileName(unitFile);
+  for (const Role& role : kRoles) {
+    const std::string& own = document.*role.Path;
+    if (!own.empty() && SameEntry(unitFile, own))
+      Refuse(unitFile, std::string("it is this document's ") + role.Title + ". Choose a unit file (unit*.dat).");
+    // An open would take the unit file itself for that names file, and refuse it.
+    if (EqualsIgnoringAsciiCase(name, role.FileName))
+      Refuse(unitFile, std::string("a unit file of that name would be taken for its own ") + role.Title +
+                           ". Choose a unit file name (unit*.dat).");
+  }
+
+  plan.Document.UnitFileName = unitFile;
+  const std::string dir = DirectoryPart(unitFile);
+  const std::string language = LanguageDirectory(unitFile, version);
+  for (const Role& role : kRoles) {
+    const std::string& own = document.*role.Path;
+    // What an open of the new unit file finds, in its order: beside it, then in the language folder.
+    const std::string beside = FindFileNoCase(dir + role.FileName);
+    const std::string inLanguage = language.empty() ? std::string() : FindFileNoCase(language + role.FileName);
+    if (own.empty()) {
+      // Written nowhere, so an open must find none: it would attach another game's names.
+      if (const std::string& found = beside.empty() ? inLanguage : beside; !found.empty())
+        Refuse(unitFile, "an open of it would take " + found + " for its " + role.Title +
+                             ", and this document has none. Choose another folder, or move that file away.");
+      continue;
+    }
+    std::string target;
+    if (language.empty() || SameEntry(DirectoryPart(own), DirectoryPart(document.UnitFileName))) {
+      // A file found under another case is the one replaced, so that an open finds what was written.
+      target = beside.empty() ? dir + FileName(own) : beside;
+    } else {
+      if (!beside.empty())
+        Refuse(unitFile, std::string("its ") + role.Title + " goes to " + language + ", but an open of it would take " +
+                             beside + " first. Choose another folder, or move that file away.");
+      target = inLanguage.empty() ? language + FileName(own) : inLanguage;
+      std::error_code ec;
+      if (!fs::is_directory(language, ec)) plan.NewFolder = language.substr(0, language.size() - 1);
+    }
+    plan.Document.*role.Path = target;
+  }
+  return plan;
+}
+
+SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFile, int version, SaveRun& run) {
+  const SaveAsPlan plan = PlanSaveAs(document, unitFile, version);
+  bool madeFolder = false;
+  if (!plan.NewFolder.empty()) {
+    try {
+      madeFolder = MakeFolder(plan.NewFolder);
+    } catch (const FileOpError& e) {
+      throw std::runtime_error("Cannot create folder " + plan.NewFolder +
+                               " for the names files: " + std::strerror(e.Err) + ". Choose a folder you may write to.");
+    }
+  }
+  try {
+    SaveReport report = SaveUnitDocument(plan.Document, run);
+    document.UnitFileName = plan.Document.UnitFileName;
+    document.NamesFileName = plan.Document.NamesFileName;
+    document.WeaponNamesFileName = plan.Document.WeaponNamesFileName;
+    return report;
+  } catch (...) {
+    if (madeFolder) RemoveEmptyFolder(plan.NewFolder);
+    throw;
+  }
+}
