@@ -527,6 +527,21 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
   return q;
 }
 
+// The names files a Save As would write over that belong to no file of this document (another
+// game's, beside the chosen unit file); the file dialog asked only about the unit file.
+QStringList ForeignNamesFiles(const UnitDocument& now, const UnitDocument& after) {
+  QStringList found;
+  for (const std::string& path : {after.NamesFileName, after.WeaponNamesFileName}) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) continue;
+    const auto same = [&](const std::string& own) {
+      return !own.empty() && std::filesystem::equivalent(path, own, ec);
+    };
+    if (!same(now.NamesFileName) && !same(now.WeaponNamesFileName)) found << PathText(path);
+  }
+  return found;
+}
+
 }  // namespace
 
 bool TMainForm::SaveDocument(const std::string& saveAs) {
@@ -568,7 +583,15 @@ void TMainForm::FileSaveAsClick() {
   const std::optional<std::string> path = ChooseSaveFile(own.parent_path().string(), own.filename().string());
   if (!path) return;
   // Refused before the question about cut names, which would ask in vain.
-  PlanSaveAs(FDoc, *path, FVersion);
+  const QStringList foreign = ForeignNamesFiles(FDoc, PlanSaveAs(FDoc, *path, FVersion).Document);
+  if (!foreign.isEmpty()) {
+    Question q;
+    q.Text = QStringLiteral("Save As also replaces these names files:\n\n%1\n\nThey are kept as .bak. Replace them?")
+                 .arg(foreign.join(QLatin1Char('\n')));
+    q.Discard = false;
+    q.Warning = true;
+    if (Ask(q) != Answer::Save) return;
+  }
   if (!SaveDocument(*path)) return;
   FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
   UpdateModified();

@@ -127,6 +127,37 @@ TEST_F(SaveAsTest, ACancelledOrRefusedSaveAsLeavesTheWindowAsItWas) {
   EXPECT_EQ(DecodeUnitFile(ReadFileBytes(unitFile))[0].Armor, 777);
 }
 
+// Another game's names files where the copy's go: replaced only after the user agreed, and kept as .bak.
+TEST_F(SaveAsTest, NamesFilesOfAnotherGameAreReplacedOnlyWhenTheUserAgrees) {
+  OpenDocument(f(), unitFile);
+  dir.MakeDir("other/LIB");
+  const std::string theirNames =
+      dir.Put("other/GER/UNIT000.TXT", BuildUnitNamesFile(ToTable(DocUnits(5)), true, kDefaultScrambleKey));
+  const std::string theirs = ReadFileBytes(theirNames);
+  answer = dir.Path("other/LIB/copy.dat");
+
+  messages.Reply = Answer::Cancel;
+  SaveAs();
+  ASSERT_EQ(messages.Questions.size(), 1u);
+  EXPECT_TRUE(messages.Questions[0].Text.contains(QFile::decodeName(QByteArray::fromStdString(theirNames))));
+  EXPECT_FALSE(std::filesystem::exists(*answer));
+  EXPECT_EQ(ReadFileBytes(theirNames), theirs);
+  EXPECT_EQ(f().Document().UnitFileName, unitFile);
+
+  messages.Reply = Answer::Save;
+  SaveAs();
+  EXPECT_EQ(messages.Questions.size(), 2u);
+  EXPECT_EQ(ReadFileBytes(*answer), original[0]);
+  EXPECT_EQ(ReadFileBytes(theirNames), original[1]);
+  EXPECT_EQ(ReadFileBytes(theirNames + ".bak"), theirs);
+  EXPECT_EQ(f().Document().UnitFileName, *answer);
+  EXPECT_EQ(Originals(), original);
+
+  // Saving onto the copy again asks nothing: those files are now the document's own.
+  SaveAs();
+  EXPECT_EQ(messages.Questions.size(), 2u);
+}
+
 // The real dialog: it starts in the document's folder with its file named, offers the open
 // dialog's filters, and a name typed without an extension gets ".dat".
 TEST_F(SaveAsTest, TheSaveDialogStartsAtTheDocumentAndAddsTheExtension) {
