@@ -168,6 +168,26 @@ void SettingsSeeds() {
   Put("settings", "two-sections", "A\nk\nv\n[a]\nk=1\n[A]\nk=2\n;k=3\n");
 }
 
+// The merge target: mode, the number of changes to ours and theirs, the changes, then the base.
+std::string MergeInput(std::uint8_t mode, const std::vector<std::uint16_t>& ours,
+                       const std::vector<std::uint16_t>& theirs, const std::string& base) {
+  std::string in{static_cast<char>(mode), static_cast<char>(ours.size()), static_cast<char>(theirs.size())};
+  for (const auto* side : {&ours, &theirs})
+    for (std::uint16_t at : *side) in += {static_cast<char>(at & 0xFF), static_cast<char>(at >> 8), '\x5A'};
+  return in + base;
+}
+
+void MergeSeeds() {
+  const std::string units = EncodeUnitFile(SampleTable(3));
+  Put("merge", "units-apart", MergeInput(0, {0x48}, {kFileUnitSize + 0x48}, units));
+  Put("merge", "units-same-field", MergeInput(0, {0x48}, {0x48, 0x49}, units));
+  Put("merge", "units-added", MergeInput(8, {0x20}, {}, units + std::string(10, '\x7F')));
+  const UnitTable table = SampleTable(3);
+  Put("merge", "names-marked", MergeInput(1, {40}, {90}, BuildUnitNamesFile(table, true, kDefaultScrambleKey)));
+  Put("merge", "names-plain", MergeInput(1, {30}, {30}, BuildUnitNamesFile(table, false, kDefaultScrambleKey)));
+  Put("merge", "weapons", MergeInput(3, {20}, {60}, BuildWeaponNamesFile(table, kDefaultScrambleKey)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +201,7 @@ int main(int argc, char** argv) {
     TextContainerSeeds();
     NamesSeeds();
     SettingsSeeds();
+    MergeSeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
