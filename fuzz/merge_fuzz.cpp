@@ -60,7 +60,8 @@ void CheckUnitFiles(const std::string& base, const std::string& ours, const std:
     const auto b = static_cast<std::uint8_t>(base[i]), o = static_cast<std::uint8_t>(ours[i]);
     const auto t = static_cast<std::uint8_t>(theirs[i]);
     const auto oursChanged = static_cast<std::uint8_t>(o ^ b);
-    FUZZ_CHECK(static_cast<std::uint8_t>(merged.Bytes[i]) == static_cast<std::uint8_t>((o & oursChanged) | (t & ~oursChanged)));
+    FUZZ_CHECK(static_cast<std::uint8_t>(merged.Bytes[i]) ==
+               static_cast<std::uint8_t>((o & oursChanged) | (t & ~oursChanged)));
   }
 }
 
@@ -92,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Names files: lines in any form; a file that does not decode is refused, nothing else.
   const NamesFileKind kind = (mode & 2) ? NamesFileKind::WeaponNames : NamesFileKind::UnitNames;
   try {
-    const MergeOutcome merged = MergeNamesFiles(base, ours, theirs, kind, kDefaultScrambleKey, {"base", "ours", "theirs"});
+    const MergeOutcome merged =
+        MergeNamesFiles(base, ours, theirs, kind, kDefaultScrambleKey, {"base", "ours", "theirs"});
     if (merged.Conflicts.empty() && theirs == base) FUZZ_CHECK(merged.Bytes == ours);
   } catch (const std::runtime_error&) {
   }

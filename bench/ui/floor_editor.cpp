@@ -10,9 +10,9 @@
 #include <string>
 
 #include "document/unitdocument.h"
+#include "filedialogs.h"
 #include "look.h"
 #include "mainform.h"
-#include "opendialog.h"
 #include "settings/settings.h"
 
 namespace {
