@@ -1,9 +1,12 @@
 #pragma once
 // Shared helpers for the widget tests: controls by name, recorded message boxes, temporary files,
 // settings files, and opening a document through the real File > Open command.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -177,6 +181,26 @@ inline void ChooseOptions(TMainForm& form, const QString& directory, int version
   };
   Named<QAction>(form, "FileOptions")->trigger();
   form.RunModal = runModal;
+}
+
+// Runs `answer` on the real file dialog with its file name box as soon as the dialog shows; the
+// dialog is rejected when `answer` leaves it open. A dialog that does not show fails the test.
+inline void OnFileDialog(std::function<void(QFileDialog& dialog, QLineEdit& name)> answer) {
+  QTimer::singleShot(0, [answer = std::move(answer)] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no file dialog";
+      return;
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+      ADD_FAILURE() << "no file name edit";
+      dialog->reject();
+      return;
+    }
+    answer(*dialog, *name);
+    if (dialog->isVisible()) dialog->reject();
+  });
 }
 
 // Message boxes that really open (no recorder installed): each one is recorded and closed with

@@ -256,19 +256,12 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   QStringList filters;
   QString directory;
   QFileDialog::FileMode mode{};
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no file dialog";
-      return;
-    }
-    filters = dialog->nameFilters();
-    directory = dialog->directory().absolutePath();
-    mode = dialog->fileMode();
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, QStringLiteral("unit0.dat"));
-    QTest::keyClick(name, Qt::Key_Return);
+  OnFileDialog([&](QFileDialog& dialog, QLineEdit& name) {
+    filters = dialog.nameFilters();
+    directory = dialog.directory().absolutePath();
+    mode = dialog.fileMode();
+    QTest::keyClicks(&name, QStringLiteral("unit0.dat"));
+    QTest::keyClick(&name, Qt::Key_Return);
   });
   Named<QAction>(f(), "FileOpen")->trigger();
   EXPECT_EQ(filters,
@@ -937,21 +930,9 @@ namespace {
 // The real open dialog, answered with Enter as soon as it shows; the file it offered.
 QString AnswerOpenDialogWithEnter(TMainForm& form) {
   QString offered;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no file dialog";
-      return;
-    }
-    offered = dialog->selectedFiles().value(0);
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name == nullptr) {
-      ADD_FAILURE() << "no file name edit";
-      dialog->reject();
-      return;
-    }
-    QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) dialog->reject();
+  OnFileDialog([&](QFileDialog& dialog, QLineEdit& name) {
+    offered = dialog.selectedFiles().value(0);
+    QTest::keyClick(&name, Qt::Key_Return);
   });
   QTest::keyClick(&form, Qt::Key_F3);
   return offered;

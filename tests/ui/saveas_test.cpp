@@ -167,25 +167,14 @@ TEST_F(SaveAsTest, TheSaveDialogStartsAtTheDocumentAndAddsTheExtension) {
   dir.MakeDir("copy/LIB");
   QStringList filters;
   QString directory, offered;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "no file dialog";
-      return;
-    }
-    filters = dialog->nameFilters();
-    directory = dialog->directory().absolutePath();
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (name == nullptr) {
-      ADD_FAILURE() << "no file name edit";
-      dialog->reject();
-      return;
-    }
-    offered = name->text();
+  OnFileDialog([&](QFileDialog& dialog, QLineEdit& name) {
+    filters = dialog.nameFilters();
+    directory = dialog.directory().absolutePath();
+    offered = name.text();
     // Chosen rather than typed: a typed path opens the completer's popup, which takes the Return.
-    dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(dir.Path("copy/LIB/copy"))));
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(dir.Path("copy/LIB/copy"))));
     // A box the dialog opens (such as its question before replacing a file) fails the test, not hangs it.
-    auto* poll = new QTimer(dialog);
+    auto* poll = new QTimer(&dialog);
     QObject::connect(poll, &QTimer::timeout, [] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
@@ -193,8 +182,7 @@ TEST_F(SaveAsTest, TheSaveDialogStartsAtTheDocumentAndAddsTheExtension) {
       }
     });
     poll->start(20);
-    QTest::keyClick(name, Qt::Key_Return);
-    if (dialog->isVisible()) dialog->reject();
+    QTest::keyClick(&name, Qt::Key_Return);
   });
   Named<QAction>(f(), "FileSaveAs")->trigger();
   EXPECT_EQ(filters,
