@@ -9,8 +9,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <array>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "unitfilter.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -278,3 +282,38 @@ TEST(WidgetsCp1252, OneToOneOverAllBytes) {
 }
 
 }  // namespace
+
+// The one rule of Go to Unit and the table of all units.
+TEST(UnitFilter, MatchesTheNumberOrAnyPartOfAnyNameWithoutRegardToCase) {
+  UnitDocument doc;
+  doc.NamesFileName = "UNIT000.TXT";
+  for (const auto& names : std::vector<std::array<std::string, 3>>{
+           {"Walker", "Walker Mk II", "WLK"}, {"Hover\xe9", "", "HV"}, {"", "", ""}}) {
+    TMemUnit unit;
+    unit.Names = names;
+    doc.Units.Append(unit);
+  }
+  EXPECT_EQ(UnitListText(doc, 0), QStringLiteral("0  Walker / Walker Mk II / WLK"));
+  EXPECT_EQ(UnitListText(doc, 1), QStringLiteral("1  Hover\u00e9 / HV"));
+  EXPECT_EQ(UnitListText(doc, 2), QStringLiteral("2"));
+
+  struct Case {
+    const char* Filter;
+    std::vector<bool> Matches;  // units 0, 1, 2
+  };
+  for (const Case& c : std::vector<Case>{{"", {true, true, true}},
+                                         {"  ", {true, true, true}},
+                                         {"2", {false, false, true}},
+                                         {" 1 ", {false, true, false}},
+                                         {"mk ii", {true, false, false}},
+                                         {"HOVER\u00c9", {false, true, false}},
+                                         {"w", {true, false, false}},
+                                         {"x", {false, false, false}}})
+    for (std::size_t unit = 0; unit < 3; ++unit)
+      EXPECT_EQ(UnitMatchesFilter(doc, unit, QString::fromUtf8(c.Filter)), c.Matches[unit])
+          << "filter \"" << c.Filter << "\", unit " << unit;
+
+  doc.NamesFileName.clear();  // names not read: nothing to match but the number
+  EXPECT_EQ(UnitListText(doc, 0), QStringLiteral("0"));
+  EXPECT_FALSE(UnitMatchesFilter(doc, 0, QStringLiteral("walker")));
+}
