@@ -388,6 +388,12 @@ void TMainForm::UnitNrBarChange(int position) {
   UpdateModified();
 }
 
+bool TMainForm::GoToUnit(int unit) {
+  if (!FLoaded) return false;
+  FUnitNrBar->setValue(unit);
+  return FCurUnit == unit;
+}
+
 bool TMainForm::DocumentChanged() const {
   if (!FLoaded) return false;
   if (!(FDoc.Units == FSavedUnits)) return true;

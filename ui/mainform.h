@@ -102,6 +102,9 @@ class TMainForm : public QMainWindow {
   void FileOptionsClick();
   void About1Click();
   void UnitNrBarChange(int position);
+  // Goes to the unit as the selector does: the panel is stored first, and when a value does not
+  // fit, the unit on screen stays, with the message. True when the unit is on screen.
+  bool GoToUnit(int unit);
   void LoadUnitFile(const std::string& path);
   void EnableNames(bool enabled);
   void EnableWeaponNames(bool enabled);
