@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "document/documentedit.h"
+#include "document/fieldvalues.h"
 #include "document/unitdocument.h"
 #include "encodings.h"
-#include "fieldvalues.h"
 
 struct CsvStyle {
   char Separator = ',';

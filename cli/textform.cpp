@@ -1,6 +1,6 @@
 #include "textform.h"
 
-#include "fieldvalues.h"
+#include "document/fieldvalues.h"
 
 std::string DocumentToText(const UnitDocument& document, const std::vector<const UnitField*>& fields) {
   std::string text = "# " + std::to_string(document.Units.Count()) + " unit types\n";

@@ -6,9 +6,9 @@
 
 #include "document/documentedit.h"
 #include "document/unitdocument.h"
+#include "document/unitjson.h"
 #include "fileio/fileio.h"
 #include "gametext/namesfiles.h"
-#include "jsonform.h"
 #include "unitdata/unitfile.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/documentedit.h"
+#include "document/fieldvalues.h"
 #include "document/unitdocument.h"
-#include "fieldvalues.h"
 
 using Json = nlohmann::ordered_json;
 

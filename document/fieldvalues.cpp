@@ -1,6 +1,8 @@
-#include "fieldvalues.h"
+#include "document/fieldvalues.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -28,6 +30,20 @@ const UnitField* FindFieldIgnoringCase(std::string_view name) {
   for (const UnitField& f : UnitFields())
     if (EqualsIgnoringAsciiCase(f.Name, name)) return &f;
   return nullptr;
+}
+
+void RequireUtf8(std::string_view text, const std::string& advice) {
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < text.size();) {
+    if (text[at] == '\n') ++line;
+    const std::size_t length = Utf8CharacterLength(text, at);
+    if (length == 0) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(text[at])));
+      throw std::invalid_argument("Line " + std::to_string(line) + ": byte " + hex + " is not UTF-8; " + advice);
+    }
+    at += length;
+  }
 }
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Field values as the command line shows and reads them: numbers in decimal, names as UTF-8.
+// Field values as text, as the front ends show and read them: numbers in decimal, names as UTF-8.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,6 +11,10 @@
 
 // The fields a document holds: the record's always, names and pictures where their file was read.
 std::vector<const UnitField*> DocumentFields(const UnitDocument& document);
+
+// Throws std::invalid_argument at the first byte that is not UTF-8, naming its line and showing
+// it in hex (never the byte itself, which would garble the terminal), followed by `advice`.
+void RequireUtf8(std::string_view text, const std::string& advice);
 
 // The text without the blanks and tabs around it.
 std::string_view TrimBlanks(std::string_view text);

@@ -1,4 +1,4 @@
-#include "jsonform.h"
+#include "document/unitjson.h"
 
 #include <algorithm>
 #include <functional>
@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "encodings.h"
 #include "gametext/codepage.h"
 
 namespace {
