@@ -17,7 +17,9 @@ Json CompanionJson(const std::string& path, bool marked) {
   return Json{{"path", path}, {"form", marked ? "marked" : "plain"}};
 }
 
-Json UnitToJson(const std::vector<const UnitField*>& fields, const TMemUnit& unit, std::size_t number) {
+}  // namespace
+
+Json UnitJson(const std::vector<const UnitField*>& fields, const TMemUnit& unit, std::size_t number) {
   Json object;
   object["Unit"] = number;
   for (const UnitField* f : fields) {
@@ -33,6 +35,8 @@ Json UnitToJson(const std::vector<const UnitField*>& fields, const TMemUnit& uni
   }
   return object;
 }
+
+namespace {
 
 // Finds a key given twice in one object, which a parse would pass over, keeping the last.
 class DuplicateKeys : public nlohmann::json_sax<Json> {
@@ -246,7 +250,7 @@ Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitFi
   std::vector<const UnitField*> ordered = fields;
   std::sort(ordered.begin(), ordered.end(), std::less<const UnitField*>());
   Json& units = root["units"] = Json::array();
-  for (std::size_t i = 0; i < doc.Units.Count(); ++i) units.push_back(UnitToJson(ordered, doc.Units[i], i));
+  for (std::size_t i = 0; i < doc.Units.Count(); ++i) units.push_back(UnitJson(ordered, doc.Units[i], i));
   return root;
 }
 
@@ -258,9 +262,13 @@ ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document) {
   } catch (const Json::parse_error& e) {
     throw std::invalid_argument(std::string("The changes are not JSON: ") + e.what());
   }
+  RefuseDuplicateKeys(text);
+  return EditReader(document).Read(root);
+}
+
+void RefuseDuplicateKeys(std::string_view text) {
   DuplicateKeys duplicates;
   Json::sax_parse(text, &duplicates);
-  return EditReader(document).Read(root);
 }
 
 std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document) {

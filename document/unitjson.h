@@ -14,6 +14,9 @@ using Json = nlohmann::ordered_json;
 // The field's value: a number, or a name as UTF-8 text.
 Json JsonValue(const UnitField& field, const TMemUnit& unit);
 
+// The dump's object for one record: "Unit" its number, then `fields` (given in the field table's order).
+Json UnitJson(const std::vector<const UnitField*>& fields, const TMemUnit& unit, std::size_t number);
+
 // `fields` of every record by their TMemUnit names ("Unit" its number, arrays as arrays, weapons
 // as objects with their TWeapon names; elements not chosen are null), the companion files read
 // and their form, the language version whose folder the names came from ("ger", "eng", or null)
@@ -28,5 +31,8 @@ Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitFi
 // given both flat and nested are refused. Throws std::invalid_argument naming what cannot be
 // read (the unit and field where there is one).
 ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document);
+// Throws std::invalid_argument naming the first key given twice in one object of the JSON text
+// (a parse keeps the last and says nothing).
+void RefuseDuplicateKeys(std::string_view text);
 // The edits alone.
 std::vector<FieldEdit> JsonToEdits(std::string_view text, const UnitDocument& document);

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "placement.h"
 #include "settings/settings.h"
 #include "unitchange.h"
+#include "unitclipboard.h"
 #include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/unitscrollbar.h"
@@ -191,7 +194,18 @@ void TMainForm::CreateFrame() {
   FEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   FN3 = separator(FEdit1, "N3");
   FEditRevert = action(FEdit1, "EditRevert", QStringLiteral("Re&vert Unit"), &TMainForm::EditRevertClick);
-  for (QAction* a : {FEditUndo, FEditRedo, FEditRevert}) a->setEnabled(false);
+  FN4 = separator(FEdit1, "N4");
+  FEditCopyUnit = action(FEdit1, "EditCopyUnit", QStringLiteral("&Copy Unit"), &TMainForm::EditCopyUnitClick);
+  FEditCopyUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  FEditPasteUnit =
+      action(FEdit1, "EditPasteUnit", QStringLiteral("&Paste Unit Values"), &TMainForm::EditPasteUnitClick);
+  FEditPasteUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+  FEditCopyWeapon = action(FEdit1, "EditCopyWeapon", QStringLiteral("Copy &Weapon"), &TMainForm::EditCopyWeaponClick);
+  FEditPasteWeapon =
+      action(FEdit1, "EditPasteWeapon", QStringLiteral("Paste W&eapon"), &TMainForm::EditPasteWeaponClick);
+  for (QAction* a :
+       {FEditUndo, FEditRedo, FEditRevert, FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon})
+    a->setEnabled(false);
 
   FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
   FHelp1->setObjectName(QStringLiteral("Help1"));
@@ -481,6 +495,7 @@ void TMainForm::EditRevertClick() {
 
 void TMainForm::UpdateEditing() {
   FEditRevert->setEnabled(FLoaded);
+  for (QAction* a : {FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon}) a->setEnabled(FLoaded);
   FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
   FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
   if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
@@ -490,12 +505,66 @@ void TMainForm::UpdateEditing() {
   Band().SetFileRecord(FSavedUnits[FCurUnit]);
 }
 
+void TMainForm::EditCopyUnitClick() {
+  if (!FLoaded) return;
+  TMemUnit shown = FDoc.Units[FCurUnit];
+  if (FieldResult error = Panel().StoreUnit(shown)) {
+    ReportFieldError(*error);
+    return;
+  }
+  const std::string text = UnitClipboardText(FDoc, shown, static_cast<std::size_t>(FCurUnit));
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TMainForm::EditPasteUnitClick() {
+  const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
+  PasteIntoUnit(
+      [&](const TMemUnit& shown) { return PastedUnit(FDoc, static_cast<std::size_t>(FCurUnit), shown, text); }, -1);
+}
+
+// The weapon as stored: the band writes every edit straight into the record.
+void TMainForm::EditCopyWeaponClick() {
+  if (!FLoaded) return;
+  const std::string text = WeaponClipboardText(FDoc, FDoc.Units[FCurUnit], Band().SelectedWeapon());
+  QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TMainForm::EditPasteWeaponClick() {
+  const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
+  const int weapon = Band().SelectedWeapon();
+  PasteIntoUnit(
+      [&](const TMemUnit& shown) {
+        return PastedWeapon(FDoc, static_cast<std::size_t>(FCurUnit), shown, weapon, text);
+      },
+      weapon);
+}
+
+// As Revert Unit: the panel's edits go into the step's "before", so undo gives them back.
+void TMainForm::PasteIntoUnit(const std::function<TMemUnit(const TMemUnit& shown)>& paste, int weapon) {
+  if (!FLoaded) return;
+  TMemUnit shown = FDoc.Units[FCurUnit];
+  if (FieldResult error = Panel().StoreUnit(shown)) {
+    ReportFieldError(*error);
+    return;
+  }
+  TMemUnit pasted;
+  try {
+    pasted = paste(shown);
+  } catch (const std::exception& e) {
+    ReportError(QString::fromUtf8(e.what()));
+    return;
+  }
+  if (pasted == shown) return;
+  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, FCurUnit,
+                             shown, pasted, weapon, true));
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* a : {FEditUndo, FEditRedo})
+    for (const QAction* a : {FEditUndo, FEditRedo, FEditCopyUnit, FEditPasteUnit})
       if (a->shortcuts().contains(keys)) {
         // Not the edit's: the shortcut map runs the action; while it is disabled, the key does
         // nothing rather than the edit's own undo.

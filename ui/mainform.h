@@ -189,4 +189,20 @@ class TMainForm : public QMainWindow {
   // ---- Undo
   QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
   int FTypingRun = 0;           // counts focus changes: typing between two is one run
+
+  // ---- Copy and paste
+  // The unit as the screen shows it (a typed value that does not fit is reported, nothing copied).
+  void EditCopyUnitClick();
+  void EditPasteUnitClick();
+  // The weapon row selected in the grid.
+  void EditCopyWeaponClick();
+  void EditPasteWeaponClick();
+  // One step from the unit as the screen shows it to `paste` of it, showing `weapon` (-1: the
+  // selection stays); a refusal is reported and changes nothing.
+  void PasteIntoUnit(const std::function<TMemUnit(const TMemUnit& shown)>& paste, int weapon);
+  QAction* FN4 = nullptr;
+  QAction* FEditCopyUnit = nullptr;
+  QAction* FEditPasteUnit = nullptr;
+  QAction* FEditCopyWeapon = nullptr;
+  QAction* FEditPasteWeapon = nullptr;
 };

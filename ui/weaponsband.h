@@ -49,6 +49,8 @@ class TWeaponsBand : public QWidget {
   void EnableWeaponNames(bool enabled);
   // Selects weapon 0..3 in the grid and shows it in the editor row.
   void SelectWeapon(int weapon);
+  // The weapon 0..3 selected in the grid and shown in the editor row.
+  int SelectedWeapon() const { return FCurWeapon; }
   // The unit on screen as last opened or saved: grid cells and editor controls whose value
   // differs from it are marked and their tooltips tell the file's value.
   void SetFileRecord(const TMemUnit& record);

@@ -158,19 +158,34 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QMenu>(f(), "Help1")->actions()[0], Named<QAction>(f(), "About1"));
   EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
   const QList<QAction*> edit = Named<QMenu>(f(), "Edit1")->actions();
-  ASSERT_EQ(edit.size(), 4);
+  ASSERT_EQ(edit.size(), 9);
   EXPECT_EQ(edit[0], Named<QAction>(f(), "EditUndo"));
   EXPECT_EQ(edit[1], Named<QAction>(f(), "EditRedo"));
   EXPECT_TRUE(edit[2]->isSeparator());
   EXPECT_EQ(edit[3], Named<QAction>(f(), "EditRevert"));
+  EXPECT_TRUE(edit[4]->isSeparator());
+  EXPECT_EQ(edit[5], Named<QAction>(f(), "EditCopyUnit"));
+  EXPECT_EQ(edit[6], Named<QAction>(f(), "EditPasteUnit"));
+  EXPECT_EQ(edit[7], Named<QAction>(f(), "EditCopyWeapon"));
+  EXPECT_EQ(edit[8], Named<QAction>(f(), "EditPasteWeapon"));
+  EXPECT_EQ(Named<QAction>(f(), "EditCopyUnit")->text(), QStringLiteral("&Copy Unit"));
+  EXPECT_EQ(Named<QAction>(f(), "EditPasteUnit")->text(), QStringLiteral("&Paste Unit Values"));
+  EXPECT_EQ(Named<QAction>(f(), "EditCopyWeapon")->text(), QStringLiteral("Copy &Weapon"));
+  EXPECT_EQ(Named<QAction>(f(), "EditPasteWeapon")->text(), QStringLiteral("Paste W&eapon"));
+  EXPECT_EQ(Named<QAction>(f(), "EditCopyUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  EXPECT_EQ(Named<QAction>(f(), "EditPasteUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+  EXPECT_TRUE(Named<QAction>(f(), "EditCopyWeapon")->shortcut().isEmpty());
+  EXPECT_TRUE(Named<QAction>(f(), "EditPasteWeapon")->shortcut().isEmpty());
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->text(), QStringLiteral("&Redo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRevert")->text(), QStringLiteral("Re&vert Unit"));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
-  // Nothing to undo, redo or revert before a document is open.
-  for (const char* name : {"EditUndo", "EditRedo", "EditRevert"}) EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
+  // Nothing to undo, redo, revert, copy or paste before a document is open.
+  for (const char* name :
+       {"EditUndo", "EditRedo", "EditRevert", "EditCopyUnit", "EditPasteUnit", "EditCopyWeapon", "EditPasteWeapon"})
+    EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 
 // Their places: layout_test.cpp.

@@ -1,0 +1,269 @@
+// Edit > Copy Unit, Paste Unit Values, Copy Weapon and Paste Weapon, driven by keys and the menu
+// through the real clipboard, saved and read back from the files.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "document/fieldvalues.h"
+#include "document/unitjson.h"
+#include "uitest_util.h"
+#include "unitdata/unitfile.h"
+#include "widgets/spinedit.h"
+
+namespace {
+
+constexpr int kUnits = 8;
+constexpr std::size_t kRecordSize = 88;
+
+class ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeMainForm(dir);
+    ASSERT_TRUE(Activate(*form));
+    files = WriteDocument(dir.Path("game"), DocUnits(kUnits));
+    OpenDocument(f(), files.UnitFile);
+    ASSERT_TRUE(Activate(f()));
+    QGuiApplication::clipboard()->clear();
+  }
+
+  TMainForm& f() { return *form; }
+  const UnitTable& units() { return f().Document().Units; }
+  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
+  QTableWidget* Grid() { return &Child<QTableWidget>(f(), "WeaponsGrid"); }
+  static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+  static void SetClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromUtf8(text)); }
+
+  // Keys go to the focused control, as a user's do: the unit selector's steps, then the Energy box.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  void GoTo(int unit) {
+    Child<SpinEdit>(f(), "Energy").setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    while (curUnit() < unit) Key(Qt::Key_PageDown, Qt::ControlModifier);
+    while (curUnit() > unit) Key(Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(curUnit(), unit);
+  }
+  void CopyUnit() { Key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier); }
+  void PasteUnit() { Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier); }
+  void ClickWeapon(int weapon) {
+    QTableWidget* grid = Grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(weapon + 1, 1)).center());
+  }
+  bool CanUndo() { return Named<QAction>(f(), "EditUndo")->isEnabled(); }
+
+  ScratchDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form;
+  DocumentFiles files;
+};
+
+// Unit `from` with the names and name ids of unit `onto`.
+TMemUnit WithNamesOf(TMemUnit from, const TMemUnit& onto) {
+  from.Names = onto.Names;
+  from.NameIds = onto.NameIds;
+  return from;
+}
+
+}  // namespace
+
+// Copy unit 3, paste onto unit 7, save: the file holds unit 3's values under unit 7's names and
+// ids, every other record byte for byte as before. Undo and redo take the paste back and forth.
+TEST_F(ClipboardTest, UnitCopiedAndPastedOntoAnotherIsSavedWithTheTargetsNamesAndIds) {
+  const UnitTable original = units();
+  const std::string before = ReadFileBytes(files.UnitFile);
+  GoTo(3);
+  CopyUnit();
+  const Json copied = Json::parse(Clipboard().toStdString());
+  EXPECT_EQ(copied["Unit"], 3);
+  EXPECT_EQ(copied["Names"][0], "Walker 3");
+  EXPECT_EQ(copied["Weapons"][1]["Name"], "Gun 3.1");
+  EXPECT_EQ(copied["Armor"], 103);
+
+  GoTo(7);
+  EXPECT_FALSE(CanUndo());
+  PasteUnit();
+  EXPECT_TRUE(messages.Messages.empty());
+  const TMemUnit expected = WithNamesOf(original[3], original[7]);
+  EXPECT_EQ(units()[7], expected);
+  EXPECT_EQ(Child<SpinEdit>(f(), "Armor").value(), 103);  // the screen shows it
+  EXPECT_TRUE(f().windowTitle().endsWith(u'*'));
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[7], original[7]);
+  EXPECT_FALSE(CanUndo());
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(units()[7], expected);
+
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(messages.Messages.empty());
+  const std::string after = ReadFileBytes(files.UnitFile);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < kUnits; ++i)
+    if (i != 7) {
+      EXPECT_EQ(after.substr(i * kRecordSize, kRecordSize), before.substr(i * kRecordSize, kRecordSize)) << i;
+    }
+  EXPECT_EQ(OpenUnitDocument(files.UnitFile, 0, kDefaultScrambleKey).Document.Units[7], expected);
+}
+
+// Typing in the panel is part of what Copy Unit takes and of what a paste's undo gives back.
+TEST_F(ClipboardTest, PanelTypingIsCopiedAndAPasteOverItUndoesToIt) {
+  GoTo(2);
+  SpinEdit& energy = Child<SpinEdit>(f(), "Energy");
+  QTest::keyClick(&energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&energy, QStringLiteral("999"));
+  SetClipboard("before");
+  CopyUnit();  // does not fit: reported as when leaving the unit, nothing copied
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("Energy")));
+  EXPECT_EQ(Clipboard(), QStringLiteral("before"));
+  messages.Messages.clear();
+
+  QTest::keyClick(&energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(&energy, QStringLiteral("99"));
+  CopyUnit();
+  EXPECT_EQ(Json::parse(Clipboard().toStdString())["Energy"], 99);
+
+  SetClipboard(R"({"Energy": 5, "Armor": 7})");
+  PasteUnit();
+  EXPECT_EQ(units()[2].Energy, 5);
+  EXPECT_EQ(units()[2].Armor, 7);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[2].Energy, 99);
+  EXPECT_EQ(units()[2].Armor, DocUnit(2).Armor);
+}
+
+// The weapon row selected in the grid goes onto the weapon row selected in another unit: every
+// field, picture and name too, one step that shows that weapon.
+TEST_F(ClipboardTest, WeaponCopiedAndPastedOntoAnotherRow) {
+  const UnitTable original = units();
+  GoTo(1);
+  ClickWeapon(2);
+  Named<QAction>(f(), "EditCopyWeapon")->trigger();
+  const Json copied = Json::parse(Clipboard().toStdString());
+  EXPECT_EQ(copied["Name"], "Gun 1.2");
+  EXPECT_EQ(copied["Pic"], original[1].Weapons[2].Pic);
+  EXPECT_EQ(copied["Power"], original[1].Weapons[2].Power);
+
+  GoTo(5);
+  ClickWeapon(0);
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  EXPECT_TRUE(messages.Messages.empty());
+  TMemUnit expected = original[5];
+  expected.Weapons[0] = original[1].Weapons[2];
+  EXPECT_EQ(units()[5], expected);
+  EXPECT_EQ(Grid()->item(1, 12)->text(), QStringLiteral("Gun 1.2"));
+
+  ClickWeapon(3);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[5], original[5]);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(units()[5], expected);
+  EXPECT_EQ(Grid()->currentRow(), 1);  // the pasted weapon is shown again
+}
+
+// Forms a paste reads besides Copy Unit's own: a unit's object cut from real dump output (its
+// indentation and trailing comma included), a dump or "units" array with one unit, flat names.
+TEST_F(ClipboardTest, UnitCutFromDumpOutputAndOtherFormsPaste) {
+  const OpenedDocument opened = OpenUnitDocument(files.UnitFile, 0, kDefaultScrambleKey);
+  const std::string dump = DocumentToJson(opened, DocumentFields(opened.Document), "").dump(2);
+  // Unit 2's object as a text editor selects it: from its line to the line of its closing brace.
+  const std::size_t unitKey = dump.find("\"Unit\": 2,");
+  const std::size_t start = dump.rfind('{', unitKey);
+  const std::size_t end = dump.find("\"Unit\": 3,");
+  const std::string cut = dump.substr(dump.rfind('\n', start) + 1, dump.rfind('{', end) - dump.rfind('\n', start) - 1);
+  ASSERT_EQ(cut[cut.find_last_not_of(" \n")], ',');
+
+  const UnitTable original = units();
+  GoTo(6);
+  SetClipboard(cut);
+  PasteUnit();
+  EXPECT_TRUE(messages.Messages.empty());
+  EXPECT_EQ(units()[6], WithNamesOf(original[2], original[6]));
+
+  const std::vector<std::pair<std::string, int>> forms = {
+      {R"({"units": [{"Unit": 0, "Armor": 201}], "unitFile": "x"})", 201},
+      {R"([{"Armor": 202}])", 202},
+      {"  {\"Unit\": 4, \"Armor\": 203},\n", 203},
+  };
+  for (const auto& [text, armor] : forms) {
+    SetClipboard(text);
+    PasteUnit();
+    EXPECT_EQ(units()[6].Armor, armor) << text;
+  }
+  SetClipboard(R"({"W1.Power": 77, "W2.Name": "Flak"})");
+  PasteUnit();
+  EXPECT_EQ(units()[6].Weapons[0].Power, 77);
+  EXPECT_EQ(units()[6].Weapons[1].Name, "Flak");
+  EXPECT_TRUE(messages.Messages.empty());
+  EXPECT_EQ(units()[6].Names, original[6].Names);
+}
+
+// Each refusal is one message that says what was expected, or names the field and the value;
+// the document and the undo history stay as they were.
+TEST_F(ClipboardTest, RefusedPastesChangeNothing) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    const char* Action;  // "" for Ctrl+Shift+V
+    std::vector<const char*> Says;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "", {"holds no unit", "Edit > Copy Unit"}},
+      {"not JSON", "Walker 3, Armor 103", "", {"holds no unit"}},
+      {"a number", "42", "", {"holds no unit"}},
+      {"a weapon on Paste Unit", R"({"Power": 5, "Min": 1, "Name": "Gun"})", "", {"a weapon, not a unit", "Paste Weapon"}},
+      {"two units", R"([{"Armor": 1}, {"Armor": 2}])", "", {"2 units"}},
+      {"out of range", R"({"Unit": 3, "Armor": 70000})", "", {"Unit 4 \"Walker 4\", Armor", "70000"}},
+      {"not a field", R"({"armor": 5})", "", {"\"armor\" is no field", "\"Armor\" meant"}},
+      {"a key twice", R"({"Armor": 5, "Armor": 6})", "", {"\"Armor\" twice"}},
+      {"a unit on Paste Weapon", R"({"Unit": 3, "Armor": 5})", "EditPasteWeapon", {"a unit, not a weapon"}},
+      {"no JSON on Paste Weapon", "Gun", "EditPasteWeapon", {"holds no weapon", "Edit > Copy Weapon"}},
+      {"weapon out of range", R"({"Power": 99999})", "EditPasteWeapon", {"W1.Power", "99999"}},
+  };
+  GoTo(4);
+  const UnitTable original = units();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    messages.Messages.clear();
+    if (c.Text.empty())
+      QGuiApplication::clipboard()->clear();
+    else
+      SetClipboard(c.Text);
+    if (*c.Action != '\0')
+      Named<QAction>(f(), c.Action)->trigger();
+    else
+      PasteUnit();
+    ASSERT_EQ(messages.Messages.size(), 1u);
+    EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Error);
+    for (const char* part : c.Says) EXPECT_TRUE(messages.Messages[0].Text.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(units(), original);
+    EXPECT_FALSE(CanUndo());
+  }
+}
+
+// A weapon name cannot be pasted where no weapon-names file was read, as apply refuses it; the
+// rest of the weapon can.
+TEST_F(ClipboardTest, WeaponNameIsRefusedWithoutTheWeaponNamesFile) {
+  const DocumentFiles bare = WriteDocument(dir.Path("bare"), DocUnits(2), {.Names = true, .Weapons = false});
+  OpenDocument(f(), bare.UnitFile);
+  ASSERT_TRUE(Activate(f()));
+  messages.Messages.clear();  // the open's warning about the missing file
+  const UnitTable before = units();
+  ClickWeapon(1);
+  SetClipboard(R"({"Power": 5, "Name": "Flak"})");
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("no weapon-names file was read")));
+  EXPECT_EQ(units(), before);
+  messages.Messages.clear();
+  SetClipboard(R"({"Power": 5})");
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  EXPECT_TRUE(messages.Messages.empty());
+  EXPECT_EQ(units()[0].Weapons[1].Power, 5);
+}
