@@ -659,7 +659,7 @@ void TMainForm::ViewAllUnitsClick() {
   if (!FLoaded) return;
   if (FUnitsTable == nullptr) {
     FUnitsTable = new TUnitsTableForm(FDoc, FSavedUnits, this);
-    FUnitsTable->Model().CommitEdit = [this](const FieldEdit& edit) { return CommitTableEdit(edit); };
+    FUnitsTable->Model().CommitEdit = [this](const FieldEdit& edit) { CommitTableEdit(edit); };
     connect(FUnitsTable, &TUnitsTableForm::UnitChosen, this, [this](int unit) {
       Guarded([&] { GoToUnit(unit); });
       raise();
@@ -671,17 +671,15 @@ void TMainForm::ViewAllUnitsClick() {
   FUnitsTable->ShowBeside(*this);
 }
 
-bool TMainForm::CommitTableEdit(const FieldEdit& edit) {
+void TMainForm::CommitTableEdit(const FieldEdit& edit) {
   const int unit = static_cast<int>(edit.Unit);
   if (unit == FCurUnit) {
     if (FieldResult error = StoreCurrentUnit()) {
       UpdateModified();
-      ReportFieldError(*error);
-      return false;
+      throw std::invalid_argument(FieldErrorMessage(UnitText(), *error).toStdString());
     }
   }
   // Made again over the stored panel, whose other edits it keeps.
   const UnitTable edited = EditedUnits(FDoc, {edit});
   PushUnitChange(unit, edited[edit.Unit], -1, unit == FCurUnit);
-  return true;
 }

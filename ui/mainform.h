@@ -196,9 +196,9 @@ class TMainForm : public QMainWindow {
   // Shows and raises the table, made on first use.
   void ViewAllUnitsClick();
   // A cell edited in the table, checked already: the panel is stored first when the unit is on
-  // screen (a value that does not fit refuses the edit, with the message), then the edit is one
-  // undo step. False when refused.
-  bool CommitTableEdit(const FieldEdit& edit);
+  // screen (a value that does not fit refuses the edit: throws with the message), then the edit
+  // is one undo step.
+  void CommitTableEdit(const FieldEdit& edit);
   QMenu* FView1 = nullptr;
   QAction* FViewAllUnits = nullptr;
   TUnitsTableForm* FUnitsTable = nullptr;  // made on first use

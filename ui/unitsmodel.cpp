@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "changemark.h"
-#include "errorreport.h"
 #include "fieldtips.h"
 #include "unitfilter.h"
 #include "widgets/cp1252.h"
@@ -134,7 +133,7 @@ Qt::ItemFlags UnitsModel::flags(const QModelIndex& index) const {
   return flags;
 }
 
-// A refused value changes nothing and is reported once, naming unit, field and value.
+// A refused value changes nothing and is announced once, naming unit, field and value.
 bool UnitsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.row() >= FRows) return false;
   FieldEdit edit;
@@ -146,9 +145,10 @@ bool UnitsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     else
       edit.Value = value.toLongLong();
     if (data(index, Qt::EditRole) == Value(*edit.Field, EditedUnits(FDoc, {edit})[edit.Unit])) return true;
-    return CommitEdit && CommitEdit(edit);
+    if (CommitEdit) CommitEdit(edit);
+    return true;
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()));
+    emit Refused(QString::fromUtf8(e.what()));
   }
   return false;
 }

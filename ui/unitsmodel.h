@@ -18,8 +18,8 @@ class UnitsModel : public QAbstractTableModel {
   // `saved`: the records as last opened or saved, against which changed values are marked.
   UnitsModel(const UnitDocument& document, const UnitTable& saved, QObject* parent = nullptr);
 
-  // Takes a checked edit into the document; false when it was refused (the window reported why).
-  std::function<bool(const FieldEdit& edit)> CommitEdit;
+  // Takes a checked edit into the document; throws with the message when it is refused.
+  std::function<void(const FieldEdit& edit)> CommitEdit;
 
   const UnitField& Field(int column) const { return *FColumns[static_cast<std::size_t>(column)]; }
   // The field's value can be read here: its file was read.
@@ -38,6 +38,10 @@ class UnitsModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ signals:
+  // An edit was refused and nothing changed; the message names unit, field and value.
+  void Refused(const QString& message);
 
  private:
   QVariant Value(const UnitField& field, const TMemUnit& unit) const;

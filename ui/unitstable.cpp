@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "errorreport.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kWidth = 900;
 constexpr int kHeight = 560;
+constexpr int kMinWidth = 400;
 
 // The editors of the window's own controls: a spin edit over the field's range (a number typed
 // beyond it is refused with the message when the cell is left), a name edit with its file's limit.
@@ -91,14 +93,20 @@ TUnitsTableForm::TUnitsTableForm(const UnitDocument& document, const UnitTable& 
   FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
   FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   FTable->horizontalHeader()->setDefaultSectionSize(64);
-  // Headers whole: each column as wide as its caption or a name needs.
+  // Headers whole: each column as wide as its caption, a name column as a name of its file's length.
   for (int c = 0; c < FModel->columnCount(); ++c) {
     const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     int width = FTable->fontMetrics().horizontalAdvance(caption) + 24;
-    if (FModel->Field(c).IsText())
-      width = std::max(width, FTable->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 9);
+    const UnitField& field = FModel->Field(c);
+    if (field.IsText()) {
+      const qsizetype chars = field.TextLimit > 0 ? static_cast<qsizetype>(field.TextLimit) : 16;
+      width = std::max(width, FTable->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('n'))) + 12);
+    }
     FTable->setColumnWidth(c, std::max(width, 44));
   }
+  // Reported once the editor has closed, so that the focus comes back to the table after the box.
+  connect(
+      FModel, &UnitsModel::Refused, this, [](const QString& message) { ReportError(message); }, Qt::QueuedConnection);
   connect(FTable, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { emit UnitChosen(FFilterModel->mapToSource(index).row()); });
 
@@ -133,15 +141,20 @@ void TUnitsTableForm::ShowBeside(const QWidget& mainWindow) {
     const QScreen* screen = mainWindow.screen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
     const QRect main = mainWindow.frameGeometry();
-    const int width = std::min(kWidth, area.width());
-    const int height = std::min(std::max(kHeight, main.height()), area.height());
-    // Right of the main window where there is room, else left of it, else over it at the screen's edge.
-    int x = main.right() + 1;
-    if (x + width > area.right() + 1) x = main.left() - width;
-    if (x < area.left()) x = area.right() + 1 - width;
-    const int y = std::clamp(main.top(), area.top(), area.bottom() + 1 - height);
+    // The frame is not known before the first show: leave room for a title bar and borders.
+    constexpr int kFrame = 32;
+    const int right = area.right() - main.right();
+    const int left = main.left() - area.left();
+    // Beside the main window on the side with more room; over it, at the screen's edge, when
+    // neither side has room for a useful table.
+    const int room = std::max(right, left) - kFrame;
+    const int width = std::min(kWidth, room >= kMinWidth ? room : area.width() - kFrame);
+    const int height = std::min(std::max(kHeight, main.height()), area.height() - kFrame);
+    int x = right >= left ? main.right() + 1 : main.left() - width - kFrame / 2;
+    x = std::clamp(x, area.left(), area.right() - width - kFrame / 2);
+    const int y = std::clamp(main.top(), area.top(), area.bottom() - height - kFrame);
     resize(width, height);
-    move(std::max(x, area.left()), y);
+    move(x, y);
   }
   show();
   raise();

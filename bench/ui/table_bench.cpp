@@ -16,9 +16,9 @@
 #include <string>
 
 #include "look.h"
+#include "uitest_util.h"
 #include "unitdata/unitfields.h"
 #include "unitstable.h"
-#include "uitest_util.h"
 #include "widgets/cp1252.h"
 
 namespace {

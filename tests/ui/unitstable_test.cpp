@@ -99,6 +99,8 @@ class UnitsTableTest : public ::testing::Test {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits at the next turn of the event loop, and a refusal is reported at the one after.
+    QApplication::processEvents();
     QApplication::processEvents();
   }
 
