@@ -257,8 +257,21 @@ TEST_F(UnitsTableTest, RefusesAValueItsFieldCannotStore) {
   }
 }
 
-// A save clears the marks; an Open of a file with fewer units resets the table.
-TEST_F(UnitsTableTest, FollowsSaveAndOpenOfAnotherFile) {
+// An edit in the weapon row shows at once; Ctrl+Z works from the table's window too. A save
+// clears the marks; an Open of a file with fewer units resets the table.
+TEST_F(UnitsTableTest, FollowsWeaponEditsUndoSaveAndOpenOfAnotherFile) {
+  ASSERT_TRUE(Activate(f()));
+  auto* power = &Child<SpinEdit>(f(), "WpnPower");
+  power->setFocus();
+  QTest::keyClick(power, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(power, QStringLiteral("555"));
+  EXPECT_EQ(Text(0, "W1.Power"), QStringLiteral("555"));
+  ASSERT_TRUE(Activate(*Form()));
+  View()->setFocus();
+  QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(0, "W1.Power"), QStringLiteral("0"));
+  EXPECT_EQ(units()[0].Weapons[0].Power, 0);
+
   EditCell(1, "Mass", QStringLiteral("33"));
   EXPECT_TRUE(Cell(1, "Mass").data(Qt::BackgroundRole).isValid());
   ASSERT_TRUE(Activate(f()));
