@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "aboutform.h"
+#include "document/documentedit.h"
 #include "document/namecuts.h"
 #include "document/saveas.h"
 #include "errorreport.h"
@@ -33,6 +34,7 @@
 #include "settings/settings.h"
 #include "unitchange.h"
 #include "unitclipboard.h"
+#include "unitstable.h"
 #include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/unitscrollbar.h"
@@ -144,6 +146,7 @@ TMainForm::~TMainForm() {
   // The stack and the controls go after this body: nothing of theirs may reach the window then.
   qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
+  delete FUnitsTable;  // it reads the document, which goes before the children
   disconnect(FUndo, nullptr, this, nullptr);
 }
 
@@ -206,6 +209,12 @@ void TMainForm::CreateFrame() {
   for (QAction* a :
        {FEditUndo, FEditRedo, FEditRevert, FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon})
     a->setEnabled(false);
+
+  FView1 = menuBar()->addMenu(QStringLiteral("&View"));
+  FView1->setObjectName(QStringLiteral("View1"));
+  FViewAllUnits = action(FView1, "ViewAllUnits", QStringLiteral("&All Units"), &TMainForm::ViewAllUnitsClick);
+  FViewAllUnits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  FViewAllUnits->setEnabled(false);
 
   FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
   FHelp1->setObjectName(QStringLiteral("Help1"));
@@ -299,6 +308,7 @@ void TMainForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
   FDoc.Units.Clear();
+  if (FUnitsTable != nullptr) FUnitsTable->DocumentReset();
   Guarded([&] { WriteSettings(); });
 }
 
@@ -329,6 +339,7 @@ void TMainForm::OpenChosenFile(const std::string& path) {
   LoadUnitFile(path);
   FFileSave->setEnabled(true);
   FFileSaveAs->setEnabled(true);
+  FViewAllUnits->setEnabled(true);
   FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
   UpdateModified();
 }
@@ -356,6 +367,7 @@ void TMainForm::LoadUnitFile(const std::string& path) {
   FSavedUnits = FDoc.Units;
   FUndo->clear();
   FLoaded = true;
+  if (FUnitsTable != nullptr) FUnitsTable->DocumentReset();
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
@@ -441,6 +453,7 @@ void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bo
     ShowUnit(FDoc.Units[unit]);
   }
   UpdateModified();
+  if (FUnitsTable != nullptr) FUnitsTable->UnitChanged(unit);
 }
 
 bool TMainForm::UnstoredOnScreen() const {
@@ -638,6 +651,7 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
     const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
     if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
+    if (FUnitsTable != nullptr) FUnitsTable->DocumentSaved();
     FUndo->setClean();  // a typing run after the save is a step of its own
     UpdateModified();
     for (const std::string& warning : report.Warnings)
@@ -709,3 +723,32 @@ void TMainForm::FileOptionsClick() {
 }
 
 void TMainForm::About1Click() { RunModal(*FAboutForm); }
+
+void TMainForm::ViewAllUnitsClick() {
+  if (!FLoaded) return;
+  if (FUnitsTable == nullptr) {
+    FUnitsTable = new TUnitsTableForm(FDoc, FSavedUnits, this);
+    FUnitsTable->Model().CommitEdit = [this](const FieldEdit& edit) { CommitTableEdit(edit); };
+    connect(FUnitsTable, &TUnitsTableForm::UnitChosen, this, [this](int unit) {
+      Guarded([&] { GoToUnit(unit); });
+      raise();
+      activateWindow();
+    });
+    // Undo and redo reach the document from the table's window too.
+    FUnitsTable->addActions({FEditUndo, FEditRedo});
+  }
+  FUnitsTable->ShowBeside(*this);
+}
+
+void TMainForm::CommitTableEdit(const FieldEdit& edit) {
+  const int unit = static_cast<int>(edit.Unit);
+  if (unit == FCurUnit) {
+    if (FieldResult error = StoreCurrentUnit()) {
+      UpdateModified();
+      throw std::invalid_argument(FieldErrorMessage(UnitText(), *error).toStdString());
+    }
+  }
+  // Made again over the stored panel, whose other edits it keeps.
+  const UnitTable edited = EditedUnits(FDoc, {edit});
+  PushUnitChange(unit, edited[edit.Unit], -1, unit == FCurUnit);
+}

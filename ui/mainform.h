@@ -23,7 +23,9 @@ class UnitScrollBar;
 class TAboutForm;
 class TFieldsPanel;
 class TOptionsForm;
+class TUnitsTableForm;
 class TWeaponsBand;
+struct FieldEdit;
 
 // Client area size once a document has been asked for.
 constexpr int kClientWidth = 792;
@@ -205,4 +207,14 @@ class TMainForm : public QMainWindow {
   QAction* FEditPasteUnit = nullptr;
   QAction* FEditCopyWeapon = nullptr;
   QAction* FEditPasteWeapon = nullptr;
+  // ---- The table of all units
+  // Shows and raises the table, made on first use.
+  void ViewAllUnitsClick();
+  // A cell edited in the table, checked already: the panel is stored first when the unit is on
+  // screen (a value that does not fit refuses the edit: throws with the message), then the edit
+  // is one undo step.
+  void CommitTableEdit(const FieldEdit& edit);
+  QMenu* FView1 = nullptr;
+  QAction* FViewAllUnits = nullptr;
+  TUnitsTableForm* FUnitsTable = nullptr;  // made on first use
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's figures, after everything in BUILD_DIR has been built:
 #   bench/ui/run.sh BUILD_DIR [ROUNDS]     (default 7 rounds)
-# 1. ui_bench: a unit step in the real window against a bare repaint (offscreen platform).
+# 1. ui_bench: a unit step in the real window against a bare repaint (offscreen platform);
+#    table_bench: the table of all units opened and filtered against a bare QTableView.
 # 2. Whole processes under Xvfb, for the editor, the floor program (the editor's menu, look, size
 #    and open dialog, nothing else) and a bare Qt window: start-up to the first mapped window, and
 #    peak resident memory (VmHWM) once a 64-unit document has been opened through File > Open
@@ -27,6 +28,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 echo "== unit step in the window (ui_bench, offscreen)"
 "$bin/ui_bench" --benchmark_min_time=0.3 --benchmark_color=false 2>&1 | grep -Ev '^(\*\*\*|Run on|CPU Caches|  L[0-9]|Load Average|This plugin)|_(mean|stddev|cv) '
+
+echo "== the table of all units against a bare table view (table_bench, offscreen)"
+"$bin/table_bench" --benchmark_min_time=0.3 --benchmark_color=false 2>&1 | grep -Ev '^(\*\*\*|Run on|CPU Caches|  L[0-9]|Load Average|This plugin)|_(mean|stddev|cv) '
 
 missing=()
 command -v Xvfb >/dev/null || missing+=(xvfb)

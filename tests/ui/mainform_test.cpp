@@ -132,10 +132,11 @@ TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
 
 TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   const QList<QAction*> top = f().menuBar()->actions();
-  ASSERT_EQ(top.size(), 3);
+  ASSERT_EQ(top.size(), 4);
   EXPECT_EQ(top[0]->text(), QStringLiteral("&File"));
   EXPECT_EQ(top[1]->text(), QStringLiteral("&Edit"));
-  EXPECT_EQ(top[2]->text(), QStringLiteral("&Help"));
+  EXPECT_EQ(top[2]->text(), QStringLiteral("&View"));
+  EXPECT_EQ(top[3]->text(), QStringLiteral("&Help"));
   const QList<QAction*> file = Named<QMenu>(f(), "File1")->actions();
   ASSERT_EQ(file.size(), 7);
   EXPECT_EQ(file[0], Named<QAction>(f(), "FileOpen"));
@@ -182,9 +183,14 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
-  // Nothing to undo, redo, revert, copy or paste before a document is open.
-  for (const char* name :
-       {"EditUndo", "EditRedo", "EditRevert", "EditCopyUnit", "EditPasteUnit", "EditCopyWeapon", "EditPasteWeapon"})
+  const QList<QAction*> view = Named<QMenu>(f(), "View1")->actions();
+  ASSERT_EQ(view.size(), 1);
+  EXPECT_EQ(view[0], Named<QAction>(f(), "ViewAllUnits"));
+  EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->text(), QStringLiteral("&All Units"));
+  EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+  // Nothing to undo, redo, revert, copy or paste, nor a table to show, before a document is open.
+  for (const char* name : {"EditUndo", "EditRedo", "EditRevert", "EditCopyUnit", "EditPasteUnit", "EditCopyWeapon",
+                           "EditPasteWeapon", "ViewAllUnits"})
     EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 

@@ -1,0 +1,311 @@
+// View > All Units: the table of every unit, driven by mouse and keys on the view as a user does.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+
+#include "changemark.h"
+#include "uitest_util.h"
+#include "unitdata/unitfields.h"
+#include "widgets/spinedit.h"
+
+namespace {
+
+// Armor out of order, one unit named apart, one Composition byte the form cannot show.
+std::vector<TMemUnit> TableUnits() {
+  std::vector<TMemUnit> units = DocUnits(5);
+  const int armor[] = {300, 100, 500, 200, 400};
+  for (int i = 0; i < 5; ++i) units[i].Armor = static_cast<std::uint16_t>(armor[i]);
+  units[2].Names = {"Tiger", "Tiger Ausf B", "TGR"};
+  units[4].Composition = 11;
+  return units;
+}
+
+class UnitsTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = MakeMainForm(dir);
+    ASSERT_TRUE(Activate(*form));
+    files = WriteDocument(dir.Path("game"), TableUnits());
+    OpenDocument(f(), files.UnitFile);
+    ASSERT_TRUE(Activate(f()));
+    QTest::keyClick(&f(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(Form(), nullptr);
+    ASSERT_TRUE(Activate(*Form()));
+  }
+
+  TMainForm& f() { return *form; }
+  const UnitTable& units() { return f().Document().Units; }
+  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
+  bool Starred() { return f().windowTitle().endsWith(u'*'); }
+  QWidget* Form() { return f().findChild<QWidget*>(QStringLiteral("UnitsTableForm")); }
+  QTableView* View() { return &Child<QTableView>(*Form(), "UnitsTable"); }
+  int Column(const char* field) {
+    const QAbstractItemModel* m = View()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String(field)) return c;
+    ADD_FAILURE() << "no column " << field;
+    return 0;
+  }
+  int Rows() { return View()->model()->rowCount(); }
+  // The unit shown in a row, as its vertical header tells.
+  int UnitOf(int row) { return View()->model()->headerData(row, Qt::Vertical).toInt(); }
+  int RowOf(int unit) {
+    for (int r = 0; r < Rows(); ++r)
+      if (UnitOf(r) == unit) return r;
+    return -1;
+  }
+  QModelIndex Cell(int unit, const char* field) { return View()->model()->index(RowOf(unit), Column(field)); }
+  QString Text(int unit, const char* field) { return Cell(unit, field).data().toString(); }
+  std::vector<int> Order() {
+    std::vector<int> order;
+    for (int r = 0; r < Rows(); ++r) order.push_back(UnitOf(r));
+    return order;
+  }
+  void ClickHeader(const char* field) {
+    QHeaderView* header = View()->horizontalHeader();
+    const int c = Column(field);
+    View()->scrollTo(View()->model()->index(0, c));
+    QApplication::processEvents();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+  }
+  QPoint Center(const QModelIndex& index) {
+    View()->scrollTo(index);
+    QApplication::processEvents();
+    return View()->visualRect(index).center();
+  }
+  // Press, release, then the second press that the platform reports as a double-click.
+  void DoubleClick(const QModelIndex& index) {
+    const QPoint at = Center(index);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+  }
+  // Select the cell by a click, then F2, the text, Return. A click on the cell already selected
+  // would start its own delayed edit, which holds F2 off.
+  void EditCell(int unit, const char* field, const QString& text) {
+    ASSERT_TRUE(Activate(*Form()));
+    const QModelIndex index = Cell(unit, field);
+    if (View()->currentIndex() != index) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(index));
+    ASSERT_EQ(View()->currentIndex(), index);
+    QTest::keyClick(View(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, View());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor commits at the next turn of the event loop, and a refusal is reported at the one after.
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  ScratchDir dir;
+  MessageRecorder messages;
+  std::unique_ptr<TMainForm> form;
+  DocumentFiles files;
+};
+
+}  // namespace
+
+TEST_F(UnitsTableTest, ShowsEveryUnitAndFieldAsStoredNamesFirst) {
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit0.dat"));
+  EXPECT_TRUE(Form()->isWindow());
+  EXPECT_EQ(Rows(), 5);
+  const QAbstractItemModel* m = View()->model();
+  const char* first[] = {"Names[0]",   "Names[1]",   "Names[2]",       "NameIds[0]",
+                         "NameIds[1]", "NameIds[2]", "SpecialFlags[0]"};
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), QLatin1String(first[c]));
+  EXPECT_EQ(m->columnCount(), static_cast<int>(UnitFields().size()));
+  EXPECT_GE(Column("W4.Name"), 0);
+  EXPECT_EQ(Text(2, "Names[0]"), QStringLiteral("Tiger"));
+  EXPECT_EQ(Text(1, "W1.Power"), QStringLiteral("10"));
+  EXPECT_EQ(Text(1, "W2.Name"), QStringLiteral("Gun 1.1"));
+  // The form's list stops at 10; the table shows the byte.
+  EXPECT_EQ(Text(4, "Composition"), QStringLiteral("11"));
+  EXPECT_FALSE(m->headerData(Column("Armor"), Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+}
+
+// A click on a header sorts by number, the next the other way; a filter keeps the sort.
+TEST_F(UnitsTableTest, SortsByAClickOnAHeaderAndFiltersByNumberOrName) {
+  EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4}));
+  ClickHeader("Armor");
+  EXPECT_EQ(Order(), (std::vector<int>{1, 3, 0, 4, 2}));
+  ClickHeader("Armor");
+  EXPECT_EQ(Order(), (std::vector<int>{2, 4, 0, 3, 1}));
+
+  QLineEdit* filter = &Child<QLineEdit>(*Form(), "UnitsFilter");
+  filter->setFocus();
+  QTest::keyClicks(filter, QStringLiteral("tIG"));
+  EXPECT_EQ(Order(), (std::vector<int>{2}));
+  QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(filter, QStringLiteral("walker"));
+  EXPECT_EQ(Order(), (std::vector<int>{4, 0, 3, 1}));
+  QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(filter, QStringLiteral("3"));
+  EXPECT_EQ(Order(), (std::vector<int>{3}));
+  QTest::keyClick(filter, Qt::Key_Backspace);
+  EXPECT_EQ(Rows(), 5);
+}
+
+TEST_F(UnitsTableTest, DoubleClickGoesToTheUnitUnlessThePanelCannotBeStored) {
+  ClickHeader("Armor");
+  DoubleClick(Cell(3, "Energy"));
+  EXPECT_EQ(curUnit(), 3);
+  EXPECT_EQ(QApplication::activeWindow(), &f());
+  EXPECT_EQ(QApplication::focusWidget() == nullptr ? nullptr : QApplication::focusWidget()->window(), &f());
+  EXPECT_EQ(messages.errors(), 0);
+
+  // A number the panel cannot store: the unit stays, with the message.
+  auto* energy = &Child<SpinEdit>(f(), "Energy");
+  energy->setFocus();
+  QTest::keyClick(energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(energy, QStringLiteral("999"));
+  ASSERT_TRUE(Activate(*Form()));
+  DoubleClick(Cell(0, "Energy"));
+  EXPECT_EQ(curUnit(), 3);
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("Energy")), -1);
+}
+
+// An edit is one undo step: the panel shows it when its unit is on screen, the cell is marked,
+// Ctrl+Z in the main window takes it back and the table follows.
+TEST_F(UnitsTableTest, AnEditIsAnUndoStepThatTheTableAndPanelFollow) {
+  const UnitTable original = units();
+  EditCell(0, "Armor", QStringLiteral("777"));
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_EQ(units()[0].Armor, 777);
+  EXPECT_TRUE(Starred());
+  EXPECT_EQ(curUnit(), 0);
+  EXPECT_EQ(Child<SpinEdit>(f(), "Armor").text(), QStringLiteral("777"));
+  EXPECT_EQ(Text(0, "Armor"), QStringLiteral("777"));
+  EXPECT_EQ(Cell(0, "Armor").data(Qt::BackgroundRole).value<QBrush>().color(), kChangedTint);
+  EXPECT_EQ(Cell(0, "Armor").data(Qt::ToolTipRole).toString(), FileValueLine(QStringLiteral("300")));
+  EXPECT_FALSE(Cell(0, "Energy").data(Qt::BackgroundRole).isValid());
+
+  // A unit not on screen, and a name.
+  EditCell(3, "Names[0]", QStringLiteral("Panther"));
+  EXPECT_EQ(units()[3].Names[0], "Panther");
+  EXPECT_EQ(curUnit(), 0);
+
+  ASSERT_TRUE(Activate(f()));
+  QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[3].Names[0], original[3].Names[0]);
+  EXPECT_EQ(Text(3, "Names[0]"), QStringLiteral("Walker 3"));
+  QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units(), original);
+  EXPECT_EQ(Text(0, "Armor"), QStringLiteral("300"));
+  EXPECT_FALSE(Cell(0, "Armor").data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(Starred());
+}
+
+// The panel's unstored edit goes into the document first, as its own step; when it cannot be
+// stored, the cell edit is refused with the panel's message.
+TEST_F(UnitsTableTest, EditingTheUnitOnScreenStoresItsPanelFirst) {
+  auto* energy = &Child<SpinEdit>(f(), "Energy");
+  ASSERT_TRUE(Activate(f()));
+  energy->setFocus();
+  QTest::keyClick(energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(energy, QStringLiteral("42"));
+  EditCell(0, "Mass", QStringLiteral("9"));
+  EXPECT_EQ(units()[0].Energy, 42);
+  EXPECT_EQ(units()[0].Mass, 9);
+  EXPECT_EQ(Text(0, "Energy"), QStringLiteral("42"));
+
+  ASSERT_TRUE(Activate(f()));
+  energy->setFocus();
+  QTest::keyClick(energy, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(energy, QStringLiteral("999"));
+  EditCell(0, "Mass", QStringLiteral("5"));
+  EXPECT_EQ(units()[0].Mass, 9);
+  ASSERT_EQ(messages.errors(), 1);
+  EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("Energy")), -1);
+}
+
+// Values a field cannot take are refused with one message naming unit, field and value.
+TEST_F(UnitsTableTest, RefusesAValueItsFieldCannotStore) {
+  const UnitTable original = units();
+  struct Case {
+    int Unit;
+    const char* Field;
+    const char* Typed;
+  };
+  const Case cases[] = {
+      {1, "Armor", "70000"},    // beyond 0..65535
+      {1, "W2.Range", "9"},     // one of 3 bits: 0..3
+      {2, "NameIds[0]", "77"},  // a save numbers them
+      {1, "Names[2]", "ABCD"},  // fits: the control, not the check, limits the length
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Field);
+    messages.Messages.clear();
+    EditCell(c.Unit, c.Field, QString::fromLatin1(c.Typed));
+    if (std::string(c.Field) == "Names[2]") {
+      EXPECT_EQ(messages.errors(), 0);
+      continue;
+    }
+    ASSERT_EQ(messages.errors(), 1);
+    const QString text = messages.Messages[0].Text;
+    EXPECT_NE(text.indexOf(QStringLiteral("Unit %1").arg(c.Unit)), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QLatin1String(c.Field)), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf(QLatin1String(c.Typed)), -1) << text.toStdString();
+    EXPECT_EQ(units()[c.Unit], original[c.Unit]);
+  }
+}
+
+// An edit in the weapon row shows at once; Ctrl+Z works from the table's window too. A save
+// clears the marks; an Open of a file with fewer units resets the table.
+TEST_F(UnitsTableTest, FollowsWeaponEditsUndoSaveAndOpenOfAnotherFile) {
+  ASSERT_TRUE(Activate(f()));
+  auto* power = &Child<SpinEdit>(f(), "WpnPower");
+  power->setFocus();
+  QTest::keyClick(power, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(power, QStringLiteral("555"));
+  EXPECT_EQ(Text(0, "W1.Power"), QStringLiteral("555"));
+  ASSERT_TRUE(Activate(*Form()));
+  View()->setFocus();
+  QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Text(0, "W1.Power"), QStringLiteral("0"));
+  EXPECT_EQ(units()[0].Weapons[0].Power, 0);
+
+  EditCell(1, "Mass", QStringLiteral("33"));
+  EXPECT_TRUE(Cell(1, "Mass").data(Qt::BackgroundRole).isValid());
+  ASSERT_TRUE(Activate(f()));
+  QTest::keyClick(&f(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_FALSE(Starred());
+  EXPECT_FALSE(Cell(1, "Mass").data(Qt::BackgroundRole).isValid());
+
+  const DocumentFiles other = WriteDocument(dir.Path("other"), DocUnits(2), {}, "unit1.dat");
+  OpenDocument(f(), other.UnitFile);
+  EXPECT_EQ(Rows(), 2);
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit1.dat"));
+  EXPECT_EQ(Text(1, "Names[0]"), QStringLiteral("Walker 1"));
+}
+
+// Without the names files their columns are empty and cannot be edited.
+TEST(UnitsTableNoNames, NameColumnsAreEmptyAndLocked) {
+  ScratchDir dir;
+  MessageRecorder messages;
+  auto form = MakeMainForm(dir);
+  ASSERT_TRUE(Activate(*form));
+  EXPECT_FALSE(Named<QAction>(*form, "ViewAllUnits")->isEnabled());
+  const DocumentFiles files = WriteDocument(dir.Path("game"), DocUnits(3), {.Names = false, .Weapons = false});
+  OpenDocument(*form, files.UnitFile);
+  ASSERT_TRUE(Activate(*form));
+  QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+  auto* view = &Child<QTableView>(*form, "UnitsTable");
+  const QAbstractItemModel* m = view->model();
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const QString name = m->headerData(c, Qt::Horizontal).toString();
+    const bool fromNames = name.startsWith(QLatin1String("Names")) || name.endsWith(QLatin1String(".Name")) ||
+                           name.endsWith(QLatin1String(".Pic"));
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(m->index(1, c).data().isValid(), !fromNames);
+    EXPECT_EQ(m->flags(m->index(1, c)).testFlag(Qt::ItemIsEditable), !fromNames);
+  }
+}
