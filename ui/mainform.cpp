@@ -26,6 +26,7 @@
 #include "fieldspanel.h"
 #include "filedialogs.h"
 #include "fileio/fileio.h"
+#include "gotounitform.h"
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
@@ -191,7 +192,10 @@ void TMainForm::CreateFrame() {
   FEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   FN3 = separator(FEdit1, "N3");
   FEditRevert = action(FEdit1, "EditRevert", QStringLiteral("Re&vert Unit"), &TMainForm::EditRevertClick);
-  for (QAction* a : {FEditUndo, FEditRedo, FEditRevert}) a->setEnabled(false);
+  FN5 = separator(FEdit1, "N5");
+  FEditGoTo = action(FEdit1, "EditGoTo", QStringLiteral("&Go to Unit..."), &TMainForm::EditGoToClick);
+  FEditGoTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  for (QAction* a : {FEditUndo, FEditRedo, FEditRevert, FEditGoTo}) a->setEnabled(false);
 
   FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
   FHelp1->setObjectName(QStringLiteral("Help1"));
@@ -481,6 +485,7 @@ void TMainForm::EditRevertClick() {
 
 void TMainForm::UpdateEditing() {
   FEditRevert->setEnabled(FLoaded);
+  FEditGoTo->setEnabled(FLoaded);
   FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
   FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
   if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
@@ -640,3 +645,14 @@ void TMainForm::FileOptionsClick() {
 }
 
 void TMainForm::About1Click() { RunModal(*FAboutForm); }
+
+// The list shows the names as on screen, also those typed and not yet stored.
+void TMainForm::EditGoToClick() {
+  if (!FLoaded) return;
+  if (FGoToForm == nullptr) FGoToForm = new TGoToUnitForm(this);
+  UnitDocument shown = FDoc;
+  (void)Panel().StoreUnit(shown.Units.At(static_cast<std::size_t>(FCurUnit)));
+  FGoToForm->Fill(std::move(shown), FCurUnit);
+  if (!RunModal(*FGoToForm)) return;
+  if (const int unit = FGoToForm->ChosenUnit(); unit >= 0) GoToUnit(unit);
+}

@@ -22,6 +22,7 @@ class QUndoStack;
 class UnitScrollBar;
 class TAboutForm;
 class TFieldsPanel;
+class TGoToUnitForm;
 class TOptionsForm;
 class TWeaponsBand;
 
@@ -189,4 +190,11 @@ class TMainForm : public QMainWindow {
   // ---- Undo
   QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
   int FTypingRun = 0;           // counts focus changes: typing between two is one run
+
+  // ---- Go to
+  // Edit > Go to Unit: the dialog chooses, GoToUnit goes there as the selector does.
+  void EditGoToClick();
+  QAction* FN5 = nullptr;
+  QAction* FEditGoTo = nullptr;
+  TGoToUnitForm* FGoToForm = nullptr;  // made on first use
 };

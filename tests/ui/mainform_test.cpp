@@ -158,19 +158,25 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QMenu>(f(), "Help1")->actions()[0], Named<QAction>(f(), "About1"));
   EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
   const QList<QAction*> edit = Named<QMenu>(f(), "Edit1")->actions();
-  ASSERT_EQ(edit.size(), 4);
+  ASSERT_EQ(edit.size(), 6);
   EXPECT_EQ(edit[0], Named<QAction>(f(), "EditUndo"));
   EXPECT_EQ(edit[1], Named<QAction>(f(), "EditRedo"));
   EXPECT_TRUE(edit[2]->isSeparator());
   EXPECT_EQ(edit[3], Named<QAction>(f(), "EditRevert"));
+  EXPECT_TRUE(edit[4]->isSeparator());
+  EXPECT_EQ(edit[4], Named<QAction>(f(), "N5"));
+  EXPECT_EQ(edit[5], Named<QAction>(f(), "EditGoTo"));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->text(), QStringLiteral("&Redo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRevert")->text(), QStringLiteral("Re&vert Unit"));
+  EXPECT_EQ(Named<QAction>(f(), "EditGoTo")->text(), QStringLiteral("&Go to Unit..."));
+  EXPECT_EQ(Named<QAction>(f(), "EditGoTo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
-  // Nothing to undo, redo or revert before a document is open.
-  for (const char* name : {"EditUndo", "EditRedo", "EditRevert"}) EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
+  // Nothing to undo, redo, revert or go to before a document is open.
+  for (const char* name : {"EditUndo", "EditRedo", "EditRevert", "EditGoTo"})
+    EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 
 // Their places: layout_test.cpp.
