@@ -25,6 +25,9 @@ constexpr int kMinWidth = 320;
 TGoToUnitForm::TGoToUnitForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("GoToUnitForm"));
   setWindowTitle(QStringLiteral("Go to Unit"));
+  // A dialog: it can be made larger, but not minimized or maximized.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
 
   FFilter = new QLineEdit(this);
   FFilter->setObjectName(QStringLiteral("GoToFilter"));
