@@ -68,11 +68,10 @@ TGoToUnitForm::TGoToUnitForm(QWidget* parent) : QDialog(parent) {
 
 void TGoToUnitForm::Fill(UnitDocument document, int current) {
   FDocument = std::move(document);
-  {
-    const QSignalBlocker quiet(FFilter);
-    FFilter->clear();
-  }
+  // The rows go before the text: clearing the filter filters them. Not with signals blocked:
+  // the box's clear button follows the text by its own signal.
   FList->clear();
+  FFilter->clear();
   const int count = static_cast<int>(FDocument.Units.Count());
   int widest = 0;
   for (int unit = 0; unit < count; ++unit) {

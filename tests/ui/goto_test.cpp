@@ -243,7 +243,8 @@ TEST_F(GoToTest, TheListFollowsEditsAndOpens) {
   OpenDocument(f(), other.UnitFile);
   ASSERT_TRUE(Activate(f()));
   EXPECT_FALSE(GoTo([](TGoToUnitForm& d) {
-    // Without a unit-names file, the numbers alone.
+    // The filter of the last time is gone. Without a unit-names file, the numbers alone.
+    EXPECT_TRUE(Filter(d)->text().isEmpty());
     EXPECT_EQ(Shown(d), QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
     Key(d, Qt::Key_Escape);
   }));
