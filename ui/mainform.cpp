@@ -29,6 +29,7 @@
 #include "fieldspanel.h"
 #include "filedialogs.h"
 #include "fileio/fileio.h"
+#include "gotounitform.h"
 #include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
@@ -206,8 +207,11 @@ void TMainForm::CreateFrame() {
   FEditCopyWeapon = action(FEdit1, "EditCopyWeapon", QStringLiteral("Copy &Weapon"), &TMainForm::EditCopyWeaponClick);
   FEditPasteWeapon =
       action(FEdit1, "EditPasteWeapon", QStringLiteral("Paste W&eapon"), &TMainForm::EditPasteWeaponClick);
+  FN5 = separator(FEdit1, "N5");
+  FEditGoTo = action(FEdit1, "EditGoTo", QStringLiteral("&Go to Unit..."), &TMainForm::EditGoToClick);
+  FEditGoTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
   for (QAction* a :
-       {FEditUndo, FEditRedo, FEditRevert, FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon})
+       {FEditUndo, FEditRedo, FEditRevert, FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon, FEditGoTo})
     a->setEnabled(false);
 
   FView1 = menuBar()->addMenu(QStringLiteral("&View"));
@@ -508,7 +512,8 @@ void TMainForm::EditRevertClick() {
 
 void TMainForm::UpdateEditing() {
   FEditRevert->setEnabled(FLoaded);
-  for (QAction* a : {FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon}) a->setEnabled(FLoaded);
+  for (QAction* a : {FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon, FEditGoTo})
+    a->setEnabled(FLoaded);
   FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
   FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
   if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
@@ -751,4 +756,15 @@ void TMainForm::CommitTableEdit(const FieldEdit& edit) {
   // Made again over the stored panel, whose other edits it keeps.
   const UnitTable edited = EditedUnits(FDoc, {edit});
   PushUnitChange(unit, edited[edit.Unit], -1, unit == FCurUnit);
+}
+
+// The list shows the names as on screen, also those typed and not yet stored.
+void TMainForm::EditGoToClick() {
+  if (!FLoaded) return;
+  if (FGoToForm == nullptr) FGoToForm = new TGoToUnitForm(this);
+  UnitDocument shown = FDoc;
+  (void)Panel().StoreUnit(shown.Units.At(static_cast<std::size_t>(FCurUnit)));
+  FGoToForm->Fill(std::move(shown), FCurUnit);
+  if (!RunModal(*FGoToForm)) return;
+  if (const int unit = FGoToForm->ChosenUnit(); unit >= 0) GoToUnit(unit);
 }

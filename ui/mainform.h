@@ -22,6 +22,7 @@ class QUndoStack;
 class UnitScrollBar;
 class TAboutForm;
 class TFieldsPanel;
+class TGoToUnitForm;
 class TOptionsForm;
 class TUnitsTableForm;
 class TWeaponsBand;
@@ -217,4 +218,10 @@ class TMainForm : public QMainWindow {
   QMenu* FView1 = nullptr;
   QAction* FViewAllUnits = nullptr;
   TUnitsTableForm* FUnitsTable = nullptr;  // made on first use
+  // ---- Go to
+  // Edit > Go to Unit: the dialog chooses, GoToUnit goes there as the selector does.
+  void EditGoToClick();
+  QAction* FN5 = nullptr;
+  QAction* FEditGoTo = nullptr;
+  TGoToUnitForm* FGoToForm = nullptr;  // made on first use
 };

@@ -159,7 +159,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QMenu>(f(), "Help1")->actions()[0], Named<QAction>(f(), "About1"));
   EXPECT_EQ(Named<QAction>(f(), "About1")->text(), QStringLiteral("&About..."));
   const QList<QAction*> edit = Named<QMenu>(f(), "Edit1")->actions();
-  ASSERT_EQ(edit.size(), 9);
+  ASSERT_EQ(edit.size(), 11);
   EXPECT_EQ(edit[0], Named<QAction>(f(), "EditUndo"));
   EXPECT_EQ(edit[1], Named<QAction>(f(), "EditRedo"));
   EXPECT_TRUE(edit[2]->isSeparator());
@@ -177,9 +177,13 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "EditPasteUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
   EXPECT_TRUE(Named<QAction>(f(), "EditCopyWeapon")->shortcut().isEmpty());
   EXPECT_TRUE(Named<QAction>(f(), "EditPasteWeapon")->shortcut().isEmpty());
+  EXPECT_EQ(edit[9], Named<QAction>(f(), "N5"));
+  EXPECT_EQ(edit[10], Named<QAction>(f(), "EditGoTo"));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->text(), QStringLiteral("&Redo"));
   EXPECT_EQ(Named<QAction>(f(), "EditRevert")->text(), QStringLiteral("Re&vert Unit"));
+  EXPECT_EQ(Named<QAction>(f(), "EditGoTo")->text(), QStringLiteral("&Go to Unit..."));
+  EXPECT_EQ(Named<QAction>(f(), "EditGoTo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
@@ -188,9 +192,9 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(view[0], Named<QAction>(f(), "ViewAllUnits"));
   EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->text(), QStringLiteral("&All Units"));
   EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
-  // Nothing to undo, redo, revert, copy or paste, nor a table to show, before a document is open.
+  // Nothing to undo, redo, revert, copy, paste or go to, nor a table to show, before a document is open.
   for (const char* name : {"EditUndo", "EditRedo", "EditRevert", "EditCopyUnit", "EditPasteUnit", "EditCopyWeapon",
-                           "EditPasteWeapon", "ViewAllUnits"})
+                           "EditPasteWeapon", "EditGoTo", "ViewAllUnits"})
     EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 
