@@ -45,8 +45,11 @@ class UnitsDelegate : public QStyledItemDelegate {
     const QVariant value = index.data(Qt::EditRole);
     if (auto* edit = qobject_cast<NameEdit*>(editor))
       edit->setText(value.toString());
-    else if (auto* spin = qobject_cast<SpinEdit*>(editor))
+    else if (auto* spin = qobject_cast<SpinEdit*>(editor)) {
       spin->setValue(value.toInt());
+      // The view selects the text of its own spin boxes only: typed digits replace the value.
+      spin->selectAll();
+    }
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

@@ -104,6 +104,21 @@ class UnitsTableTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // Typing on the selected cell opens its editor with the first key, as a user edits.
+  void TypeOnCell(int unit, const char* field, const QString& text) {
+    ASSERT_TRUE(Activate(*Form()));
+    const QModelIndex index = Cell(unit, field);
+    if (View()->currentIndex() != index) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(index));
+    ASSERT_EQ(View()->currentIndex(), index);
+    QTest::keyClicks(View(), text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, View());
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
   ScratchDir dir;
   MessageRecorder messages;
   std::unique_ptr<TMainForm> form;
@@ -201,6 +216,25 @@ TEST_F(UnitsTableTest, AnEditIsAnUndoStepThatTheTableAndPanelFollow) {
   EXPECT_EQ(Text(0, "Armor"), QStringLiteral("300"));
   EXPECT_FALSE(Cell(0, "Armor").data(Qt::BackgroundRole).isValid());
   EXPECT_FALSE(Starred());
+}
+
+// The typed text replaces the value, whether the edit began with F2 or with the first key.
+TEST_F(UnitsTableTest, TypedTextReplacesTheCellsValue) {
+  ASSERT_EQ(units()[1].Armor, 100);
+  TypeOnCell(1, "Armor", QStringLiteral("42"));
+  EXPECT_EQ(units()[1].Armor, 42);
+  TypeOnCell(2, "Names[0]", QStringLiteral("Puma"));
+  EXPECT_EQ(units()[2].Names[0], "Puma");
+
+  ASSERT_TRUE(Activate(*Form()));
+  const QModelIndex energy = Cell(4, "Energy");
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(energy));
+  QTest::keyClick(View(), Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(units()[4].Energy, 7);
+  EXPECT_EQ(messages.errors(), 0);
 }
 
 // The panel's unstored edit goes into the document first, as its own step; when it cannot be
