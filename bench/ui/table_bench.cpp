@@ -16,6 +16,7 @@
 #include <string>
 
 #include "look.h"
+#include "medianreporter.h"
 #include "uitest_util.h"
 #include "unitdata/unitfields.h"
 #include "unitstable.h"
@@ -132,19 +133,6 @@ BENCHMARK(BM_OpenBare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAgg
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FilterBare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FilterTable)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Medians of CPU time: on shared cores the wall time also holds the waits for a core.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> MedianUs;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        MedianUs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "look.h"
+#include "medianreporter.h"
 #include "uitest_util.h"
 #include "widgets/unitscrollbar.h"
 
@@ -87,20 +88,6 @@ void BM_UnitStepChangedOnly(benchmark::State& state) {
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnitStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnitStepChangedOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the medians of CPU time for the ratio printed at the end: on shared cores the wall time
-// also holds the waits for a core, which have nothing to do with the window.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  MedianReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> MedianUs;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        MedianUs[run.run_name.function_name] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
 
 }  // namespace
 
