@@ -86,35 +86,26 @@ class UnitsTableTest : public ::testing::Test {
     QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
   }
-  // Select the cell by a click, then F2, the text, Return. A click on the cell already selected
-  // would start its own delayed edit, which holds F2 off.
-  void EditCell(int unit, const char* field, const QString& text) {
+  // How an edit begins: F2 and Ctrl+A, F2 alone, or the first key typed on the cell.
+  enum class Start { F2SelectAll, F2, FirstKey };
+  // Select the cell by a click, begin the edit, type the text, Return. A click on the cell
+  // already selected would start its own delayed edit, which holds F2 off.
+  void EditCell(int unit, const char* field, const QString& text, Start start = Start::F2SelectAll) {
     ASSERT_TRUE(Activate(*Form()));
     const QModelIndex index = Cell(unit, field);
     if (View()->currentIndex() != index) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(index));
     ASSERT_EQ(View()->currentIndex(), index);
-    QTest::keyClick(View(), Qt::Key_F2);
+    const bool firstKey = start == Start::FirstKey;
+    if (firstKey)
+      QTest::keyClicks(View(), text.left(1));
+    else
+      QTest::keyClick(View(), Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, View());
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, text);
+    if (start == Start::F2SelectAll) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, firstKey ? text.mid(1) : text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The editor commits at the next turn of the event loop, and a refusal is reported at the one after.
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
-
-  // Typing on the selected cell opens its editor with the first key, as a user edits.
-  void TypeOnCell(int unit, const char* field, const QString& text) {
-    ASSERT_TRUE(Activate(*Form()));
-    const QModelIndex index = Cell(unit, field);
-    if (View()->currentIndex() != index) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(index));
-    ASSERT_EQ(View()->currentIndex(), index);
-    QTest::keyClicks(View(), text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, View());
-    QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QApplication::processEvents();
   }
@@ -221,18 +212,11 @@ TEST_F(UnitsTableTest, AnEditIsAnUndoStepThatTheTableAndPanelFollow) {
 // The typed text replaces the value, whether the edit began with F2 or with the first key.
 TEST_F(UnitsTableTest, TypedTextReplacesTheCellsValue) {
   ASSERT_EQ(units()[1].Armor, 100);
-  TypeOnCell(1, "Armor", QStringLiteral("42"));
+  EditCell(1, "Armor", QStringLiteral("42"), Start::FirstKey);
   EXPECT_EQ(units()[1].Armor, 42);
-  TypeOnCell(2, "Names[0]", QStringLiteral("Puma"));
+  EditCell(2, "Names[0]", QStringLiteral("Puma"), Start::FirstKey);
   EXPECT_EQ(units()[2].Names[0], "Puma");
-
-  ASSERT_TRUE(Activate(*Form()));
-  const QModelIndex energy = Cell(4, "Energy");
-  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(energy));
-  QTest::keyClick(View(), Qt::Key_F2);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
+  EditCell(4, "Energy", QStringLiteral("7"), Start::F2);
   EXPECT_EQ(units()[4].Energy, 7);
   EXPECT_EQ(messages.errors(), 0);
 }
