@@ -49,9 +49,8 @@ int main(int argc, char** argv) {
       firstRunGameDir = CopySampleGame(sample, UserDataDir(CurrentUserEnvironment()));
   });
   TMainForm mainForm(settingsPath, firstRunGameDir);  // with its About and Options dialogs
+  if (!startPath.empty()) mainForm.OpenWhenShown(startPath);
   mainForm.show();
-  // Once the window is up, so that warnings and errors show over it.
-  if (!startPath.empty()) QTimer::singleShot(0, &mainForm, [&] { mainForm.OpenUnitFile(startPath); });
   int rc = app.exec();
   // Written here, while a failure can still be shown.
   mainForm.FormDestroy();

@@ -105,8 +105,14 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
 // start-up, are made after its first frame rather than before it.
 void TMainForm::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
-  if (FPanel == nullptr) QTimer::singleShot(0, this, [this] { CreateRooms(); });
+  if (FPanel == nullptr || !FStartFile.empty())
+    QTimer::singleShot(0, this, [this] {
+      CreateRooms();
+      if (!FStartFile.empty()) OpenUnitFile(std::exchange(FStartFile, {}));
+    });
 }
+
+void TMainForm::OpenWhenShown(std::string path) { FStartFile = std::move(path); }
 
 // Frame, panel, band: the order of creation is the order of the Tab key.
 void TMainForm::CreateRooms() {
@@ -238,7 +244,7 @@ void TMainForm::CreateFrame() {
 
   PlaceRule(FClient, "TopRule", 0, 0, kClientWidth);
 
-  FUnitNumLabel = PlaceLabel(FClient, QStringLiteral("UnitNumLabel"), QStringLiteral("64"), 540, 14);
+  FUnitNumLabel = PlaceLabel(FClient, QStringLiteral("UnitNumLabel"), QString(), 540, 14);  // no count before a load
   PlaceLabel(FClient, QStringLiteral("UnitsLabel"), QStringLiteral("Units"), 560, 14);
   PlaceLabel(FClient, QStringLiteral("UnitNumberLabel"), QStringLiteral("Unit Number"), 608, 14);
   FUnitNrLabel = PlaceLabel(FClient, QStringLiteral("UnitNrLabel"), QStringLiteral("0"), 680, 14);
@@ -262,23 +268,34 @@ void TMainForm::SetClientHeight(int height) {
   setFixedSize(kClientWidth, menuHeight + height);
 }
 
-void TMainForm::KeepOnScreen() {
+// The window manager may apply a new size after this returns, so the frame is worked out from
+// the size asked for. A window growing from its menu strip keeps its middle where the strip was,
+// as a window manager centres a new window.
+void TMainForm::GrowToFullHeight() {
+  const int before = height();
+  SetClientHeight(kClientHeight);
   QScreen* screen = this->screen();
-  if (screen == nullptr) return;
+  if (screen == nullptr || !isVisible()) return;
   const QRect area = screen->availableGeometry();
-  const QRect frame = frameGeometry();
-  QPoint shift(0, 0);
-  if (frame.right() > area.right()) shift.rx() = area.right() - frame.right();
-  if (frame.left() + shift.x() < area.left()) shift.rx() = area.left() - frame.left();
-  if (frame.bottom() > area.bottom()) shift.ry() = area.bottom() - frame.bottom();
-  if (frame.top() + shift.y() < area.top()) shift.ry() = area.top() - frame.top();
-  if (!shift.isNull()) move(pos() + shift);
+  const QRect old = frameGeometry();
+  const int decorations = old.height() - geometry().height();
+  QRect frame(old.topLeft(), QSize(old.width(), height() + decorations));
+  frame.translate(0, -(height() - before) / 2);
+  if (frame.right() > area.right()) frame.moveRight(area.right());
+  if (frame.left() < area.left()) frame.moveLeft(area.left());
+  if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+  if (frame.top() < area.top()) frame.moveTop(area.top());
+  if (frame.topLeft() != old.topLeft()) move(pos() + frame.topLeft() - old.topLeft());
 }
 
 void TMainForm::FormCreate() {
   SetClientHeight(0);
   FBaseCaption = windowTitle();
-  FCaption = FBaseCaption;
+  // Until a document is open the window is its menu strip, so the caption shows the way in.
+  FCaption = FBaseCaption + QStringLiteral(" - press F3 to open a unit file");
+  setWindowTitle(FCaption);
+  // Nothing to edit: no control may take typing that would go nowhere.
+  FClient->setEnabled(false);
   ReadSettings();
 }
 
@@ -337,10 +354,12 @@ void TMainForm::OpenUnitFile(const std::string& path) {
   Guarded([&] { OpenChosenFile(path); });
 }
 
+// The window takes its full height once a document has loaded: a failed first Open leaves the
+// menu strip, not controls that edit nothing.
 void TMainForm::OpenChosenFile(const std::string& path) {
-  SetClientHeight(kClientHeight);
-  KeepOnScreen();
   LoadUnitFile(path);
+  FClient->setEnabled(true);
+  if (height() < kClientHeight) GrowToFullHeight();
   FFileSave->setEnabled(true);
   FFileSaveAs->setEnabled(true);
   FViewAllUnits->setEnabled(true);

@@ -58,6 +58,9 @@ class TMainForm : public QMainWindow {
   // Opens the unit file as File > Open does once a file is chosen, warnings included; a failure
   // is reported and leaves the window as it was. For a path given at start.
   void OpenUnitFile(const std::string& path);
+  // OpenUnitFile once the window is on screen, placed by the window manager, so that it grows
+  // from where it stands and warnings show over it. For a path given at start.
+  void OpenWhenShown(std::string path);
 
   // Seam for the open dialog: initial directory and the file to preselect in it (empty for
   // none) in, chosen path or nothing out.
@@ -114,8 +117,8 @@ class TMainForm : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   void SetClientHeight(int height);
-  // Moves the window back onto its screen where it reaches beyond the screen's edges.
-  void KeepOnScreen();
+  // From the menu strip to the full window, on its screen.
+  void GrowToFullHeight();
   // "Unit 5 "Walker 5"": the unit on screen as the messages name it.
   QString UnitText() const;
   // StoreUnit into the unit on screen; a value that does not fit comes back.
@@ -139,6 +142,8 @@ class TMainForm : public QMainWindow {
   bool UnstoredOnScreen() const;
   // The Edit menu's state and the marks of the unit on screen against the file.
   void UpdateEditing();
+
+  std::string FStartFile;  // OpenWhenShown
 
   // ---- Menu
   QMenu* FFile1 = nullptr;

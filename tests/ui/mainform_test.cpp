@@ -2,6 +2,7 @@
 // from unit to unit, save, exit; failures and warnings.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -42,6 +43,8 @@ QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
   return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
+// The caption until a document is open: the way in.
+const QString kFirstCaption = QStringLiteral("Unit Editor - press F3 to open a unit file");
 const QString kNamesWarning = QStringLiteral("Can't find units names file (unit000.txt)!");
 const QString kWeaponsWarning = QStringLiteral("Can't find weapons names file (wc000.dat)!");
 
@@ -120,14 +123,14 @@ class MainFormTest : public ::testing::Test {
 };
 
 TEST_F(MainFormTest, BeforeTheFirstOpenTheWindowIsCollapsedAndSaveDoesNothing) {
-  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
+  EXPECT_EQ(f().windowTitle(), kFirstCaption);
   EXPECT_EQ(f().width(), 792);
   EXPECT_EQ(f().height(), menuHeight());
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
   EXPECT_FALSE(loaded());
   Key(&f(), Qt::Key_F2);
   EXPECT_TRUE(messages.Messages.empty());
-  EXPECT_TRUE(Name(0)->isEnabled());
+  EXPECT_FALSE(Name(0)->isEnabled());  // nothing to edit
 }
 
 TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
@@ -200,7 +203,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
 
 // Their places: layout_test.cpp.
 TEST_F(MainFormTest, SelectorAndHeadingsStandAtTheirPlaces) {
-  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("64"));
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QString());  // no count without a document
   EXPECT_EQ(Named<QLabel>(f(), "UnitNrLabel")->text(), QStringLiteral("0"));
   auto* units = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("UnitsLabel"));
   auto* number = Named<QWidget>(f(), "Client")->findChild<QLabel*>(QStringLiteral("UnitNumberLabel"));
@@ -301,7 +304,7 @@ TEST_F(MainFormTest, CancellingTheOpenDialogChangesNothing) {
   f().ChooseUnitFile = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
   Key(&f(), Qt::Key_F3);
   EXPECT_EQ(f().height(), menuHeight());
-  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
+  EXPECT_EQ(f().windowTitle(), kFirstCaption);
   EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
 
   DocumentFiles doc = Write("a", 30);
@@ -599,15 +602,43 @@ TEST_F(MainFormTest, AFailedOpenKeepsThePreviousDocument) {
   EXPECT_EQ(ReadFileBytes(a.NamesFile), BuildUnitNamesFile(table, true, kDefaultScrambleKey));
 }
 
-TEST_F(MainFormTest, AFailedOpenBeforeAnyDocumentStillTakesTheFullHeight) {
+// With no document nothing on the window can be reached: a failed first Open leaves the menu
+// strip, and no control under it takes a click or a key.
+TEST_F(MainFormTest, WithoutADocumentNothingEditsAndAFailedFirstOpenStaysCollapsed) {
+  const auto nothingToEdit = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(f().height(), menuHeight());
+    EXPECT_EQ(f().windowTitle(), kFirstCaption);
+    EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QString());
+    for (const char* name : {"FileSave", "FileSaveAs", "EditUndo", "EditRedo", "EditRevert", "EditCopyUnit",
+                             "EditPasteUnit", "EditCopyWeapon", "EditPasteWeapon", "EditGoTo", "ViewAllUnits"})
+      EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled()) << name;
+    for (const char* name : {"Name0", "Energy", "Bit04_3", "Byte4F", "Byte0C", "UnitNrBar", "WeaponsGrid", "WpnMin",
+                             "WpnSpecial", "WpnTrg0", "WpnName"})
+      EXPECT_FALSE(Named<QWidget>(f(), name)->isEnabled()) << name;
+    // Keys and clicks aimed at the controls go nowhere.
+    QTest::keyClicks(Energy(), QStringLiteral("77"));
+    EXPECT_EQ(Energy()->text(), QStringLiteral("0"));
+    QTest::mouseClick(Named<QCheckBox>(f(), "Bit04_3"), Qt::LeftButton);
+    EXPECT_FALSE(Named<QCheckBox>(f(), "Bit04_3")->isChecked());
+    EXPECT_FALSE(loaded());
+  };
+  nothingToEdit("at start");
+
   Open(dir.Path("none/unit0.dat"));
   EXPECT_EQ(messages.errors(), 1);
-  EXPECT_EQ(f().height(), menuHeight() + 493);
-  EXPECT_FALSE(Named<QAction>(f(), "FileSave")->isEnabled());
-  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
-  EXPECT_FALSE(loaded());
+  nothingToEdit("after a failed first Open");
   Key(&f(), Qt::Key_F2);
   EXPECT_EQ(messages.Messages.size(), 1u);
+
+  const DocumentFiles doc = Write("a", 3);
+  Open(doc.UnitFile);
+  EXPECT_EQ(f().height(), menuHeight() + 493);
+  EXPECT_EQ(Named<QLabel>(f(), "UnitNumLabel")->text(), QStringLiteral("3"));
+  EXPECT_TRUE(Energy()->isEnabled());
+  EXPECT_TRUE(Named<QWidget>(f(), "WpnMin")->isEnabled());
+  QTest::keyClicks(Energy(), QStringLiteral("7"));
+  EXPECT_TRUE(f().windowTitle().endsWith(u'*'));
 }
 
 // A save either replaces every file or none.
@@ -1008,10 +1039,14 @@ TEST(FirstRun, TheSampleCopyIsTheGameDirectoryUntilThereAreSettings) {
 // included; a path that does not open is reported and leaves the window empty.
 TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   const DocumentFiles doc = Write("ga\xE9me", 4, {.Names = false, .Weapons = true, .Scrambled = true});
-  f().OpenUnitFile(doc.UnitFile);
-  EXPECT_TRUE(loaded());
+  form = std::make_unique<TMainForm>(dir.Path("unitedit.ini"));
+  f().OpenWhenShown(doc.UnitFile);
+  EXPECT_FALSE(loaded());  // not before the window is on screen
+  f().show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(); }));
   EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
   EXPECT_EQ(units().Count(), 4u);
+  EXPECT_EQ(f().height(), menuHeight() + 493);
   ASSERT_EQ(messages.Messages.size(), 1u);
   EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
 
@@ -1022,5 +1057,6 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   EXPECT_TRUE(messages.Messages[0].Text.contains(QString::fromStdString(dir.Path("missing/unit0.dat"))))
       << messages.Messages[0].Text.toStdString();
   EXPECT_FALSE(loaded());
-  EXPECT_EQ(f().windowTitle(), QStringLiteral("Unit Editor"));
+  EXPECT_EQ(f().windowTitle(), kFirstCaption);
+  EXPECT_EQ(f().height(), menuHeight());
 }

@@ -318,23 +318,14 @@ TEST_F(WeaponsTest, ShowUnitFillsTheRowsAndShowWeaponChangesNothing) {
   EXPECT_EQ(messages.errors(), 0);
 }
 
-TEST_F(WeaponsTest, NoUnitOnScreenStopsWithTheIndexError) {
+// With no document the band is out of reach: a click on the grid or typing in the editor row
+// reports nothing and changes nothing.
+TEST_F(WeaponsTest, NoDocumentTakesNoClickOrTyping) {
   UseWindow();
-  std::string indexError;
-  try {
-    UnitTable().At(0);
-  } catch (const std::out_of_range& e) {
-    indexError = e.what();
-  }
-  ASSERT_FALSE(indexError.empty());
-  // Another weapon picked with no document: the editor row has no weapon to show.
   clickCell(3, 1);
-  ASSERT_EQ(messages.errors(), 1);
-  EXPECT_EQ(messages.Messages[0].Text.toStdString(), indexError);
-  // A handler reached with no document: reported, nothing else happens.
   QTest::keyClicks(c<SpinEdit>(QStringLiteral("WpnMin")), QStringLiteral("5"));
-  EXPECT_EQ(messages.errors(), 2);
-  EXPECT_EQ(messages.Messages[1].Text.toStdString(), indexError);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_EQ(c<SpinEdit>(QStringLiteral("WpnMin"))->text(), QStringLiteral("0"));
   EXPECT_EQ(form->Document().Units.Count(), 0u);
 }
 
