@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "changemark.h"
 #include "errorreport.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -50,6 +52,13 @@ class UnitsDelegate : public QStyledItemDelegate {
       // The view selects the text of its own spin boxes only: typed digits replace the value.
       spin->selectAll();
     }
+  }
+
+  // The selection colour covers a changed cell's tint: the selected cell keeps it as a strip.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if ((option.state & QStyle::State_Selected) && index.data(Qt::BackgroundRole).isValid())
+      painter->fillRect(option.rect.adjusted(0, option.rect.height() - 3, 0, 0), kChangedTint);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {

@@ -192,6 +192,12 @@ TEST_F(UnitsTableTest, AnEditIsAnUndoStepThatTheTableAndPanelFollow) {
   EXPECT_EQ(Cell(0, "Armor").data(Qt::BackgroundRole).value<QBrush>().color(), kChangedTint);
   EXPECT_EQ(Cell(0, "Armor").data(Qt::ToolTipRole).toString(), FileValueLine(QStringLiteral("300")));
   EXPECT_FALSE(Cell(0, "Energy").data(Qt::BackgroundRole).isValid());
+  // The selected cell shows its mark under the selection colour, as a strip at its bottom.
+  ASSERT_TRUE(View()->selectionModel()->isSelected(Cell(0, "Armor")));
+  const QRect cell = View()->visualRect(Cell(0, "Armor"));
+  const QImage shown = View()->viewport()->grab(cell).toImage();
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() - 1), kChangedTint);
+  EXPECT_NE(shown.pixelColor(2, shown.height() / 2), kChangedTint);
 
   // A unit not on screen, and a name.
   EditCell(3, "Names[0]", QStringLiteral("Panther"));
