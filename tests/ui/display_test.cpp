@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
 #include <vector>
@@ -241,6 +244,63 @@ TEST_F(DisplayTest, EveryListItemShowsWholeWhenTheListIsOpen) {
     }
     list->hidePopup();
   }
+}
+
+// The tooltip a user sees over `widget`.
+QString ToolTipShown(QWidget* widget) {
+  QToolTip::hideText();
+  QHelpEvent help(QEvent::ToolTip, widget->rect().center(), widget->mapToGlobal(widget->rect().center()));
+  QApplication::sendEvent(widget, &help);
+  const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+  QToolTip::hideText();
+  return text;
+}
+
+// Every item of every closed list, picked by the program: drawn whole in the layout font where
+// that fits the list's text area, else in the narrow face; where even that is too wide, its start
+// is drawn and the tooltip holds the whole item besides the field's tip.
+TEST_F(DisplayTest, EveryClosedListShowsEachItemWholeInTheFaceItFits) {
+  Open(DocUnits(2));
+  const auto lists = form->findChildren<QComboBox*>();
+  ASSERT_EQ(lists.size(), 7);
+  int narrowItems = 0, cutItems = 0;
+  for (QComboBox* list : lists) {
+    SCOPED_TRACE(list->objectName().toStdString());
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect area = field.adjusted(1, 0, -1, 0);  // the style keeps a pixel a side
+    const QFont layout = list->font();
+    const QFont narrow = NarrowFont().resolve(layout);
+    const QString fieldTip = list->toolTip();
+    for (int i = 0; i < list->count(); ++i) {
+      const QString item = list->itemText(i);
+      SCOPED_TRACE(item.toStdString());
+      list->setCurrentIndex(i);
+      const std::vector<int> shown = InkColumns(list->grab().toImage(), field);
+      const bool fits = TextNeed(layout, item) <= area.width();
+      const bool fitsNarrow = TextNeed(narrow, item) <= area.width();
+      if (fits || fitsNarrow) {
+        narrowItems += !fits;
+        EXPECT_EQ(Show(InkSpan(shown)), Show(UnclippedInk(item, fits ? layout : narrow)));
+        EXPECT_EQ(shown.front(), 0);
+        EXPECT_EQ(shown.back(), 0);
+        EXPECT_EQ(ToolTipShown(list), fieldTip);
+      } else {
+        ++cutItems;
+        // The start of the item in the narrow face, as far as the area holds it.
+        const std::vector<int> whole = UnclippedInk(item, narrow);
+        const std::vector<int> start = InkSpan(shown);
+        const auto n = static_cast<long>(area.width() / 2);
+        ASSERT_GE(start.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(Show({start.begin(), start.begin() + n}), Show({whole.begin(), whole.begin() + n}));
+        EXPECT_EQ(ToolTipShown(list), item + u'\n' + fieldTip);
+      }
+    }
+  }
+  // The weapon row's lists need both: "Heavy Gun" narrow in 73 pixels, "Surf.-Surf. M." cut.
+  EXPECT_GT(narrowItems, 0);
+  EXPECT_GT(cutItems, 0);
 }
 
 TEST_F(DisplayTest, StepButtonsShowArrowsAndStepWhereClicked) {
