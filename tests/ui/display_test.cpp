@@ -9,12 +9,15 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QHeaderView>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QStyleOptionComboBox>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QStyleOptionSpinBox>
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "layouttable.h"
@@ -194,6 +197,33 @@ TEST_F(DisplayTest, EverySpinEditShowsEveryValueOfItsRangeWholeInTheLayoutFontWh
   power->resize(41, power->height());
   power->setValue(65535);
   EXPECT_TRUE(SameFace(edit->font(), NarrowFont()));
+}
+
+// The table of all units edits its numbers in spin edits of the cell's size, the width the
+// user gives the column included.
+TEST_F(DisplayTest, TheTablesCellEditorsShowEveryValueWholeInTheFaceItFits) {
+  Open(DocUnits(2));
+  QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+  auto* view = form->findChild<QTableView*>(QStringLiteral("UnitsTable"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Activate(*view->window()));
+  const auto* model = view->model();
+  std::set<qlonglong> maxima;
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const QModelIndex cell = model->index(0, c);
+    view->openPersistentEditor(cell);
+    auto* spin = qobject_cast<SpinEdit*>(view->indexWidget(cell));
+    if (spin != nullptr && maxima.insert(spin->maximum()).second) {
+      spin->setObjectName(model->headerData(c, Qt::Horizontal).toString());
+      ExpectEveryValueShownWholeInItsFace(spin);
+      if (spin->maximum() >= 10000) {
+        view->horizontalHeader()->resizeSection(c, 41);
+        ExpectEveryValueShownWholeInItsFace(spin);
+      }
+    }
+    view->closePersistentEditor(cell);
+  }
+  EXPECT_TRUE(maxima.count(255) && maxima.count(65535));
 }
 
 // Typed, stepped and clamped texts take their face as they are shown.
