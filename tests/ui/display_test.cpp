@@ -308,8 +308,8 @@ TEST_F(DisplayTest, EveryClosedListShowsEachItemWholeInTheFaceItFits) {
       SCOPED_TRACE(item.toStdString());
       list->setCurrentIndex(i);
       const std::vector<int> shown = InkColumns(list->grab().toImage(), field);
-      const bool fits = TextNeed(layout, item) <= area.width();
-      const bool fitsNarrow = TextNeed(narrow, item) <= area.width();
+      const bool fits = TextNeed(layout, item, Fit::Ink) <= area.width();
+      const bool fitsNarrow = TextNeed(narrow, item, Fit::Ink) <= area.width();
       if (fits || fitsNarrow) {
         narrowItems += !fits;
         EXPECT_EQ(Show(InkSpan(shown)), Show(UnclippedInk(item, fits ? layout : narrow)));

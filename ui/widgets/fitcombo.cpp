@@ -16,13 +16,13 @@ int FitCombo::TextRoom() const {
   return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
 }
 
-QFont FitCombo::ShownFont() const { return FitFont(font(), currentText(), TextRoom()); }
+QFont FitCombo::ShownFont() const { return FitFont(font(), currentText(), TextRoom(), Fit::Ink); }
 
 QString FitCombo::ShownText() const {
   const QString text = currentText();
   const QFont face = ShownFont();
   const int room = TextRoom();
-  if (TextNeed(face, text) <= room) return text;
+  if (TextNeed(face, text, Fit::Ink) <= room) return text;
   // Cut at the end with a mark: "Surf.-Surf. M." must not read as a whole item "Surf.-Surf".
   return QFontMetrics(face).elidedText(text, Qt::ElideRight, room);
 }

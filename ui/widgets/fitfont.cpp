@@ -12,7 +12,14 @@ struct Face {
       : Font(font),
         Metrics(font),
         Overhang(std::max(0, -Metrics.minLeftBearing()) + std::max(0, -Metrics.minRightBearing())) {}
-  int Need(const QString& text) const { return Metrics.horizontalAdvance(text) + Overhang; }
+  int Need(const QString& text, Fit fit) const {
+    const int advance = Metrics.horizontalAdvance(text);
+    if (fit == Fit::Advance) return advance + Overhang;
+    if (text.isEmpty()) return 0;
+    // From the pen's start to the last column of ink, which a trailing bearing leaves short of the
+    // advance; ink left of the start is cut as well.
+    return advance - Metrics.rightBearing(text.back()) + std::max(0, -Metrics.leftBearing(text.front()));
+  }
 
   QFont Font;
   QFontMetrics Metrics;
@@ -37,13 +44,13 @@ void SetNarrowFont(const QFont& font) { Narrow().emplace(font); }
 
 QFont NarrowFont() { return Narrow() ? Narrow()->Font : QFont(); }
 
-int TextNeed(const QFont& font, const QString& text) {
-  if (Narrow() && Narrow()->Font == font) return Narrow()->Need(text);
-  return Measured(font).Need(text);
+int TextNeed(const QFont& font, const QString& text, Fit fit) {
+  if (Narrow() && Narrow()->Font == font) return Narrow()->Need(text, fit);
+  return Measured(font).Need(text, fit);
 }
 
-QFont FitFont(const QFont& layout, const QString& text, int room) {
+QFont FitFont(const QFont& layout, const QString& text, int room, Fit fit) {
   const Face& face = Measured(layout);
-  if (!Narrow() || face.Need(text) <= room) return face.Font;
+  if (!Narrow() || face.Need(text, fit) <= room) return face.Font;
   return Narrow()->Font;
 }

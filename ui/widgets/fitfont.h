@@ -8,9 +8,13 @@
 void SetNarrowFont(const QFont& font);
 QFont NarrowFont();
 
-// Pixels `text` needs in `font` to be drawn whole: its advance plus any overhang of the face.
-int TextNeed(const QFont& font, const QString& text);
+// What of a text must fit: its ink, for a label drawn from the left edge of its room, or its
+// whole advance with any overhang of the face, for an edit, which scrolls a text that does not.
+enum class Fit { Ink, Advance };
+
+// Pixels `text` needs in `font`.
+int TextNeed(const QFont& font, const QString& text, Fit fit);
 
 // `layout` when the whole text fits `room` pixels in it, else the narrow face (which may not
 // hold it either: TextNeed tells).
-QFont FitFont(const QFont& layout, const QString& text, int room);
+QFont FitFont(const QFont& layout, const QString& text, int room, Fit fit);

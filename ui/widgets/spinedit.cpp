@@ -219,6 +219,6 @@ void SpinEdit::FitText() {
   // unless one pixel is left for the cursor behind it.
   const QMargins margins = edit->textMargins();
   const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2 - 1;
-  const QFont face = FitFont(font(), edit->text(), room);
+  const QFont face = FitFont(font(), edit->text(), room, Fit::Advance);
   if (face != edit->font()) edit->setFont(face);
 }
