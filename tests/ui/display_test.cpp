@@ -287,8 +287,8 @@ QString ToolTipShown(QWidget* widget) {
 }
 
 // Every item of every closed list, picked by the program: drawn whole in the layout font where
-// that fits the list's text area, else in the narrow face; where even that is too wide, its start
-// is drawn and the tooltip holds the whole item besides the field's tip.
+// that fits the list's text area, else in the narrow face; where even that is too wide, the whole
+// letters of its start are drawn and the tooltip holds the whole item besides the field's tip.
 TEST_F(DisplayTest, EveryClosedListShowsEachItemWholeInTheFaceItFits) {
   Open(DocUnits(2));
   const auto lists = form->findChildren<QComboBox*>();
@@ -318,12 +318,12 @@ TEST_F(DisplayTest, EveryClosedListShowsEachItemWholeInTheFaceItFits) {
         EXPECT_EQ(ToolTipShown(list), fieldTip);
       } else {
         ++cutItems;
-        // The start of the item in the narrow face, as far as the area holds it.
-        const std::vector<int> whole = UnclippedInk(item, narrow);
-        const std::vector<int> start = InkSpan(shown);
-        const auto n = static_cast<long>(area.width() / 2);
-        ASSERT_GE(start.size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(Show({start.begin(), start.begin() + n}), Show({whole.begin(), whole.begin() + n}));
+        // Whole letters of the item's start in the narrow face, and none cut at the edge.
+        const QString shownInk = Show(InkSpan(shown));
+        qsizetype letters = item.size() - 1;
+        while (letters > 0 && Show(UnclippedInk(item.left(letters), narrow)) != shownInk) --letters;
+        EXPECT_GE(letters, item.size() / 2) << "no start of the item matches what is shown";
+        EXPECT_EQ(shown.back(), 0);
         EXPECT_EQ(ToolTipShown(list), item + u'\n' + fieldTip);
       }
     }
