@@ -6,16 +6,16 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QHeaderView>
 #include <QSignalBlocker>
-#include <QTableView>
 #include <QStyleOptionComboBox>
-#include <QToolTip>
-#include <QHelpEvent>
 #include <QStyleOptionSpinBox>
+#include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -134,11 +134,13 @@ void ExpectEveryValueShownWholeInItsFace(SpinEdit* spin) {
       spin->setValue(v);
       const QString text = spin->text();
       if (SameFace(edit->font(), layout)) {
-        if (widestLayout.isEmpty() || layoutMetrics.horizontalAdvance(text) > layoutMetrics.horizontalAdvance(widestLayout))
+        if (widestLayout.isEmpty() ||
+            layoutMetrics.horizontalAdvance(text) > layoutMetrics.horizontalAdvance(widestLayout))
           widestLayout = text;
       } else {
         ASSERT_TRUE(SameFace(edit->font(), narrow)) << v;
-        if (widestNarrow.isEmpty() || narrowMetrics.horizontalAdvance(text) > narrowMetrics.horizontalAdvance(widestNarrow))
+        if (widestNarrow.isEmpty() ||
+            narrowMetrics.horizontalAdvance(text) > narrowMetrics.horizontalAdvance(widestNarrow))
           widestNarrow = text;
         if (narrowestNarrow.isEmpty() ||
             layoutMetrics.horizontalAdvance(text) < layoutMetrics.horizontalAdvance(narrowestNarrow))

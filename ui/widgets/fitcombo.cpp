@@ -50,7 +50,8 @@ class NarrowArrowStyle : public QProxyStyle {
     const int x0 = button.left() + (button.width() - kArrowWidth) / 2 + (pressed ? 1 : 0);
     const int y0 = button.top() + (button.height() - kRows) / 2 + (pressed ? 1 : 0);
     auto paint = [&](const QColor& colour, int offset) {
-      for (int i = 0; i < kRows; ++i) painter->fillRect(x0 + offset + i, y0 + offset + i, kArrowWidth - 2 * i, 1, colour);
+      for (int i = 0; i < kRows; ++i)
+        painter->fillRect(x0 + offset + i, y0 + offset + i, kArrowWidth - 2 * i, 1, colour);
     };
     if (list->state & State_Enabled) {
       paint(list->palette.color(QPalette::ButtonText), 0);
