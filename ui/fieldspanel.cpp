@@ -22,6 +22,7 @@
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/cp1252.h"
+#include "widgets/fitcombo.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/wheelguard.h"
@@ -148,7 +149,7 @@ struct FlagRow {
 constexpr const char* kUnknownMeaning = "No known meaning";
 
 QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const std::vector<const char*>& items) {
-  auto* list = new QComboBox(parent);
+  auto* list = new FitCombo(parent);
   list->setObjectName(QString::fromLatin1(name));
   list->setEditable(false);
   for (const char* item : items) list->addItem(QString::fromLatin1(item));

@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "appicon.h"
+#include "widgets/fitfont.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ namespace {
 constexpr const char* kLayoutFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 constexpr const char* kFallbackFamily = "DejaVu Sans Condensed";
 constexpr int kFontPixels = 11;
-// Digits 5 pixels wide ("1" 3): five of them fit a 41-pixel spin edit beside its buttons.
+// The narrow face: digits 5 pixels wide ("1" 3), five of them fit a 41-pixel spin edit beside its
+// buttons.
 constexpr const char* kDigitsFontFile = "/usr/share/wine/fonts/small_fonts.ttf";
 // The fallback face fits "65535" there at this size.
 constexpr int kFallbackDigitsPixels = 8;
@@ -40,10 +42,9 @@ void SetupApplicationLook(QApplication& app) {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(style);
   const QString layout = LoadFamily(kLayoutFontFile);
   app.setFont(PixelFont(layout.isEmpty() ? QString::fromLatin1(kFallbackFamily) : layout, kFontPixels));
-  // After the application font, which would clear it. The spin edits' inner line edits inherit it.
+  // Values and list items that would be cut in the layout font are drawn in this one.
   const QString digits = LoadFamily(kDigitsFontFile);
-  QApplication::setFont(digits.isEmpty() ? PixelFont(QString::fromLatin1(kFallbackFamily), kFallbackDigitsPixels)
-                                         : PixelFont(digits, kFontPixels),
-                        "SpinEdit");
+  SetNarrowFont(digits.isEmpty() ? PixelFont(QString::fromLatin1(kFallbackFamily), kFallbackDigitsPixels)
+                                 : PixelFont(digits, kFontPixels));
   app.setWindowIcon(QIcon(AppIconPixmap()));
 }

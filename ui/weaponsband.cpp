@@ -24,6 +24,7 @@
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/cp1252.h"
+#include "widgets/fitcombo.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/wheelguard.h"
@@ -307,7 +308,7 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
           [this](int row, int column, int, int) { Guarded([&] { WeaponsGridSelectCell(column, row); }); });
 
   for (const ListSetup& s : Layout::Lists()) {
-    auto* list = new QComboBox(this);
+    auto* list = new FitCombo(this);
     this->*s.Member = list;
     list->setObjectName(QString::fromLatin1(s.Name));
     list->setGeometry(OnBand(s.X, kEditorY, s.Width, 21));

@@ -6,12 +6,15 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 #include <optional>
+
+#include "widgets/fitfont.h"
 
 namespace {
 
@@ -129,6 +132,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   lineEdit()->setTextMargins(-1, 0, -1, 0);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) {
     FAccepted = t;
+    FitText();
     update();  // the step buttons' enabled look follows the value
     emit Changed();
   });
@@ -197,4 +201,24 @@ void SpinEdit::wheelEvent(QWheelEvent* event) {
     return;
   }
   QAbstractSpinBox::wheelEvent(event);
+}
+
+void SpinEdit::resizeEvent(QResizeEvent* event) {
+  QAbstractSpinBox::resizeEvent(event);
+  FitText();
+}
+
+void SpinEdit::changeEvent(QEvent* event) {
+  QAbstractSpinBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitText();
+}
+
+void SpinEdit::FitText() {
+  QLineEdit* edit = lineEdit();
+  // The line edit draws inside its text margins and 2 more pixels a side, and scrolls the text
+  // unless one pixel is left for the cursor behind it.
+  const QMargins margins = edit->textMargins();
+  const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2 - 1;
+  const QFont face = FitFont(font(), edit->text(), room, Fit::Advance);
+  if (face != edit->font()) edit->setFont(face);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Spin edit that owns its text: a typed number may lie beyond the range until the focus leaves,
 // and text that is no number shows the minimum then. The wheel steps it only while it has the focus.
-// Narrow step buttons leave room for five digits of the spin edits' face in 41 pixels.
+// Narrow step buttons leave room for five digits of the narrow face in 41 pixels; the text is
+// drawn in the spin edit's own font whenever it fits the edit field whole (FitFont).
 #include <QAbstractSpinBox>
 #include <QString>
 
@@ -34,9 +35,13 @@ class SpinEdit : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void SetText(const QString& text);
+  // Chooses the face of the edit field for its text and width.
+  void FitText();
 
   int FMin = 0;
   int FMax = 99;
