@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,8 +43,16 @@ QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
   return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
 }
 
-const QString kNamesWarning = QStringLiteral("Can't find units names file (unit000.txt)!");
-const QString kWeaponsWarning = QStringLiteral("Can't find weapons names file (wc000.dat)!");
+// The warnings of missing companion files of a unit file in `folder` (no LIB folder: the search
+// looks there alone), the path's bytes decoded as the window shows paths.
+QString NamesWarning(const std::string& folder) {
+  return QStringLiteral("Can't find units names file (unit000.txt)!\nLooked in: %1.")
+      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+QString WeaponsWarning(const std::string& folder) {
+  return QStringLiteral("Can't find weapons names file (wc000.dat)!\nLooked in: %1.")
+      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -392,10 +401,10 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   ASSERT_EQ(messages.Messages.size(), 2u);
   EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
   EXPECT_EQ(messages.Messages[0].Title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
+  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path("a")));
   EXPECT_EQ(messages.Messages[1].Kind, MessageKind::Warning);
   EXPECT_EQ(messages.Messages[1].Title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.Messages[1].Text, kWeaponsWarning);
+  EXPECT_EQ(messages.Messages[1].Text, WeaponsWarning(dir.Path("a")));
   for (QWidget* w :
        std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -757,7 +766,7 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
   Open(doc.UnitFile);
   ASSERT_EQ(closer.Boxes.size(), 4u);
   EXPECT_EQ(closer.Boxes[2].Icon, QMessageBox::Critical);
-  EXPECT_EQ(closer.Boxes[3].Text, kNamesWarning);
+  EXPECT_EQ(closer.Boxes[3].Text, NamesWarning(dir.Path("a")));
   EXPECT_TRUE(loaded());
 }
 
@@ -1013,7 +1022,7 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
   EXPECT_EQ(units().Count(), 4u);
   ASSERT_EQ(messages.Messages.size(), 1u);
-  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
+  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path("ga\xE9me")));
 
   form = MakeMainForm(dir);
   messages.Messages.clear();
