@@ -213,8 +213,8 @@ TEST_F(Document, MissingCompanionWarningsNameTheFoldersSearched) {
   fs::current_path(FDir.Path("Q" + kSep + "LIB"));
   const OpenedDocument here = OpenUnitDocument("unit0.dat", 0, kKey);
   fs::current_path(before);
-  EXPECT_EQ(relative.Warnings[0].Message(), "Can't find units names file (unit000.txt)!\nLooked in: " + q + kSep +
-                                                "LIB and " + q + kSep + "GER.");
+  EXPECT_EQ(relative.Warnings[0].Message(),
+            "Can't find units names file (unit000.txt)!\nLooked in: " + q + kSep + "LIB and " + q + kSep + "GER.");
   EXPECT_EQ(here.Warnings[1].Searched, (std::vector<std::string>{q + kSep + "LIB"}));
 
   // A file that was found leaves no warning; the other one's still names both folders.

@@ -720,14 +720,16 @@ void TMainForm::FileOptionsClick() {
   QString typedDir = shownDir;
   int version = FVersion;
   // "Go back" at the question about the folder shows the dialog again with what was typed.
-  do {
+  for (bool back = false;; back = true) {
     FOptionsForm->DirectoryEdit->setText(typedDir);
     FOptionsForm->DirectoryEdit->setCursorPosition(0);
     FOptionsForm->SetVersionIndex(version);
+    FOptionsForm->SetDirectoryFirst(back);
     if (!RunModal(*FOptionsForm)) return;
     typedDir = FOptionsForm->DirectoryEdit->text();
     version = FOptionsForm->VersionIndex();
-  } while (typedDir != shownDir && !MayKeepGameDirectory(typedDir));
+    if (typedDir == shownDir || MayKeepGameDirectory(typedDir)) break;
+  }
   // Text cannot carry every byte of a path: the directory's bytes stay unless the text was changed.
   if (typedDir != shownDir) FGameDir = AddTrailingSeparator(PathBytes(typedDir));
   const bool versionChanged = version != FVersion;

@@ -231,10 +231,9 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
   // Each line of a warning carries the prefix; the second names the folders searched, in order.
   const std::string prefix = "unitedit-cli: warning: " + bare.UnitFile() + ": ";
   const std::string searched = "Looked in: " + bare.Dir().Path("LIB") + " and " + bare.Dir().Path("GER") + ".";
-  EXPECT_EQ(Lines(bareRun.Err), (std::vector<std::string>{prefix + "Can't find units names file (unit000.txt)!",
-                                                           prefix + searched,
-                                                           prefix + "Can't find weapons names file (wc000.dat)!",
-                                                           prefix + searched}));
+  EXPECT_EQ(Lines(bareRun.Err),
+            (std::vector<std::string>{prefix + "Can't find units names file (unit000.txt)!", prefix + searched,
+                                      prefix + "Can't find weapons names file (wc000.dat)!", prefix + searched}));
   EXPECT_EQ(plain["warnings"][0], "Can't find units names file (unit000.txt)!\n" + searched);
   EXPECT_FALSE(plain["units"][0].contains("Names"));
   EXPECT_FALSE(plain["units"][0]["Weapons"][0].contains("Pic"));

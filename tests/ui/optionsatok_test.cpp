@@ -2,6 +2,9 @@
 // version offers to open the document again, through the questions the window asks elsewhere.
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -111,6 +114,52 @@ TEST_F(OptionsAtOk, AGameFolderThatIsNoFolderIsAskedAboutAndGoBackKeepsWhatWasTy
   EXPECT_TRUE(messages.Questions.empty());
   EXPECT_EQ(gameDir(), "/missing/from/before/");
   EXPECT_TRUE(messages.Messages.empty());
+}
+
+// The real dialog, typed into: shown again after "Go Back", it holds the text as typed, selected,
+// with the focus on it; the version chosen stays chosen.
+TEST_F(OptionsAtOk, GoBackShowsTheDialogAgainReadyToCorrectTheFolder) {
+  TOptionsForm& o = Child<TOptionsForm>(f(), "OptionsForm");
+  const QString missing = QString::fromStdString(dir.Path("nowhere"));
+  std::vector<QWidget*> focused;
+  std::vector<QString> selected;
+  bool englishKept = false;
+  int showing = 0;
+  bool busy = false;
+  QTimer poll;
+  // Each showing is made the active window, as a user's click would, and closed by its steps.
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (busy || !o.isVisible()) return;
+    busy = true;
+    const auto done = qScopeGuard([&] { busy = false; });
+    if (!Activate(o)) {
+      ADD_FAILURE() << "dialog not active";
+      o.reject();
+      return;
+    }
+    focused.push_back(QApplication::focusWidget());
+    if (showing++ == 0) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // English
+      QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(o.DirectoryEdit, missing);
+      QTest::keyClick(o.DirectoryEdit, Qt::Key_Return);
+    } else {
+      selected.push_back(o.DirectoryEdit->selectedText());
+      englishKept = o.EnglishButton->isChecked();
+      QTest::keyClick(o.DirectoryEdit, Qt::Key_Escape);
+    }
+  });
+  poll.start(10);
+  messages.Replies = {Answer::Cancel};
+  Named<QAction>(f(), "FileOptions")->trigger();
+  poll.stop();
+  ASSERT_EQ(showing, 2);
+  EXPECT_EQ(focused[0], o.GermanButton);
+  EXPECT_EQ(focused[1], o.DirectoryEdit);
+  EXPECT_EQ(selected, (std::vector<QString>{missing}));
+  EXPECT_TRUE(englishKept);
+  EXPECT_EQ(messages.Questions.size(), 1u);
+  EXPECT_EQ(OfferedVersion(f()), 0);  // cancelled: nothing changed
 }
 
 TEST_F(OptionsAtOk, ANewLanguageOffersToReopenTheDocument) {
