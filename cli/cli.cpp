@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "csvform.h"
@@ -228,8 +229,13 @@ class Commands {
   }
 
   void Warn(const OpenedDocument& opened) const {
-    for (const DocumentWarning& w : opened.Warnings)
-      FErr << kProgram << ": warning: " << opened.Document.UnitFileName << ": " << w.Message() << '\n';
+    // Every line of a warning carries the prefix, so a script that picks out warnings by it
+    // keeps the folders a missing file was looked for in.
+    for (const DocumentWarning& w : opened.Warnings) {
+      std::istringstream lines(w.Message());
+      for (std::string line; std::getline(lines, line);)
+        FErr << kProgram << ": warning: " << opened.Document.UnitFileName << ": " << line << '\n';
+    }
   }
 
   std::optional<char> Separator() const {

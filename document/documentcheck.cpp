@@ -1,5 +1,6 @@
 #include "document/documentcheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,12 @@ std::array<std::uint8_t, kFileUnitSize> FieldBitsOfBytes() {
 class Checker {
  public:
   Checker(const OpenedDocument& opened, std::string_view bytes) : FDoc(opened.Document), FBytes(bytes) {
-    for (const DocumentWarning& w : opened.Warnings)
-      Add(w.Path.empty() ? FDoc.UnitFileName : w.Path, {}, nullptr, w.Message());
+    // One finding a line: a warning's lines are joined.
+    for (const DocumentWarning& w : opened.Warnings) {
+      std::string message = w.Message();
+      std::replace(message.begin(), message.end(), '\n', ' ');
+      Add(w.Path.empty() ? FDoc.UnitFileName : w.Path, {}, nullptr, std::move(message));
+    }
   }
 
   std::vector<DocumentFinding> Run() {

@@ -9,6 +9,19 @@
 #include "gametext/namesfiles.h"
 #include "unitdata/unitfile.h"
 
+namespace {
+
+// The second line of a missing file's warning: "Looked in: A and B."
+std::string LookedIn(const std::vector<std::string>& folders) {
+  if (folders.empty()) return {};
+  std::string text = "\nLooked in: ";
+  for (std::size_t i = 0; i < folders.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+  return text + ".";
+}
+
+}  // namespace
+
 std::string DocumentWarning::Message() const {
   switch (Kind) {
     case WarningKind::TrailingBytes:
@@ -18,9 +31,9 @@ std::string DocumentWarning::Message() const {
       return "The file " + Path + " holds " + std::to_string(Count) + " records; a unit file holds at most " +
              std::to_string(kMaxWritableUnits) + ", so it cannot be saved. It may be no unit file.";
     case WarningKind::NoNamesFile:
-      return "Can't find units names file (unit000.txt)!";
+      return "Can't find units names file (unit000.txt)!" + LookedIn(Searched);
     case WarningKind::NoWeaponNamesFile:
-      return "Can't find weapons names file (wc000.dat)!";
+      return "Can't find weapons names file (wc000.dat)!" + LookedIn(Searched);
     case WarningKind::UnreadableNamesFile:
       return "Can't read units names file (" + Path +
              ")! It holds no unit names in the expected form; it may be scrambled with another key. The units are "
@@ -35,15 +48,29 @@ std::string DocumentWarning::Message() const {
 
 namespace {
 
-// The path of a companion file that was read; a warning for one that was not.
+// A directory the companion search used, as the user finds it: absolute, with no separator at its end.
+std::string ShownFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(dir.empty() ? "." : dir, ec).lexically_normal();
+  if (ec) path = dir;
+  std::string text = path.string();
+  if (text.size() > 1 && text.back() == kPathSeparator && path != path.root_path()) text.pop_back();
+  return text;
+}
+
+// The path of a companion file that was read; a warning for one that was not, with the folders
+// the search looked in.
 std::string Companion(const NamesFileInfo& info, WarningKind notFound, WarningKind unreadable,
-                      std::vector<DocumentWarning>& warnings) {
+                      const std::vector<std::string>& searched, std::vector<DocumentWarning>& warnings) {
   switch (info.Status) {
     case NamesFileStatus::Read:
       return info.Path;
-    case NamesFileStatus::NotFound:
-      warnings.push_back({notFound, {}});
+    case NamesFileStatus::NotFound: {
+      DocumentWarning warning{notFound, {}};
+      for (const std::string& dir : searched) warning.Searched.push_back(ShownFolder(dir));
+      warnings.push_back(std::move(warning));
       break;
+    }
     case NamesFileStatus::Unreadable:
       warnings.push_back({unreadable, info.Path});
       break;
@@ -94,12 +121,14 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
       NotAUnitFile(unitFile);
 
   // A reader that does not read its file leaves the records as decoded: without names or pictures.
+  const std::vector<std::string> searched = CompanionDirectories(unitFile, version);
   const NamesFileInfo names = ReadUnitNamesFile(unitFile, version, key, doc.Units);
-  doc.NamesFileName = Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile, opened.Warnings);
+  doc.NamesFileName =
+      Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile, searched, opened.Warnings);
   doc.Scrambled = doc.HaveNames() && names.Marker;
   const NamesFileInfo weapons = ReadWeaponNamesFile(unitFile, version, key, doc.Units);
-  doc.WeaponNamesFileName =
-      Companion(weapons, WarningKind::NoWeaponNamesFile, WarningKind::UnreadableWeaponNamesFile, opened.Warnings);
+  doc.WeaponNamesFileName = Companion(weapons, WarningKind::NoWeaponNamesFile, WarningKind::UnreadableWeaponNamesFile,
+                                      searched, opened.Warnings);
   return opened;
 }
 

@@ -39,6 +39,9 @@ struct DocumentWarning {
   WarningKind Kind;
   std::string Path;  // the file it is about; empty when none was found
   std::size_t Count = 0;
+  // NoNamesFile, NoWeaponNamesFile: the folders searched, in search order, absolute.
+  std::vector<std::string> Searched = {};
+  // Its text; a missing file's warning has a second line naming the folders searched.
   std::string Message() const;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "fileio/fileio.h"
 
@@ -63,10 +64,15 @@ std::string LanguageDirectory(const std::string& unitFile, int version) {
   return parent + (language.empty() ? languageName : language) + kPathSeparator;
 }
 
+std::vector<std::string> CompanionDirectories(const std::string& unitFile, int version) {
+  std::vector<std::string> dirs{DirectoryPart(unitFile)};
+  if (std::string language = LanguageDirectory(unitFile, version); !language.empty())
+    dirs.push_back(std::move(language));
+  return dirs;
+}
+
 std::string FindCompanionFile(const std::string& unitFile, const std::string& fileName, int version) {
-  const std::string dir = DirectoryPart(unitFile);
-  if (std::string found = FindFileNoCase(dir + fileName); !found.empty()) return found;
-  const std::string language = LanguageDirectory(unitFile, version);
-  if (language.empty()) return {};
-  return FindFileNoCase(language + fileName);
+  for (const std::string& dir : CompanionDirectories(unitFile, version))
+    if (std::string found = FindFileNoCase(dir + fileName); !found.empty()) return found;
+  return {};
 }

@@ -164,12 +164,65 @@ TEST_F(Document, WarningsSayWhichFileIsMissingOrUnreadable) {
   using Kind = WarningKind;
   EXPECT_EQ((DocumentWarning{Kind::NoNamesFile, {}}).Message(), "Can't find units names file (unit000.txt)!");
   EXPECT_EQ((DocumentWarning{Kind::NoWeaponNamesFile, {}}).Message(), "Can't find weapons names file (wc000.dat)!");
+  EXPECT_EQ((DocumentWarning{Kind::NoNamesFile, {}, 0, {"/g/LIB", "/g/GER"}}).Message(),
+            "Can't find units names file (unit000.txt)!\nLooked in: /g/LIB and /g/GER.");
+  EXPECT_EQ((DocumentWarning{Kind::NoWeaponNamesFile, {}, 0, {"/g/mods"}}).Message(),
+            "Can't find weapons names file (wc000.dat)!\nLooked in: /g/mods.");
   EXPECT_EQ((DocumentWarning{Kind::UnreadableNamesFile, "/g/GER/UNIT000.TXT"}).Message(),
             "Can't read units names file (/g/GER/UNIT000.TXT)! It holds no unit names in the expected form; it may "
             "be scrambled with another key. The units are shown without names.");
   EXPECT_EQ((DocumentWarning{Kind::UnreadableWeaponNamesFile, "/g/GER/WC000.DAT"}).Message(),
             "Can't read weapons names file (/g/GER/WC000.DAT)! It holds no weapon names in the expected form; it "
             "may be scrambled with another key. The weapons are shown without pictures and names.");
+}
+
+// The folders a missing companion file was looked for in, as the search tried them: the unit
+// file's own, then the language folder beside a LIB folder (there or not), absolute.
+TEST_F(Document, MissingCompanionWarningsNameTheFoldersSearched) {
+  const std::string unitBytes = EncodeUnitFile(TestTable(2), NameIdRule::Keep);
+  FDir.MakeDir("Q" + kSep + "ENG");
+  FDir.Put("Q" + kSep + "LIB" + kSep + "unit0.dat", unitBytes);
+  FDir.Put("Q" + kSep + "mods" + kSep + "unit0.dat", unitBytes);
+  FDir.Put("Q" + kSep + "eng" + kSep + "unit0.dat", unitBytes);
+  const std::string q = FDir.Path("Q");
+  struct Case {
+    std::string UnitFile;
+    int Version;
+    std::vector<std::string> Searched;
+  };
+  const Case cases[] = {
+      {q + kSep + "LIB" + kSep + "unit0.dat", 0, {q + kSep + "LIB", q + kSep + "GER"}},
+      {q + kSep + "LIB" + kSep + "unit0.dat", 1, {q + kSep + "LIB", q + kSep + "ENG"}},
+      {q + kSep + "mods" + kSep + "unit0.dat", 0, {q + kSep + "mods"}},
+      {q + kSep + "eng" + kSep + "unit0.dat", 1, {q + kSep + "eng"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.UnitFile + " version " + std::to_string(c.Version));
+    const OpenedDocument opened = OpenUnitDocument(c.UnitFile, c.Version, kKey);
+    ASSERT_EQ(opened.Warnings.size(), 2u);
+    EXPECT_EQ(opened.Warnings[0].Kind, WarningKind::NoNamesFile);
+    EXPECT_EQ(opened.Warnings[1].Kind, WarningKind::NoWeaponNamesFile);
+    EXPECT_EQ(opened.Warnings[0].Searched, c.Searched);
+    EXPECT_EQ(opened.Warnings[1].Searched, c.Searched);
+  }
+
+  // A relative path is shown from the folder it was relative to.
+  const fs::path before = fs::current_path();
+  fs::current_path(q);
+  const OpenedDocument relative = OpenUnitDocument("LIB" + kSep + "unit0.dat", 0, kKey);
+  fs::current_path(FDir.Path("Q" + kSep + "LIB"));
+  const OpenedDocument here = OpenUnitDocument("unit0.dat", 0, kKey);
+  fs::current_path(before);
+  EXPECT_EQ(relative.Warnings[0].Message(),
+            "Can't find units names file (unit000.txt)!\nLooked in: " + q + kSep + "LIB and " + q + kSep + "GER.");
+  EXPECT_EQ(here.Warnings[1].Searched, (std::vector<std::string>{q + kSep + "LIB"}));
+
+  // A file that was found leaves no warning; the other one's still names both folders.
+  FDir.Put("Q" + kSep + "GER" + kSep + "UNIT000.TXT", BuildUnitNamesFile(TestTable(2), true, kKey));
+  const OpenedDocument found = OpenUnitDocument(cases[0].UnitFile, 0, kKey);
+  ASSERT_EQ(found.Warnings.size(), 1u);
+  EXPECT_EQ(found.Warnings[0].Kind, WarningKind::NoWeaponNamesFile);
+  EXPECT_EQ(found.Warnings[0].Searched, cases[0].Searched);
 }
 
 TEST_F(Document, OpenFailsWholeNamingTheFile) {

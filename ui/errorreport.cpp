@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include "widgets/unitscrollbar.h"
@@ -48,6 +49,14 @@ Answer Ask(const Question& question) {
                   QString::fromLatin1(kApplicationTitle), question.Text, QMessageBox::NoButton,
                   QApplication::activeWindow());
   box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
+  if (!question.Accept.isEmpty()) {
+    QPushButton* accept = box.addButton(question.Accept, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(question.Reject, QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept ? Answer::Save : Answer::Cancel;
+  }
   box.setStandardButtons(question.Discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
                                           : QMessageBox::Save | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Save);

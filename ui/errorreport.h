@@ -24,6 +24,10 @@ struct Question {
   QString Details;       // the whole of a long list, shown on request; empty for none
   bool Discard = true;   // Save, Discard and Cancel; otherwise Save and Cancel
   bool Warning = false;  // warning icon; otherwise the question mark
+  // A question about no save (Discard false): the texts of its two buttons, which answer Save and
+  // Cancel. The button that changes nothing (Cancel) is the default. Empty for the Save buttons.
+  QString Accept;
+  QString Reject;
 };
 // Tests install a sink that answers instead of showing a modal box.
 using QuestionSink = std::function<Answer(const Question& question)>;

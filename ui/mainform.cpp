@@ -736,14 +736,54 @@ void TMainForm::EnableWeaponNames(bool enabled) { Band().EnableWeaponNames(enabl
 
 void TMainForm::FileOptionsClick() {
   const QString shownDir = PathText(FGameDir);
-  FOptionsForm->DirectoryEdit->setText(shownDir);
-  FOptionsForm->DirectoryEdit->setCursorPosition(0);
-  FOptionsForm->SetVersionIndex(FVersion);
-  if (!RunModal(*FOptionsForm)) return;
+  QString typedDir = shownDir;
+  int version = FVersion;
+  // "Go back" at the question about the folder shows the dialog again with what was typed.
+  for (bool back = false;; back = true) {
+    FOptionsForm->DirectoryEdit->setText(typedDir);
+    FOptionsForm->DirectoryEdit->setCursorPosition(0);
+    FOptionsForm->SetVersionIndex(version);
+    FOptionsForm->SetDirectoryFirst(back);
+    if (!RunModal(*FOptionsForm)) return;
+    typedDir = FOptionsForm->DirectoryEdit->text();
+    version = FOptionsForm->VersionIndex();
+    if (typedDir == shownDir || MayKeepGameDirectory(typedDir)) break;
+  }
   // Text cannot carry every byte of a path: the directory's bytes stay unless the text was changed.
-  if (FOptionsForm->DirectoryEdit->text() != shownDir)
-    FGameDir = AddTrailingSeparator(PathBytes(FOptionsForm->DirectoryEdit->text()));
-  FVersion = FOptionsForm->VersionIndex();
+  if (typedDir != shownDir) FGameDir = AddTrailingSeparator(PathBytes(typedDir));
+  const bool versionChanged = version != FVersion;
+  FVersion = version;
+  if (versionChanged && FLoaded && !FDoc.UnitFileName.empty()) OfferReopen();
+}
+
+bool TMainForm::MayKeepGameDirectory(const QString& typed) {
+  if (typed.isEmpty()) return true;  // the game directory is then the current one
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(PathBytes(typed), ec);
+  if (std::filesystem::is_directory(status)) return true;
+  Question q;
+  q.Text = (std::filesystem::exists(status) ? QStringLiteral("%1 is a file, not a folder")
+                                            : QStringLiteral("The folder %1 does not exist"))
+               .arg(typed) +
+           QStringLiteral("; File > Open would start elsewhere.\n\nKeep it anyway?");
+  q.Discard = false;
+  q.Warning = true;
+  q.Accept = QStringLiteral("Keep It");
+  q.Reject = QStringLiteral("Go Back");
+  return Ask(q) == Answer::Save;
+}
+
+void TMainForm::OfferReopen() {
+  const std::string path = FDoc.UnitFileName;
+  Question q;
+  q.Text = QStringLiteral("The names of the %1 version are read at the next Open.\n\nReopen %2 now?")
+               .arg(FVersion == 0 ? QStringLiteral("German") : QStringLiteral("English"),
+                    PathText(std::filesystem::path(path).filename().string()));
+  q.Discard = false;
+  q.Accept = QStringLiteral("Reopen Now");
+  q.Reject = QStringLiteral("Later");
+  if (Ask(q) != Answer::Save || !MayDropDocument()) return;
+  OpenChosenFile(path);
 }
 
 void TMainForm::About1Click() { RunModal(*FAboutForm); }

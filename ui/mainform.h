@@ -229,4 +229,11 @@ class TMainForm : public QMainWindow {
   QAction* FN5 = nullptr;
   QAction* FEditGoTo = nullptr;
   TGoToUnitForm* FGoToForm = nullptr;  // made on first use
+  // ---- Options at OK
+  // True when the game directory as typed may be kept: it is empty or a folder, or the user keeps
+  // it when asked; false sends the user back to the dialog.
+  bool MayKeepGameDirectory(const QString& typed);
+  // After the version changed with a document open: the names of the other language come with
+  // an Open; offers to open the unit file again now, through the unsaved-edits question.
+  void OfferReopen();
 };

@@ -61,5 +61,10 @@ void TOptionsForm::SetVersionIndex(int index) { (index == 1 ? EnglishButton : Ge
 
 void TOptionsForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (FDirectoryFirst) {
+    DirectoryEdit->selectAll();
+    DirectoryEdit->setFocus(Qt::OtherFocusReason);
+    return;
+  }
   (VersionIndex() == 1 ? EnglishButton : GermanButton)->setFocus(Qt::OtherFocusReason);
 }

@@ -22,8 +22,14 @@ class TOptionsForm : public QDialog {
 
   int VersionIndex() const;
   void SetVersionIndex(int index);
+  // Whether the dialog opens with the focus on the directory, its text selected (shown again to
+  // correct it), rather than on the version choice.
+  void SetDirectoryFirst(bool first) { FDirectoryFirst = first; }
 
  protected:
-  // Opens with the focus on the version choice.
+  // Opens with the focus on the version choice, or on the directory (SetDirectoryFirst).
   void showEvent(QShowEvent* event) override;
+
+ private:
+  bool FDirectoryFirst = false;
 };

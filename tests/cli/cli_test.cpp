@@ -224,9 +224,17 @@ TEST_F(Cli, JsonDumpNamesEveryFieldAndTheCompanionFiles) {
   // Without companion files: no names, no pictures; the warnings say why.
   Game bare;
   bare.Put(TestTable(2), false, false);
-  const nlohmann::json plain = nlohmann::json::parse(Run({"dump", bare.UnitFile()}).Out);
+  const Result bareRun = Run({"dump", bare.UnitFile()});
+  const nlohmann::json plain = nlohmann::json::parse(bareRun.Out);
   EXPECT_TRUE(plain["unitNamesFile"].is_null());
   EXPECT_EQ(plain["warnings"].size(), 2u);
+  // Each line of a warning carries the prefix; the second names the folders searched, in order.
+  const std::string prefix = "unitedit-cli: warning: " + bare.UnitFile() + ": ";
+  const std::string searched = "Looked in: " + bare.Dir().Path("LIB") + " and " + bare.Dir().Path("GER") + ".";
+  EXPECT_EQ(Lines(bareRun.Err),
+            (std::vector<std::string>{prefix + "Can't find units names file (unit000.txt)!", prefix + searched,
+                                      prefix + "Can't find weapons names file (wc000.dat)!", prefix + searched}));
+  EXPECT_EQ(plain["warnings"][0], "Can't find units names file (unit000.txt)!\n" + searched);
   EXPECT_FALSE(plain["units"][0].contains("Names"));
   EXPECT_FALSE(plain["units"][0]["Weapons"][0].contains("Pic"));
   EXPECT_FALSE(plain["units"][0]["Weapons"][0].contains("Name"));

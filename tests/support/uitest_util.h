@@ -78,6 +78,11 @@ class MessageRecorder {
     });
     SetQuestionSink([this](const Question& q) {
       Questions.push_back(q);
+      if (!Replies.empty()) {
+        const Answer answer = Replies.front();
+        Replies.erase(Replies.begin());
+        return answer;
+      }
       return Reply.value_or(q.Discard ? Answer::Discard : Answer::Save);
     });
   }
@@ -98,6 +103,7 @@ class MessageRecorder {
   std::vector<RecordedMessage> Messages;
   std::vector<Question> Questions;
   std::optional<Answer> Reply;
+  std::vector<Answer> Replies;  // answers to the next questions in turn, before Reply
 };
 
 // Unit file bytes for records as given, with the name ids they hold (no 64-record limit).

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,8 +46,16 @@ QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
 
 // The caption until a document is open: the way in.
 const QString kFirstCaption = QStringLiteral("Unit Editor - press F3 to open a unit file");
-const QString kNamesWarning = QStringLiteral("Can't find units names file (unit000.txt)!");
-const QString kWeaponsWarning = QStringLiteral("Can't find weapons names file (wc000.dat)!");
+// The warnings of missing companion files of a unit file in `folder` (no LIB folder: the search
+// looks there alone), the path's bytes decoded as the window shows paths.
+QString NamesWarning(const std::string& folder) {
+  return QStringLiteral("Can't find units names file (unit000.txt)!\nLooked in: %1.")
+      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
+QString WeaponsWarning(const std::string& folder) {
+  return QStringLiteral("Can't find weapons names file (wc000.dat)!\nLooked in: %1.")
+      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+}
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -395,10 +404,10 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   ASSERT_EQ(messages.Messages.size(), 2u);
   EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
   EXPECT_EQ(messages.Messages[0].Title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
+  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path("a")));
   EXPECT_EQ(messages.Messages[1].Kind, MessageKind::Warning);
   EXPECT_EQ(messages.Messages[1].Title, QStringLiteral("Warning"));
-  EXPECT_EQ(messages.Messages[1].Text, kWeaponsWarning);
+  EXPECT_EQ(messages.Messages[1].Text, WeaponsWarning(dir.Path("a")));
   for (QWidget* w :
        std::initializer_list<QWidget*>{&Child<QLabel>(f(), QStringLiteral("NamesLabel")), Name(0), Name(1), Name(2)})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -713,7 +722,11 @@ TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOn
   Open(doc.UnitFile);
   TypeName(Name(0), QStringLiteral("Never saved"));
   const std::string unitBytes = ReadFileBytes(doc.UnitFile);
+  // Options asks to keep the missing folder (Keep It) and to reopen in English (Later).
+  messages.Replies = {Answer::Save, Answer::Cancel};
   ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
+  EXPECT_EQ(messages.Questions.size(), 2u);
+  messages.Questions.clear();
   messages.Reply = Answer::Discard;
   Named<QAction>(f(), "FileExit")->trigger();
   EXPECT_FALSE(f().isVisible());
@@ -788,7 +801,7 @@ TEST_F(MainFormTest, ErrorReportAndWarningShowModalBoxes) {
   Open(doc.UnitFile);
   ASSERT_EQ(closer.Boxes.size(), 4u);
   EXPECT_EQ(closer.Boxes[2].Icon, QMessageBox::Critical);
-  EXPECT_EQ(closer.Boxes[3].Text, kNamesWarning);
+  EXPECT_EQ(closer.Boxes[3].Text, NamesWarning(dir.Path("a")));
   EXPECT_TRUE(loaded());
 }
 
@@ -1048,7 +1061,7 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   EXPECT_EQ(units().Count(), 4u);
   EXPECT_EQ(f().height(), menuHeight() + 493);
   ASSERT_EQ(messages.Messages.size(), 1u);
-  EXPECT_EQ(messages.Messages[0].Text, kNamesWarning);
+  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path("ga\xE9me")));
 
   form = MakeMainForm(dir);
   messages.Messages.clear();
