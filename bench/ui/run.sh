@@ -60,7 +60,9 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$tmp/display")
 unset QT_QPA_PLATFORM
 
-declare -A title=([editor]="Unit Editor" [floor]="Floor Editor" [bare]="Bare Window")
+# The caption of the first window, and its start once a document is open (the file's path).
+declare -A title=([editor]="Unit Editor - press F3 to open a unit file" [floor]="Floor Editor" [bare]="Bare Window")
+declare -A opened=([editor]="Unit Editor - $tmp/" [floor]="Floor Editor - $tmp/")
 declare -A exe=([editor]=unitedit [floor]=bench_floor_editor [bare]=bench_bare_window)
 declare -A startup startcpu memory
 
@@ -93,7 +95,7 @@ run() {
     xdotool key ctrl+a  # whatever the file name box offers, the typed path replaces it
     xdotool type --delay 1 "$unit_file"
     xdotool key Return
-    find_window --name "^${title[$name]} - " >/dev/null ||
+    find_window --name "^${opened[$name]}" >/dev/null ||
       { echo "$name: the document did not open" >&2; exit 1; }
   fi
   sleep 0.5  # the paints that follow
