@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolTip>
 
 #include "widgets/fitfont.h"
+#include "widgets/sharedstyle.h"
 
 namespace {
 
@@ -62,20 +62,10 @@ class NarrowArrowStyle : public QProxyStyle {
   }
 };
 
-// One style for all lists, on the application's style as it is when the first is made.
-QStyle* FitComboStyle() {
-  static QPointer<QStyle> style;
-  if (style.isNull()) {
-    style = new NarrowArrowStyle(QApplication::style()->name());
-    style->setParent(qApp);
-  }
-  return style;
-}
-
 }  // namespace
 
 FitCombo::FitCombo(QWidget* parent) : QComboBox(parent) {
-  setStyle(FitComboStyle());
+  setStyle(SharedStyle<NarrowArrowStyle>());
   setEditable(false);
 }
 

@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QStyle>
@@ -15,6 +14,7 @@
 #include <optional>
 
 #include "widgets/fitfont.h"
+#include "widgets/sharedstyle.h"
 
 namespace {
 
@@ -112,20 +112,10 @@ class NarrowButtonsStyle : public QProxyStyle {
   }
 };
 
-// One style for all spin edits, on the application's style as it is when the first is made.
-QStyle* SpinEditStyle() {
-  static QPointer<QStyle> style;
-  if (style.isNull()) {
-    style = new NarrowButtonsStyle(QApplication::style()->name());
-    style->setParent(qApp);
-  }
-  return style;
-}
-
 }  // namespace
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
-  setStyle(SpinEditStyle());
+  setStyle(SharedStyle<NarrowButtonsStyle>());
   // Not WheelFocus: a wheel turned over the window must not pull the focus into a spin edit.
   setFocusPolicy(Qt::StrongFocus);
   // One pixel of margin beside the text instead of two: five digits then fit the edit field.
