@@ -18,6 +18,7 @@
 #include "document/unitjson.h"
 #include "encodings.h"
 #include "fileio/fileio.h"
+#include "fileio/savelock.h"
 #include "gametext/codepage.h"
 #include "gametext/textcontainer.h"
 #include "settings/settings.h"
@@ -108,6 +109,9 @@ class Commands {
   }
 
   int Apply() {
+    // Held from the read to the last rename, so that no other save comes between them.
+    std::optional<SaveLock> lock;
+    if (!FOptions.DryRun) lock.emplace(FOptions.File);
     const OpenedDocument opened = Open(FOptions.File);
     Warn(opened);
     const UnitDocument& original = opened.Document;

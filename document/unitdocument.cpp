@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "fileio/fileio.h"
+#include "fileio/savelock.h"
 #include "gametext/companion.h"
 #include "gametext/namesfiles.h"
 #include "unitdata/unitfile.h"
@@ -149,6 +150,7 @@ bool SaveRun::Saved(const std::string& path) const { return FSaved.count(Canonic
 void SaveRun::MarkSaved(const std::string& path) { FSaved.insert(Canonical(path).string()); }
 
 SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
+  const SaveLock lock(document.UnitFileName);
   const auto files = BuildDocumentFiles(document);
   std::vector<FileWrite> writes;
   for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, run.Backups() && !run.Saved(path)});
@@ -162,4 +164,7 @@ SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
   return report;
 }
 
-void SaveUnitDocument(const UnitDocument& document) { WriteFilesAtomic(BuildDocumentFiles(document)); }
+void SaveUnitDocument(const UnitDocument& document) {
+  const SaveLock lock(document.UnitFileName);
+  WriteFilesAtomic(BuildDocumentFiles(document));
+}

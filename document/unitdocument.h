@@ -85,7 +85,8 @@ struct SaveReport {
   std::vector<std::string> Warnings;
 };
 
-// Builds every file, then writes them together with their backups (see WriteFilesWithBackups).
+// Builds every file, then writes them together with their backups (see WriteFilesWithBackups),
+// holding the game's save lock (fileio/savelock.h); SaveLockBusy when another save holds it.
 SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run);
 // A save that keeps no backup.
 void SaveUnitDocument(const UnitDocument& document);
