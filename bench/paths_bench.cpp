@@ -319,7 +319,7 @@ void DocumentWriteBytes(benchmark::State& state) {
 }
 
 void DocumentSave(benchmark::State& state) {
-  const UnitDocument document = SavableDocument();
+  UnitDocument document = SavableDocument();
   for (auto _ : state) SaveUnitDocument(document);
 }
 

@@ -112,7 +112,8 @@ class Commands {
     // Held from the read to the last rename, so that no other save comes between them.
     std::optional<SaveLock> lock;
     if (!FOptions.DryRun) lock.emplace(FOptions.File);
-    const OpenedDocument opened = Open(FOptions.File);
+    // Only a run that may save makes a read-only file writable.
+    const OpenedDocument opened = Open(FOptions.File, FOptions.DryRun ? OpenFor::Reading : OpenFor::Editing);
     Warn(opened);
     const UnitDocument& original = opened.Document;
     UnitDocument edited = original;
@@ -228,8 +229,8 @@ class Commands {
                               (kinds.size() == 3 ? ", or its path in the work tree with --path (git: %P)" : ""));
   }
 
-  OpenedDocument Open(const std::string& path) const {
-    return ForFile(path, [&] { return OpenUnitDocument(path, FVersion, FKey); });
+  OpenedDocument Open(const std::string& path, OpenFor purpose = OpenFor::Reading) const {
+    return ForFile(path, [&] { return OpenUnitDocument(path, FVersion, FKey, purpose); });
   }
 
   void Warn(const OpenedDocument& opened) const {

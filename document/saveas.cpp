@@ -1,7 +1,9 @@
 #include "document/saveas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -9,6 +11,8 @@
 #include "fileio/fileops.h"
 #include "gametext/companion.h"
 #include "gametext/namesfiles.h"
+#include "gametext/textcontainer.h"
+#include "unitdata/unitfile.h"
 
 namespace fs = std::filesystem;
 
@@ -90,8 +94,81 @@ SaveAsPlan PlanSaveAs(const UnitDocument& document, const std::string& unitFile,
   return plan;
 }
 
-SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFile, int version, SaveRun& run) {
-  const SaveAsPlan plan = PlanSaveAs(document, unitFile, version);
+namespace {
+
+bool IsUnitFileName(const std::string& name) {
+  return name.size() >= 8 && EqualsIgnoringAsciiCase(name.substr(0, 4), "unit") &&
+         EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".dat");
+}
+
+// The names a unit table reads from a names file's bytes; none when there is no file or it
+// cannot be read.
+UnitTable NamesRead(UnitTable units, const std::optional<std::string>& bytes, const std::string& path,
+                    const ScrambleKey& key, bool weapons) {
+  if (!bytes) return units;
+  try {
+    if (weapons)
+      ReadWeaponNamesBytes(*bytes, path, key, units);
+    else
+      ReadUnitNamesBytes(*bytes, path, key, units);
+  } catch (const std::exception&) {
+    // Read as no names.
+  }
+  return units;
+}
+
+std::optional<std::string> BytesOf(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  try {
+    return ReadWholeFile(path);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> UnitFilesWhoseNamesChange(const SaveAsPlan& plan, int version, const ScrambleKey& key) {
+  const UnitDocument& doc = plan.Document;
+  if (!doc.HaveNames() && !doc.HaveWeaponNames()) return {};
+  const auto files = BuildDocumentFiles(doc);
+  const auto written = [&](const std::string& path) -> const std::string& {
+    for (const auto& [target, bytes] : files)
+      if (target == path) return bytes;
+    throw std::logic_error("not written: " + path);
+  };
+  const std::string dir = DirectoryPart(doc.UnitFileName);
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::string path = dir + name;
+    std::error_code typeError;
+    if (!IsUnitFileName(name) || !it->is_regular_file(typeError) || SameEntry(path, doc.UnitFileName)) continue;
+    const std::optional<std::string> bytes = BytesOf(path);
+    if (!bytes || BeginsWithContainerMarker(*bytes)) continue;
+    const UnitTable units = DecodeUnitFile(*bytes);
+    bool changes = false;
+    for (const Role& role : kRoles) {
+      const std::string& target = doc.*role.Path;
+      if (target.empty()) continue;
+      // What it reads now; a file it finds nowhere now is the one the Save As makes.
+      const std::string now = FindCompanionFile(path, role.FileName, version);
+      if (!now.empty() && !SameEntry(now, target)) continue;
+      const bool weapons = role.Path == &UnitDocument::WeaponNamesFileName;
+      changes = changes || !(NamesRead(units, BytesOf(now), target, key, weapons) ==
+                             NamesRead(units, written(target), target, key, weapons));
+    }
+    if (changes) found.push_back(path);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFile, int version, SaveRun& run,
+                              OnDiskChanges changes) {
+  SaveAsPlan plan = PlanSaveAs(document, unitFile, version);
   bool madeFolder = false;
   if (!plan.NewFolder.empty()) {
     try {
@@ -102,10 +179,11 @@ SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFil
     }
   }
   try {
-    SaveReport report = SaveUnitDocument(plan.Document, run);
+    SaveReport report = SaveUnitDocument(plan.Document, run, changes);
     document.UnitFileName = plan.Document.UnitFileName;
     document.NamesFileName = plan.Document.NamesFileName;
     document.WeaponNamesFileName = plan.Document.WeaponNamesFileName;
+    document.OnDisk = std::move(plan.Document.OnDisk);
     return report;
   } catch (...) {
     if (madeFolder) RemoveEmptyFolder(plan.NewFolder);

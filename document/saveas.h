@@ -2,6 +2,7 @@
 // Save As: the document under a unit file the user chose, its names files laid out as the
 // document's are, so that opening the new unit file finds exactly the files written.
 #include <string>
+#include <vector>
 
 #include "document/unitdocument.h"
 
@@ -19,7 +20,13 @@ struct SaveAsPlan {
 // document does not have).
 SaveAsPlan PlanSaveAs(const UnitDocument& document, const std::string& unitFile, int version);
 
+// The other unit files (unit*.dat) in the folder of the planned unit file that read the names
+// files the Save As writes, and whose names those would change: their paths, in name order. The
+// document's own unit file counts when it lies there. Throws as BuildDocumentFiles does.
+std::vector<std::string> UnitFilesWhoseNamesChange(const SaveAsPlan& plan, int version, const ScrambleKey& key);
+
 // Plans, makes a missing language folder and saves as SaveUnitDocument does; then the document
 // takes the new paths. A failure leaves the document as it was, and a folder made here is removed
 // again when it is empty.
-SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFile, int version, SaveRun& run);
+SaveReport SaveUnitDocumentAs(UnitDocument& document, const std::string& unitFile, int version, SaveRun& run,
+                              OnDiskChanges changes = OnDiskChanges::Refuse);

@@ -1,5 +1,6 @@
 #include "document/unitdocument.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -19,6 +20,23 @@ std::string LookedIn(const std::vector<std::string>& folders) {
   for (std::size_t i = 0; i < folders.size(); ++i)
     text += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
   return text + ".";
+}
+
+// "unit 3", "units 3, 5 and 7", "units 32 to 37", "units 1, 4 and 30 to 37".
+std::string UnitList(const std::vector<std::size_t>& units) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < units.size();) {
+    std::size_t j = i;
+    while (j + 1 < units.size() && units[j + 1] == units[j] + 1) ++j;
+    parts.push_back(j - i >= 2 ? std::to_string(units[i]) + " to " + std::to_string(units[j])
+                               : std::to_string(units[i]));
+    if (j - i == 1) parts.push_back(std::to_string(units[j]));
+    i = j + 1;
+  }
+  std::string text = units.size() == 1 ? "unit " : "units ";
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return text;
 }
 
 }  // namespace
@@ -43,6 +61,18 @@ std::string DocumentWarning::Message() const {
       return "Can't read weapons names file (" + Path +
              ")! It holds no weapon names in the expected form; it may be scrambled with another key. The weapons "
              "are shown without pictures and names.";
+    case WarningKind::MadeWritable:
+      return "The file " + Path +
+             " was read-only (as files copied from a CD are); it is made writable so that it can "
+             "be saved.";
+    case WarningKind::MissingNamesLines:
+      return "The units names file " + Path + " holds no line for a name of " + UnitList(Units) +
+             " (it may end early). Those names are shown empty, and a save writes them empty; restore the file "
+             "from a backup first if they should have names.";
+    case WarningKind::MissingWeaponNamesLines:
+      return "The weapons names file " + Path + " holds no line for " + UnitList(Units) +
+             " (it may end early). Their weapons are shown without names, and a save writes them so; restore the "
+             "file from a backup first if they should have names.";
   }
   return {};
 }
@@ -98,12 +128,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key) {
+OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key, OpenFor purpose) {
   OpenedDocument opened;
   UnitDocument& doc = opened.Document;
   doc.UnitFileName = unitFile;
   doc.Key = key;
-  ResetFileAttributes(unitFile);
+  const auto madeWritable = [&](const std::string& path) {
+    if (purpose == OpenFor::Editing && ResetFileAttributes(path))
+      opened.Warnings.push_back({WarningKind::MadeWritable, path});
+  };
+  madeWritable(unitFile);
   const std::string bytes = ReadWholeFile(unitFile);
   if (BeginsWithContainerMarker(bytes)) NotAUnitFile(unitFile);
   doc.Units = DecodeUnitFile(bytes);
@@ -115,22 +149,44 @@ OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const 
     opened.Warnings.push_back({WarningKind::TrailingBytes, unitFile, doc.TrailingBytes.size()});
   if (doc.Units.Count() > kMaxWritableUnits)
     opened.Warnings.push_back({WarningKind::TooManyRecords, unitFile, doc.Units.Count()});
+  doc.OnDisk.emplace_back(unitFile, bytes);
 
-  for (const char* name : {kUnitNamesFileName, kWeaponNamesFileName})
-    if (const std::string companion = FindCompanionFile(unitFile, name, version);
-        !companion.empty() && SameFile(unitFile, companion))
-      NotAUnitFile(unitFile);
+  std::string companions[2];
+  for (int i = 0; i < 2; ++i) {
+    companions[i] = FindCompanionFile(unitFile, i == 0 ? kUnitNamesFileName : kWeaponNamesFileName, version);
+    if (!companions[i].empty() && SameFile(unitFile, companions[i])) NotAUnitFile(unitFile);
+  }
 
   // A reader that does not read its file leaves the records as decoded: without names or pictures.
   const std::vector<std::string> searched = CompanionDirectories(unitFile, version);
-  const NamesFileInfo names = ReadUnitNamesFile(unitFile, version, key, doc.Units);
-  doc.NamesFileName =
-      Companion(names, WarningKind::NoNamesFile, WarningKind::UnreadableNamesFile, searched, opened.Warnings);
-  doc.Scrambled = doc.HaveNames() && names.Marker;
-  const NamesFileInfo weapons = ReadWeaponNamesFile(unitFile, version, key, doc.Units);
-  doc.WeaponNamesFileName = Companion(weapons, WarningKind::NoWeaponNamesFile, WarningKind::UnreadableWeaponNamesFile,
-                                      searched, opened.Warnings);
+  // The path of a companion file read, with what it held; a warning for one that was not.
+  const auto read = [&](const std::string& path, auto reader, WarningKind notFound, WarningKind unreadable,
+                        WarningKind missing, bool& marker) {
+    if (path.empty()) return Companion({}, notFound, unreadable, searched, opened.Warnings);
+    madeWritable(path);
+    std::string fileBytes = ReadWholeFile(path);
+    const NamesFileInfo info = reader(fileBytes, path, key, doc.Units);
+    std::string found = Companion(info, notFound, unreadable, searched, opened.Warnings);
+    if (found.empty()) return found;
+    marker = info.Marker;
+    if (!info.MissingLines.empty()) opened.Warnings.push_back({missing, path, 0, {}, info.MissingLines});
+    doc.OnDisk.emplace_back(path, std::move(fileBytes));
+    return found;
+  };
+  bool weaponsMarker = false;  // the weapon-names file is always written marked
+  doc.NamesFileName = read(companions[0], ReadUnitNamesBytes, WarningKind::NoNamesFile,
+                           WarningKind::UnreadableNamesFile, WarningKind::MissingNamesLines, doc.Scrambled);
+  doc.WeaponNamesFileName =
+      read(companions[1], ReadWeaponNamesBytes, WarningKind::NoWeaponNamesFile, WarningKind::UnreadableWeaponNamesFile,
+           WarningKind::MissingWeaponNamesLines, weaponsMarker);
   return opened;
+}
+
+std::string NamesLanguage(const UnitDocument& document, int version) {
+  const std::string home = DirectoryPart(document.UnitFileName);
+  const bool inFolder = (document.HaveNames() && DirectoryPart(document.NamesFileName) != home) ||
+                        (document.HaveWeaponNames() && DirectoryPart(document.WeaponNamesFileName) != home);
+  return inFolder ? (version == 1 ? "eng" : "ger") : "";
 }
 
 std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDocument& document) {
@@ -149,14 +205,43 @@ bool SaveRun::Saved(const std::string& path) const { return FSaved.count(Canonic
 
 void SaveRun::MarkSaved(const std::string& path) { FSaved.insert(Canonical(path).string()); }
 
-SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
+ChangedOnDiskError::ChangedOnDiskError(std::vector<std::string> files)
+    : std::runtime_error([&] {
+        std::string text = "Cannot save: another program changed ";
+        for (std::size_t i = 0; i < files.size(); ++i)
+          text += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + files[i];
+        return text + " since it was read. Nothing was written; open the file again to see the changes.";
+      }()),
+      Files(std::move(files)) {}
+
+std::vector<std::string> ChangedOnDisk(const UnitDocument& document) {
+  std::vector<std::string> changed;
+  for (const std::string* path : {&document.UnitFileName, &document.NamesFileName, &document.WeaponNamesFileName}) {
+    if (path->empty()) continue;
+    const auto known = std::find_if(document.OnDisk.begin(), document.OnDisk.end(),
+                                    [&](const auto& entry) { return entry.first == *path; });
+    if (known == document.OnDisk.end()) continue;  // a new place of a Save As: the user chose it
+    std::error_code ec;
+    std::optional<std::string> now;
+    if (std::filesystem::exists(*path, ec)) now = ReadWholeFile(*path);
+    if (now != known->second) changed.push_back(*path);
+  }
+  return changed;
+}
+
+SaveReport SaveUnitDocument(UnitDocument& document, SaveRun& run, OnDiskChanges changes) {
   const SaveLock lock(document.UnitFileName);
-  const auto files = BuildDocumentFiles(document);
+  if (changes == OnDiskChanges::Refuse)
+    if (std::vector<std::string> changed = ChangedOnDisk(document); !changed.empty())
+      throw ChangedOnDiskError(std::move(changed));
+  auto files = BuildDocumentFiles(document);
   std::vector<FileWrite> writes;
   for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, run.Backups() && !run.Saved(path)});
   const BackupOutcome outcome = WriteFilesWithBackups(writes);
   // Marked only now: a failed save changed nothing, so the next one still keeps the backups.
   for (const auto& [path, bytes] : files) run.MarkSaved(path);
+  document.OnDisk.clear();
+  for (auto& [path, bytes] : files) document.OnDisk.emplace_back(path, std::move(bytes));
   SaveReport report;
   report.Backups = outcome.Made;
   for (const auto& [target, why] : outcome.NotMade)
@@ -164,7 +249,7 @@ SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run) {
   return report;
 }
 
-void SaveUnitDocument(const UnitDocument& document) {
-  const SaveLock lock(document.UnitFileName);
-  WriteFilesAtomic(BuildDocumentFiles(document));
+void SaveUnitDocument(UnitDocument& document) {
+  SaveRun run(false);
+  SaveUnitDocument(document, run, OnDiskChanges::Overwrite);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One open document: a unit file with the two companion files found for it. Opened whole and
 // saved whole; every front end opens and saves only through here.
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,9 @@ struct UnitDocument {
   UnitTable Units;
   // Bytes after the last whole record (fewer than a record), written back after the records.
   std::string TrailingBytes;
+  // What each file a save writes held when it was read or last saved (nothing: it was missing).
+  // A save checks them first, so that it never writes over another program's changes unasked.
+  std::vector<std::pair<std::string, std::optional<std::string>>> OnDisk;
 
   bool HaveNames() const { return !NamesFileName.empty(); }
   bool HaveWeaponNames() const { return !WeaponNamesFileName.empty(); }
@@ -33,7 +38,10 @@ enum class WarningKind {
   NoNamesFile,
   NoWeaponNamesFile,
   UnreadableNamesFile,
-  UnreadableWeaponNamesFile
+  UnreadableWeaponNamesFile,
+  MadeWritable,            // a read-only file, made writable for a save
+  MissingNamesLines,       // the unit-names file holds no line for Units
+  MissingWeaponNamesLines  // the weapon-names file holds no line for Units
 };
 struct DocumentWarning {
   WarningKind Kind;
@@ -41,6 +49,8 @@ struct DocumentWarning {
   std::size_t Count = 0;
   // NoNamesFile, NoWeaponNamesFile: the folders searched, in search order, absolute.
   std::vector<std::string> Searched = {};
+  // MissingNamesLines, MissingWeaponNamesLines: the units without a line.
+  std::vector<std::size_t> Units = {};
   // Its text; a missing file's warning has a second line naming the folders searched.
   std::string Message() const;
 };
@@ -50,12 +60,21 @@ struct OpenedDocument {
   std::vector<DocumentWarning> Warnings;  // the unit file first, then unit names, then weapon names
 };
 
+// The language of the document's names ("ger" for version 0, "eng" for 1) when they come from a
+// language folder; empty when they lie beside the unit file, as no language is known then.
+std::string NamesLanguage(const UnitDocument& document, int version);
+
+// What the open is for: a read leaves every file and its mode as it found them; an open that may
+// be followed by a save makes a read-only file writable and says so in a warning.
+enum class OpenFor { Reading, Editing };
+
 // Reads the unit file and the companion files of the language version (0 German, 1 English).
 // Throws naming the file when the unit file cannot be read or holds no whole record, when it is a
 // names file (it begins with the container's marker, or it is one of its own companion files), or
 // when a companion file that was found cannot be read or holds a value out of range; nothing is
 // returned in part.
-OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key);
+OpenedDocument OpenUnitDocument(const std::string& unitFile, int version, const ScrambleKey& key,
+                                OpenFor purpose = OpenFor::Reading);
 
 // The files a save writes, in memory and in order: the unit file, then the unit-names file and
 // the weapon-names file where the open found them. Name ids are renumbered only when the
@@ -85,8 +104,24 @@ struct SaveReport {
   std::vector<std::string> Warnings;
 };
 
-// Builds every file, then writes them together with their backups (see WriteFilesWithBackups),
-// holding the game's save lock (fileio/savelock.h); SaveLockBusy when another save holds it.
-SaveReport SaveUnitDocument(const UnitDocument& document, SaveRun& run);
+// The files of the document that hold other bytes now than when they were read or last saved
+// (a file that was missing counts when it is there now).
+std::vector<std::string> ChangedOnDisk(const UnitDocument& document);
+
+// A save refused because files changed on disk since the open or the last save.
+struct ChangedOnDiskError : std::runtime_error {
+  explicit ChangedOnDiskError(std::vector<std::string> files);
+  std::vector<std::string> Files;
+};
+
+enum class OnDiskChanges {
+  Refuse,     // throw ChangedOnDiskError, before anything is written
+  Overwrite,  // the user chose to write over them
+};
+
+// Under the game's save lock (fileio/savelock.h; SaveLockBusy when another save holds it): checks the files on disk
+// (see ChangedOnDisk), builds every file, then writes them together with their backups (see WriteFilesWithBackups). The
+// document then remembers what it wrote.
+SaveReport SaveUnitDocument(UnitDocument& document, SaveRun& run, OnDiskChanges changes = OnDiskChanges::Refuse);
 // A save that keeps no backup.
-void SaveUnitDocument(const UnitDocument& document);
+void SaveUnitDocument(UnitDocument& document);

@@ -50,6 +50,10 @@ std::string ReadWholeFile(const std::string& path) {
       Fail("Cannot read file", path, err);
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxReadBytes) {
+      ::close(fd);
+      throw std::runtime_error(TooLargeMessage("The file " + path));
+    }
   }
   ::close(fd);
   return bytes;
@@ -57,7 +61,15 @@ std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail("Cannot open file", path, errno);
   try {
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+      if (bytes.size() > kMaxReadBytes) throw std::length_error(TooLargeMessage("The file " + path));
+    }
+    return bytes;
+  } catch (const std::length_error&) {
+    throw;
   } catch (const std::exception&) {
     // The stream's own message does not say which file.
     Fail("Cannot read file", path, errno);
@@ -65,12 +77,18 @@ std::string ReadWholeFile(const std::string& path) {
 #endif
 }
 
-void ResetFileAttributes(const std::string& path) {
+std::string TooLargeMessage(const std::string& what) {
+  return what + " is larger than " + std::to_string(kMaxReadBytes >> 20) +
+         " MiB, far more than any file of a game holds; it is not read. Check that it is the file you meant.";
+}
+
+bool ResetFileAttributes(const std::string& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::is_regular_file(st)) return;
-  if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+  if (ec || !fs::is_regular_file(st)) return false;
+  if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) return false;
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+  return !ec;
 }
 
 namespace {

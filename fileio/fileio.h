@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and atomic writes. Errors are std::runtime_error naming the path.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,7 +12,13 @@ constexpr char kPathSeparator = '\\';
 constexpr char kPathSeparator = '/';
 #endif
 
+// Every reader stops here: no file of a game comes near it, and a device or a wrong file that
+// never ends must not fill the memory.
+inline constexpr std::size_t kMaxReadBytes = 16u << 20;
+// Throws naming the file when it cannot be read or is larger than kMaxReadBytes.
 std::string ReadWholeFile(const std::string& path);
+// The message for input larger than kMaxReadBytes; `what` names it ("the file X", "standard input").
+std::string TooLargeMessage(const std::string& what);
 // Writes files as one: when it returns, every target holds its new bytes; when it throws (naming
 // the file that failed), every target is as it was. Each new file is written in full beside its
 // target and renamed over it, the previous file kept aside until all are replaced and put back
@@ -37,8 +44,9 @@ struct BackupOutcome {
 };
 // As WriteFilesAtomic. Refuses (before anything is written) two targets that are one file.
 BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files);
-// Gives the owner write permission where it lacks it; failures are ignored.
-void ResetFileAttributes(const std::string& path);
+// Gives the owner write permission where it lacks it; failures are ignored. True when it was
+// lacking and is given now.
+bool ResetFileAttributes(const std::string& path);
 // Names of files, sections and keys that match as on Windows: ASCII letters without regard to case.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Byte order with A-Z taken as a-z.

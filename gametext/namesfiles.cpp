@@ -124,7 +124,6 @@ bool PictureNumberToPic(long long number, std::uint8_t& pic) {
 NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table) {
   const std::string path = FindCompanionFile(unitFile, kUnitNamesFileName, version);
   if (path.empty()) return {};
-  ResetFileAttributes(path);
   return ReadUnitNamesBytes(ReadWholeFile(path), path, key, table);
 }
 
@@ -141,7 +140,12 @@ NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, con
   }
   for (std::size_t i = 0; i < table.Count(); ++i) {
     TMemUnit& unit = table[i];
-    for (std::size_t k = 0; k < unit.Names.size(); ++k) unit.Names[k] = index.FindView(unit.NameIds[k]);
+    bool missing = false;
+    for (std::size_t k = 0; k < unit.Names.size(); ++k) {
+      unit.Names[k] = index.FindView(unit.NameIds[k]);
+      missing = missing || !index.Has(unit.NameIds[k]);
+    }
+    if (missing) info.MissingLines.push_back(i);
   }
   info.Status = NamesFileStatus::Read;
   return info;
@@ -150,7 +154,6 @@ NamesFileInfo ReadUnitNamesBytes(std::string bytes, const std::string& path, con
 NamesFileInfo ReadWeaponNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table) {
   const std::string path = FindCompanionFile(unitFile, kWeaponNamesFileName, version);
   if (path.empty()) return {};
-  ResetFileAttributes(path);
   return ReadWeaponNamesBytes(ReadWholeFile(path), path, key, table);
 }
 
@@ -168,8 +171,11 @@ NamesFileInfo ReadWeaponNamesBytes(std::string bytes, const std::string& path, c
   // Parse everything first: a bad picture number leaves the table as it was.
   std::vector<WeaponTexts> parsed;
   parsed.reserve(table.Count());
-  for (std::size_t i = 0; i < table.Count(); ++i)
-    parsed.push_back(ParseWeaponLine(index.FindView(static_cast<std::uint16_t>(i)), i, info.Path));
+  for (std::size_t i = 0; i < table.Count(); ++i) {
+    const auto number = static_cast<std::uint16_t>(i);
+    if (!index.Has(number)) info.MissingLines.push_back(i);
+    parsed.push_back(ParseWeaponLine(index.FindView(number), i, info.Path));
+  }
   for (std::size_t i = 0; i < table.Count(); ++i) {
     for (std::size_t w = 0; w < parsed[i].size(); ++w) {
       table[i].Weapons[w].Pic = parsed[i][w].first;

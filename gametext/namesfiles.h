@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gametext/textcontainer.h"
 #include "unitdata/unittable.h"
@@ -21,10 +22,12 @@ struct NamesFileInfo {
   NamesFileStatus Status = NamesFileStatus::NotFound;
   std::string Path;     // the file found (also when unreadable); empty when not found
   bool Marker = false;  // unit-names file only: it began with "TPWM"
+  // Read: the units for which the file holds no line (a file cut short); their texts are empty.
+  std::vector<std::size_t> MissingLines;
 };
 
-// Fills Names of every record. Throws std::runtime_error on a file that cannot be read (short file,
-// no access). NotFound and Unreadable leave the table as it was.
+// Fills Names of every record. Neither changes the file's attributes. Throws std::runtime_error on a file that cannot
+// be read (short file, no access). NotFound and Unreadable leave the table as it was.
 NamesFileInfo ReadUnitNamesFile(const std::string& unitFile, int version, const ScrambleKey& key, UnitTable& table);
 // Fills Pic and Name of every weapon. Throws std::out_of_range for a picture number below -1 or above
 // 254, and then, as for NotFound and Unreadable, the table is as it was.

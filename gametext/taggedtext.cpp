@@ -124,6 +124,8 @@ void TaggedTextIndex::Build(const Lines& lines) {
   }
 }
 
+bool TaggedTextIndex::Has(std::uint16_t number) const { return FFirstLineOfKey[KeyOf(number)] >= 0; }
+
 std::string_view TaggedTextIndex::FindView(std::uint16_t number) const {
   const std::int32_t line = FFirstLineOfKey[KeyOf(number)];
   return line < 0 ? std::string_view() : TextOfLine(Line(static_cast<std::size_t>(line)));

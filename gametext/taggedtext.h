@@ -30,6 +30,8 @@ class TaggedTextIndex {
   std::string Find(std::uint16_t number) const { return std::string(FindView(number)); }
   // The text as a view into the line it is on.
   std::string_view FindView(std::uint16_t number) const;
+  // True when a line carries the number (its text may be empty).
+  bool Has(std::uint16_t number) const;
   // True when at least one line has the tagged layout.
   bool HasTaggedLine() const { return FHasTaggedLine; }
 

@@ -53,7 +53,7 @@ TEST_F(Document, OpensWithBothCompanionsAndSavesEveryFileAsItCame) {
     const auto before = Files();
 
     OpenedDocument opened = Open();
-    const UnitDocument& doc = opened.Document;
+    UnitDocument& doc = opened.Document;
     EXPECT_TRUE(opened.Warnings.empty());
     EXPECT_EQ(doc.UnitFileName, UnitFile());
     EXPECT_EQ(doc.NamesFileName, NamesFile());
@@ -105,7 +105,8 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
   };
   const Case cases[] = {
       {"no names file", false, true, &kKey, &kKey, {Kind::NoNamesFile}},
-      {"no weapon-names file", true, false, &kKey, &kKey, {Kind::NoWeaponNamesFile}},
+      // Unit 0's first id names no line of the names file, which is said too.
+      {"no weapon-names file", true, false, &kKey, &kKey, {Kind::MissingNamesLines, Kind::NoWeaponNamesFile}},
       {"neither", false, false, &kKey, &kKey, {Kind::NoNamesFile, Kind::NoWeaponNamesFile}},
       {"names of another key", true, true, &kOtherKey, &kKey, {Kind::UnreadableNamesFile}},
       {"both of another key",
@@ -126,8 +127,8 @@ TEST_F(Document, MissingOrUnreadableCompanionsAreLeftOutWithAWarning) {
     if (c.Names) dir.Put("UNIT000.TXT", BuildUnitNamesFile(TestTable(3), true, *c.NamesKey));
     if (c.Weapons) dir.Put("WC000.DAT", BuildWeaponNamesFile(TestTable(3), *c.WeaponsKey));
 
-    const OpenedDocument opened = OpenUnitDocument(unitFile, 0, kKey);
-    const UnitDocument& doc = opened.Document;
+    OpenedDocument opened = OpenUnitDocument(unitFile, 0, kKey);
+    UnitDocument& doc = opened.Document;
     ASSERT_EQ(opened.Warnings.size(), c.Warnings.size());
     for (std::size_t k = 0; k < c.Warnings.size(); ++k) EXPECT_EQ(opened.Warnings[k].Kind, c.Warnings[k]);
     const bool namesRead = c.Names && c.NamesKey == &kKey;

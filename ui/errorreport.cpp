@@ -50,11 +50,13 @@ Answer Ask(const Question& question) {
                   QApplication::activeWindow());
   box.setWindowTitle(QString::fromLatin1(kApplicationTitle));
   if (!question.Accept.isEmpty()) {
+    QPushButton* other = question.Other.isEmpty() ? nullptr : box.addButton(question.Other, QMessageBox::ActionRole);
     QPushButton* accept = box.addButton(question.Accept, QMessageBox::AcceptRole);
     QPushButton* reject = box.addButton(question.Reject, QMessageBox::RejectRole);
     box.setDefaultButton(reject);
     box.setEscapeButton(reject);
     box.exec();
+    if (other != nullptr && box.clickedButton() == other) return Answer::Discard;
     return box.clickedButton() == accept ? Answer::Save : Answer::Cancel;
   }
   box.setStandardButtons(question.Discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel

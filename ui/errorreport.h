@@ -28,6 +28,8 @@ struct Question {
   // Cancel. The button that changes nothing (Cancel) is the default. Empty for the Save buttons.
   QString Accept;
   QString Reject;
+  // With Accept and Reject: a third button, first in the row, that answers Discard. Empty for none.
+  QString Other;
 };
 // Tests install a sink that answers instead of showing a modal box.
 using QuestionSink = std::function<Answer(const Question& question)>;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -342,6 +343,39 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+bool TMainForm::event(QEvent* event) {
+  // After the activation is done, so that a question shows over the window.
+  if (event->type() == QEvent::WindowActivate && FLoaded)
+    QTimer::singleShot(0, this, [this] { Guarded([&] { CheckFilesOnDisk(); }); });
+  return QMainWindow::event(event);
+}
+
+void TMainForm::CheckFilesOnDisk() {
+  if (!FLoaded || FCheckingDisk || QApplication::activeModalWidget() != nullptr || !isActiveWindow()) return;
+  const std::vector<std::string> changed = ChangedOnDisk(FDoc);
+  std::vector<std::pair<std::string, std::optional<std::string>>> now;
+  for (const std::string& path : changed) {
+    std::error_code ec;
+    now.emplace_back(path, std::filesystem::exists(path, ec) ? std::optional(ReadWholeFile(path)) : std::nullopt);
+  }
+  if (now.empty() || now == FDiskSaid) return;
+  FDiskSaid = now;
+  const QScopedValueRollback<bool> checking(FCheckingDisk, true);
+  QStringList shown;
+  for (const std::string& path : changed) shown << PathText(path);
+  Question q;
+  q.Text = QStringLiteral(
+               "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n"
+               "Open them again to see its changes?")
+               .arg(shown.join(QLatin1Char('\n')));
+  q.Discard = false;
+  q.Warning = true;
+  q.Accept = QStringLiteral("&Reopen");
+  q.Reject = QStringLiteral("&Not Now");
+  if (Ask(q) != Answer::Save || !MayDropDocument()) return;
+  OpenChosenFile(FDoc.UnitFileName);
+}
+
 void TMainForm::FileOpenClick() {
   if (!MayDropDocument()) return;
   const std::string initialDir = FGameDir + "LIB";
@@ -370,9 +404,8 @@ void TMainForm::OpenChosenFile(const std::string& path) {
 // The new document is read whole before the window changes, so a failed open leaves the
 // previous document as it was.
 void TMainForm::LoadUnitFile(const std::string& path) {
-  OpenedDocument opened = OpenUnitDocument(path, FVersion, FScrambleKey);
-  for (const DocumentWarning& warning : opened.Warnings)
-    ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
+  OpenedDocument opened = OpenUnitDocument(path, FVersion, FScrambleKey, OpenFor::Editing);
+  ShowOpenWarnings(opened.Warnings);
 
   FLoaded = false;
   FDoc = std::move(opened.Document);
@@ -388,9 +421,30 @@ void TMainForm::LoadUnitFile(const std::string& path) {
   else
     FUnitNrBar->setValue(0);
   FSavedUnits = FDoc.Units;
+  FDiskSaid.clear();
   FUndo->clear();
   FLoaded = true;
   if (FUnitsTable != nullptr) FUnitsTable->DocumentReset();
+}
+
+// One box a warning; the files made writable are said together.
+void TMainForm::ShowOpenWarnings(const std::vector<DocumentWarning>& warnings) {
+  QStringList writable;
+  const DocumentWarning* one = nullptr;
+  for (const DocumentWarning& warning : warnings) {
+    if (warning.Kind == WarningKind::MadeWritable) {
+      writable << PathText(warning.Path);
+      one = &warning;
+    } else {
+      ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
+    }
+  }
+  if (writable.size() == 1)
+    ShowWarning(QFile::decodeName(QByteArray::fromStdString(one->Message())));
+  else if (!writable.isEmpty())
+    ShowWarning(QStringLiteral("These files were read-only (as files copied from a CD are); they are made writable "
+                               "so that they can be saved:\n\n%1")
+                    .arg(writable.join(QLatin1Char('\n'))));
 }
 
 void TMainForm::ShowUnit(const TMemUnit& record) {
@@ -549,20 +603,25 @@ void TMainForm::EditCopyUnitClick() {
     ReportFieldError(*error);
     return;
   }
-  const std::string text = UnitClipboardText(FDoc, shown, static_cast<std::size_t>(FCurUnit));
+  const std::string text =
+      UnitClipboardText(FDoc, shown, static_cast<std::size_t>(FCurUnit), NamesLanguage(FDoc, FVersion));
   QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void TMainForm::EditPasteUnitClick() {
   const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
   PasteIntoUnit(
-      [&](const TMemUnit& shown) { return PastedUnit(FDoc, static_cast<std::size_t>(FCurUnit), shown, text); }, -1);
+      [&](const TMemUnit& shown) {
+        return PastedUnit(FDoc, static_cast<std::size_t>(FCurUnit), shown, text, NamesLanguage(FDoc, FVersion));
+      },
+      -1);
 }
 
 // The weapon as stored: the band writes every edit straight into the record.
 void TMainForm::EditCopyWeaponClick() {
   if (!FLoaded) return;
-  const std::string text = WeaponClipboardText(FDoc, FDoc.Units[FCurUnit], Band().SelectedWeapon());
+  const std::string text =
+      WeaponClipboardText(FDoc, FDoc.Units[FCurUnit], Band().SelectedWeapon(), NamesLanguage(FDoc, FVersion));
   QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -571,29 +630,31 @@ void TMainForm::EditPasteWeaponClick() {
   const int weapon = Band().SelectedWeapon();
   PasteIntoUnit(
       [&](const TMemUnit& shown) {
-        return PastedWeapon(FDoc, static_cast<std::size_t>(FCurUnit), shown, weapon, text);
+        return PastedWeapon(FDoc, static_cast<std::size_t>(FCurUnit), shown, weapon, text,
+                            NamesLanguage(FDoc, FVersion));
       },
       weapon);
 }
 
 // As Revert Unit: the panel's edits go into the step's "before", so undo gives them back.
-void TMainForm::PasteIntoUnit(const std::function<TMemUnit(const TMemUnit& shown)>& paste, int weapon) {
+void TMainForm::PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>& paste, int weapon) {
   if (!FLoaded) return;
   TMemUnit shown = FDoc.Units[FCurUnit];
   if (FieldResult error = Panel().StoreUnit(shown)) {
     ReportFieldError(*error);
     return;
   }
-  TMemUnit pasted;
+  Pasted pasted;
   try {
     pasted = paste(shown);
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
     return;
   }
-  if (pasted == shown) return;
-  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, FCurUnit,
-                             shown, pasted, weapon, true));
+  if (!(pasted.Unit == shown))
+    FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); },
+                               FCurUnit, shown, pasted.Unit, weapon, true));
+  if (!pasted.LeftOut.empty()) ShowWarning(QString::fromUtf8(pasted.LeftOut.c_str()));
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -653,6 +714,23 @@ QStringList ForeignNamesFiles(const UnitDocument& now, const UnitDocument& after
   return found;
 }
 
+// Files another program changed since the open or the last save: write over them, save elsewhere, or not now.
+Question ChangedOnDiskQuestion(const std::vector<std::string>& files) {
+  QStringList shown;
+  for (const std::string& file : files) shown << PathText(file);
+  Question q;
+  q.Text = QStringLiteral(
+               "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n"
+               "Overwrite replaces its changes with yours. Save As keeps both: yours go to a file you choose.")
+               .arg(shown.join(QLatin1Char('\n')));
+  q.Discard = false;
+  q.Warning = true;
+  q.Other = QStringLiteral("Save &As...");
+  q.Accept = QStringLiteral("&Overwrite");
+  q.Reject = QStringLiteral("Cancel");
+  return q;
+}
+
 }  // namespace
 
 bool TMainForm::SaveDocument(const std::string& saveAs) {
@@ -668,17 +746,36 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
       UpdateModified();
       return false;
     }
-    const SaveReport report =
-        saveAs.empty() ? SaveUnitDocument(FDoc, FSaveRun) : SaveUnitDocumentAs(FDoc, saveAs, FVersion, FSaveRun);
+    std::optional<SaveReport> report;
+    OnDiskChanges changes = OnDiskChanges::Refuse;
+    while (!report) {
+      try {
+        report = saveAs.empty() ? SaveUnitDocument(FDoc, FSaveRun, changes)
+                                : SaveUnitDocumentAs(FDoc, saveAs, FVersion, FSaveRun, changes);
+      } catch (const ChangedOnDiskError& e) {
+        switch (Ask(ChangedOnDiskQuestion(e.Files))) {
+          case Answer::Save:
+            changes = OnDiskChanges::Overwrite;
+            break;
+          case Answer::Discard:
+            UpdateModified();
+            return SaveAsChosenFile();
+          case Answer::Cancel:
+            UpdateModified();
+            return false;
+        }
+      }
+    }
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
     const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
     if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
     FSavedUnits = FDoc.Units;
+    FDiskSaid.clear();
     if (FUnitsTable != nullptr) FUnitsTable->DocumentSaved();
     FUndo->setClean();  // a typing run after the save is a step of its own
     UpdateModified();
-    for (const std::string& warning : report.Warnings)
+    for (const std::string& warning : report->Warnings)
       ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
   } catch (...) {
     UpdateModified();
@@ -689,24 +786,52 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
 
 void TMainForm::FileSaveClick() { SaveDocument(); }
 
-void TMainForm::FileSaveAsClick() {
-  if (FDoc.Units.Count() == 0) return;
+void TMainForm::FileSaveAsClick() { SaveAsChosenFile(); }
+
+bool TMainForm::SaveAsChosenFile() {
+  if (FDoc.Units.Count() == 0) return false;
   const std::filesystem::path own(FDoc.UnitFileName);
   const std::optional<std::string> path = ChooseSaveFile(own.parent_path().string(), own.filename().string());
-  if (!path) return;
+  if (!path) return false;
   // Refused before the question about cut names, which would ask in vain.
-  const QStringList foreign = ForeignNamesFiles(FDoc, PlanSaveAs(FDoc, *path, FVersion).Document);
+  const SaveAsPlan plan = PlanSaveAs(FDoc, *path, FVersion);
+  const QStringList foreign = ForeignNamesFiles(FDoc, plan.Document);
   if (!foreign.isEmpty()) {
     Question q;
     q.Text = QStringLiteral("Save As also replaces these names files:\n\n%1\n\nThey are kept as .bak. Replace them?")
                  .arg(foreign.join(QLatin1Char('\n')));
     q.Discard = false;
     q.Warning = true;
-    if (Ask(q) != Answer::Save) return;
+    q.Accept = QStringLiteral("&Replace");
+    q.Reject = QStringLiteral("Cancel");
+    if (Ask(q) != Answer::Save) return false;
   }
-  if (!SaveDocument(*path)) return;
+  // The names files in that folder may be read by other unit files too, whose names would change.
+  TMemUnit shown = FDoc.Units[FCurUnit];
+  SaveAsPlan stored = plan;
+  if (!Panel().StoreUnit(shown)) stored.Document.Units.At(static_cast<std::size_t>(FCurUnit)) = shown;
+  if (const std::vector<std::string> others = UnitFilesWhoseNamesChange(stored, FVersion, FScrambleKey);
+      !others.empty()) {
+    QStringList shownPaths;
+    for (const std::string& other : others) shownPaths << PathText(other);
+    QStringList names;
+    for (const std::string* file : {&plan.Document.NamesFileName, &plan.Document.WeaponNamesFileName})
+      if (!file->empty()) names << PathText(*file);
+    Question q;
+    q.Text = QStringLiteral(
+                 "Save As writes %1, which these unit files read too; their names would change:\n\n%2\n\n"
+                 "To keep their names, save into a folder of its own. Save anyway?")
+                 .arg(names.join(QStringLiteral(" and ")), shownPaths.join(QLatin1Char('\n')));
+    q.Discard = false;
+    q.Warning = true;
+    q.Accept = QStringLiteral("Save &Anyway");
+    q.Reject = QStringLiteral("Cancel");
+    if (Ask(q) != Answer::Save) return false;
+  }
+  if (!SaveDocument(*path)) return false;
   FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
   UpdateModified();
+  return true;
 }
 
 bool TMainForm::MayDropDocument() {

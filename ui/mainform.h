@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/unitdocument.h"
 #include "fielderror.h"
@@ -27,6 +29,7 @@ class TOptionsForm;
 class TUnitsTableForm;
 class TWeaponsBand;
 struct FieldEdit;
+struct Pasted;
 
 // Client area size once a document has been asked for.
 constexpr int kClientWidth = 792;
@@ -78,6 +81,8 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Coming back to the window looks for files another program changed (CheckFilesOnDisk).
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   // Ctrl+Z and Ctrl+Y reach Edit > Undo and Redo from an edit too, whose own undo would take them.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +100,12 @@ class TMainForm : public QMainWindow {
   void FileSaveClick();
   // Save under a unit file the user chooses; the window then shows it and later saves go there.
   void FileSaveAsClick();
+  // Asks for the unit file and saves there, after the questions about names files it would write
+  // over. False when the user cancelled or the save did not happen.
+  bool SaveAsChosenFile();
+  // When files of the document changed on disk since the open or the last save, says so once
+  // and offers to open them again (through the unsaved-edits question).
+  void CheckFilesOnDisk();
   // Stores the panel and saves, after asking about names the unit-names file would cut; with
   // `saveAs`, under that unit file (SaveUnitDocumentAs). False when the user cancelled or a value
   // did not fit (reported); a failure throws with everything kept.
@@ -127,6 +138,7 @@ class TMainForm : public QMainWindow {
   void ReportFieldError(const FieldError& error);
   // Panel, then weapon rows and the editor row.
   void ShowUnit(const TMemUnit& record);
+  void ShowOpenWarnings(const std::vector<DocumentWarning>& warnings);
 
   // ---- Undo, redo, revert and the marks of changed values
   void EditUndoClick();
@@ -193,6 +205,9 @@ class TMainForm : public QMainWindow {
   bool FLoaded = false;
   QString FBaseCaption;
   bool FDestroyed = false;  // FormDestroy has run
+  // The files as they were on disk when their change was last said: the same change is said once.
+  std::vector<std::pair<std::string, std::optional<std::string>>> FDiskSaid;
+  bool FCheckingDisk = false;
 
   // ---- Undo
   QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
@@ -207,7 +222,7 @@ class TMainForm : public QMainWindow {
   void EditPasteWeaponClick();
   // One step from the unit as the screen shows it to `paste` of it, showing `weapon` (-1: the
   // selection stays); a refusal is reported and changes nothing.
-  void PasteIntoUnit(const std::function<TMemUnit(const TMemUnit& shown)>& paste, int weapon);
+  void PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>& paste, int weapon);
   QAction* FN4 = nullptr;
   QAction* FEditCopyUnit = nullptr;
   QAction* FEditPasteUnit = nullptr;

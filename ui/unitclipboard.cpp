@@ -46,7 +46,9 @@ std::optional<Json> Parse(std::string_view text) {
   return root;
 }
 
-bool IsWeaponKey(const std::string& key) { return FindUnitField("W1." + key) != nullptr; }
+constexpr char kLanguageKey[] = "language";
+
+bool IsWeaponKey(const std::string& key) { return key == kLanguageKey || FindUnitField("W1." + key) != nullptr; }
 
 bool IsWeaponObject(const Json& object) {
   if (!object.is_object() || object.empty()) return false;
@@ -57,7 +59,7 @@ bool IsWeaponObject(const Json& object) {
 
 // A key of a unit object: "Unit", "Weapons", a field ("Armor", "W1.Power") or an array ("Names").
 bool IsUnitKey(const std::string& key) {
-  return key == "Unit" || key == "units" || key == "Weapons" || FindUnitField(key) != nullptr ||
+  return key == "Unit" || key == "units" || key == "Weapons" || key == kLanguageKey || FindUnitField(key) != nullptr ||
          FindUnitField(key + "[0]") != nullptr;
 }
 
@@ -77,21 +79,102 @@ TMemUnit Edited(const UnitDocument& document, std::size_t number, const TMemUnit
   return EditedUnits(base, JsonToEdits(changes.dump(), base))[number];
 }
 
+// Characters of UTF-8 text, as a name edit counts them.
+std::size_t CharacterCount(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string LanguageName(const std::string& language) { return language == "eng" ? "English" : "German"; }
+
+// A short piece of a long text for a message: its start, and how long it is.
+std::string Excerpt(const std::string& text) {
+  constexpr std::size_t kShown = 24;
+  if (text.size() <= kShown) return "\"" + text + "\"";
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+  return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " bytes)";
+}
+
+// Takes out of one weapon object what the document cannot take, saying what; refuses a name
+// longer than typing allows.
+class WeaponFilter {
+ public:
+  WeaponFilter(const UnitDocument& document, const std::string& language, const Json& from) {
+    FNoFile = !document.HaveWeaponNames();
+    const Json* given = from.is_object() && from.contains(kLanguageKey) ? &from[kLanguageKey] : nullptr;
+    if (given != nullptr && given->is_string() && !language.empty() && *given != language) {
+      FOtherLanguage = given->get<std::string>();
+      FLanguage = language;
+    }
+  }
+
+  void Apply(Json& weapon, std::size_t w) {
+    if (!weapon.is_object()) return;
+    weapon.erase(kLanguageKey);
+    const bool hasName = weapon.contains("Name") && !weapon["Name"].is_null();
+    if (FNoFile) {
+      FDropped = FDropped || hasName || (weapon.contains("Pic") && !weapon["Pic"].is_null());
+      weapon.erase("Pic");
+      weapon.erase("Name");
+      return;
+    }
+    if (!hasName) return;
+    if (!FOtherLanguage.empty()) {
+      FDropped = true;
+      weapon.erase("Name");
+      return;
+    }
+    const Json& name = weapon["Name"];
+    if (name.is_string() && CharacterCount(name.get<std::string>()) > kWeaponNameLimit)
+      throw std::length_error("Weapon " + std::to_string(w + 1) + ", Name: " + Excerpt(name.get<std::string>()) +
+                              " is longer than the " + std::to_string(kWeaponNameLimit) +
+                              " characters a weapon name takes. Shorten it and copy again.");
+  }
+
+  std::string LeftOut() const {
+    if (!FDropped) return {};
+    if (FNoFile)
+      return "The weapons' pictures and names were left out: no weapon-names file (WC000.DAT) was read for this "
+             "unit file. The other values are pasted.";
+    return "The weapon names were left out: they come from the " + LanguageName(FOtherLanguage) + " files, and the " +
+           LanguageName(FLanguage) + " ones are open. The other values are pasted.";
+  }
+
+ private:
+  bool FNoFile = false;
+  bool FDropped = false;
+  std::string FOtherLanguage;
+  std::string FLanguage;
+};
+
 }  // namespace
 
-std::string UnitClipboardText(const UnitDocument& document, const TMemUnit& unit, std::size_t number) {
-  return UnitJson(DocumentFields(document), unit, number).dump(2);
+std::string UnitClipboardText(const UnitDocument& document, const TMemUnit& unit, std::size_t number,
+                              const std::string& language) {
+  Json object = UnitJson(DocumentFields(document), unit, number);
+  if (!language.empty()) object[kLanguageKey] = language;
+  return object.dump(2);
 }
 
-std::string WeaponClipboardText(const UnitDocument& document, const TMemUnit& unit, int weapon) {
-  return UnitJson(DocumentFields(document), unit, 0)["Weapons"][static_cast<std::size_t>(weapon)].dump(2);
+std::string WeaponClipboardText(const UnitDocument& document, const TMemUnit& unit, int weapon,
+                                const std::string& language) {
+  Json object = UnitJson(DocumentFields(document), unit, 0)["Weapons"][static_cast<std::size_t>(weapon)];
+  if (!language.empty() && document.HaveWeaponNames()) object[kLanguageKey] = language;
+  return object.dump(2);
 }
 
-TMemUnit PastedUnit(const UnitDocument& document, std::size_t number, const TMemUnit& shown, std::string_view text) {
+Pasted PastedUnit(const UnitDocument& document, std::size_t number, const TMemUnit& shown, std::string_view text,
+                  const std::string& language) {
   const std::optional<Json> root = Parse(text);
   if (!root) throw std::invalid_argument(kNoUnit);
   const Json* unit = &*root;
-  if (unit->is_object() && unit->contains("units")) unit = &(*unit)["units"];
+  const Json* dump = nullptr;  // a whole dump gives the language at its root
+  if (unit->is_object() && unit->contains("units")) {
+    dump = unit;
+    unit = &(*unit)["units"];
+  }
   if (unit->is_array()) {
     if (unit->size() != 1)
       throw std::invalid_argument("The clipboard holds " + std::to_string(unit->size()) +
@@ -102,13 +185,16 @@ TMemUnit PastedUnit(const UnitDocument& document, std::size_t number, const TMem
   if (IsWeaponObject(*unit)) throw std::invalid_argument(kWeaponNotUnit);
   Json values = Json::object();
   for (const auto& [key, value] : unit->items())
-    if (key != "Unit" && !IsNameKey(key)) values[key] = value;
+    if (key != "Unit" && key != kLanguageKey && !IsNameKey(key)) values[key] = value;
   if (values.empty() && !unit->contains("Names") && !unit->contains("NameIds")) throw std::invalid_argument(kNoUnit);
-  return Edited(document, number, shown, std::move(values));
+  WeaponFilter filter(document, language, unit->contains(kLanguageKey) || dump == nullptr ? *unit : *dump);
+  if (values.contains("Weapons") && values["Weapons"].is_array())
+    for (std::size_t w = 0; w < values["Weapons"].size(); ++w) filter.Apply(values["Weapons"][w], w);
+  return {Edited(document, number, shown, std::move(values)), filter.LeftOut()};
 }
 
-TMemUnit PastedWeapon(const UnitDocument& document, std::size_t number, const TMemUnit& shown, int weapon,
-                      std::string_view text) {
+Pasted PastedWeapon(const UnitDocument& document, std::size_t number, const TMemUnit& shown, int weapon,
+                    std::string_view text, const std::string& language) {
   const std::optional<Json> root = Parse(text);
   if (!root || !root->is_object() || root->empty()) throw std::invalid_argument(kNoWeapon);
   for (const auto& [key, value] : root->items())
@@ -117,5 +203,7 @@ TMemUnit PastedWeapon(const UnitDocument& document, std::size_t number, const TM
   Json& weapons = object["Weapons"] = Json::array();
   for (int w = 0; w < weapon; ++w) weapons.push_back(nullptr);
   weapons.push_back(*root);
-  return Edited(document, number, shown, std::move(object));
+  WeaponFilter filter(document, language, *root);
+  filter.Apply(weapons.back(), static_cast<std::size_t>(weapon));
+  return {Edited(document, number, shown, std::move(object)), filter.LeftOut()};
 }

@@ -20,6 +20,7 @@
 #include "fieldtips.h"
 #include "flagguard.h"
 #include "placement.h"
+#include "unitclipboard.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
@@ -352,7 +353,7 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
   FWpnName = new NameEdit(this);
   FWpnName->setObjectName(QStringLiteral("WpnName"));
   FWpnName->setGeometry(OnBand(690, kEditorY, 95, 21));
-  FWpnName->SetTypingLimit(16);
+  FWpnName->SetTypingLimit(static_cast<int>(kWeaponNameLimit));
   // The weapon-names file separates its fields with ':' and has no escape for it.
   FWpnName->SetRefusedCharacters(QStringLiteral(":"));
   connect(FWpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });

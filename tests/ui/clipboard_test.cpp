@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTableWidget>
+#include <filesystem>
 
 #include "document/fieldvalues.h"
 #include "document/unitjson.h"
@@ -250,23 +251,80 @@ TEST_F(ClipboardTest, RefusedPastesChangeNothing) {
   }
 }
 
-// A weapon name cannot be pasted where no weapon-names file was read, as apply refuses it; the
-// rest of the weapon can.
-TEST_F(ClipboardTest, WeaponNameIsRefusedWithoutTheWeaponNamesFile) {
+// Where no weapon-names file was read, a weapon or a whole unit pastes its values; its pictures and
+// names are left out, and a note says so.
+TEST_F(ClipboardTest, WithoutTheWeaponNamesFileTheValuesArePastedAndTheNamesLeftOut) {
   const DocumentFiles bare = WriteDocument(dir.Path("bare"), DocUnits(2), {.Names = true, .Weapons = false});
   OpenDocument(f(), bare.UnitFile);
   ASSERT_TRUE(Activate(f()));
   messages.Messages.clear();  // the open's warning about the missing file
-  const UnitTable before = units();
   ClickWeapon(1);
-  SetClipboard(R"({"Power": 5, "Name": "Flak"})");
+  SetClipboard(R"({"Power": 5, "Pic": 3, "Name": "Flak"})");
   Named<QAction>(f(), "EditPasteWeapon")->trigger();
   ASSERT_EQ(messages.Messages.size(), 1u);
-  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("no weapon-names file was read")));
-  EXPECT_EQ(units(), before);
+  EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("pictures and names were left out")));
+  EXPECT_EQ(units()[0].Weapons[1].Power, 5);
+  EXPECT_EQ(units()[0].Weapons[1].Name, "");
+  EXPECT_EQ(units()[0].Weapons[1].Pic, 0);
+
   messages.Messages.clear();
-  SetClipboard(R"({"Power": 5})");
+  SetClipboard(R"({"Unit": 7, "Armor": 1234, "Names": ["X", "Y", "Z"],
+                   "Weapons": [{"Power": 9, "Name": "Flak"}, null, null, {"Pic": 4}]})");
+  PasteUnit();
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_EQ(units()[0].Armor, 1234);
+  EXPECT_EQ(units()[0].Weapons[0].Power, 9);
+  EXPECT_EQ(units()[0].Weapons[0].Name, "");
+  EXPECT_EQ(units()[0].Weapons[3].Pic, 0);
+  EXPECT_EQ(units()[0].Names, DocUnits(2)[0].Names);  // names are never pasted
+
+  messages.Messages.clear();
+  SetClipboard(R"({"Power": 6})");
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  EXPECT_TRUE(messages.Messages.empty());  // nothing left out, nothing to say
+  EXPECT_EQ(units()[0].Weapons[1].Power, 6);
+}
+
+// A unit copied in a German game and pasted into an English one keeps the English weapon names;
+// a name longer than typing allows is refused whole.
+TEST_F(ClipboardTest, WeaponNamesOfTheOtherLanguageOrTooLongAreNotPasted) {
+  // A game whose names are German: LIB/UNIT.DAT with its names files in GER.
+  const DocumentFiles doc =
+      WriteDocument(dir.Path("game/LIB"), DocUnits(2), {.Names = false, .Weapons = false}, "UNIT.DAT");
+  std::filesystem::create_directories(dir.Path("game/GER"));
+  WriteFileBytes(dir.Path("game/GER/UNIT000.TXT"), BuildUnitNamesFile(ToTable(DocUnits(2)), true, kDefaultScrambleKey));
+  WriteFileBytes(dir.Path("game/GER/WC000.DAT"), BuildWeaponNamesFile(ToTable(DocUnits(2)), kDefaultScrambleKey));
+  OpenDocument(f(), doc.UnitFile);
+  ASSERT_TRUE(Activate(f()));
+  messages.Messages.clear();
+  ClickWeapon(0);
+  Named<QAction>(f(), "EditCopyWeapon")->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral(R"("language": "ger")")));
+
+  const std::string german = units()[0].Weapons[0].Name;
+  SetClipboard(R"({"Power": 8, "Name": "Gun", "language": "eng"})");
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Warning);
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("come from the English files")));
+  EXPECT_EQ(units()[0].Weapons[0].Power, 8);
+  EXPECT_EQ(units()[0].Weapons[0].Name, german);
+
+  messages.Messages.clear();
+  SetClipboard(R"({"Name": "Kanone", "language": "ger"})");
   Named<QAction>(f(), "EditPasteWeapon")->trigger();
   EXPECT_TRUE(messages.Messages.empty());
-  EXPECT_EQ(units()[0].Weapons[1].Power, 5);
+  EXPECT_EQ(units()[0].Weapons[0].Name, "Kanone");
+
+  const std::string tooLong(10 << 20, 'A');
+  const UnitTable before = units();
+  SetClipboard("{\"Power\": 1, \"Name\": \"" + tooLong + "\"}");
+  Named<QAction>(f(), "EditPasteWeapon")->trigger();
+  ASSERT_EQ(messages.Messages.size(), 1u);
+  EXPECT_EQ(messages.Messages[0].Kind, MessageKind::Error);
+  EXPECT_TRUE(messages.Messages[0].Text.contains(QStringLiteral("longer than the 16 characters")));
+  EXPECT_LT(messages.Messages[0].Text.size(), 300);  // an excerpt, not the 10 MB
+  EXPECT_EQ(units(), before);
 }

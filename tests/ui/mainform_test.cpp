@@ -676,15 +676,17 @@ TEST_F(MainFormTest, ATableOfMoreThan64UnitsIsNotSaved) {
   doc.NamesFile = dir.Path("a/UNIT000.TXT");
   WriteFileBytes(doc.NamesFile, BuildUnitNamesFile(ToTable(DocUnits(64)), true, kDefaultScrambleKey));
   Open(doc.UnitFile);
-  // The open already says that this file cannot be saved.
-  ASSERT_EQ(messages.warnings(), 1);
+  // The open already says that this file cannot be saved, and that unit 64 has no names.
+  ASSERT_EQ(messages.warnings(), 2);
   EXPECT_NE(messages.Messages[0].Text.indexOf(QStringLiteral("holds 65 records")), -1)
       << messages.Messages[0].Text.toStdString();
+  EXPECT_NE(messages.Messages[1].Text.indexOf(QStringLiteral("no line for a name of unit 64 ")), -1)
+      << messages.Messages[1].Text.toStdString();
   const std::string unitBytes = ReadFileBytes(doc.UnitFile), namesBytes = ReadFileBytes(doc.NamesFile),
                     weaponBytes = ReadFileBytes(doc.WeaponsFile);
   Save();
   ASSERT_EQ(messages.errors(), 1);
-  EXPECT_NE(messages.Messages[1].Text.indexOf(QStringLiteral("64")), -1) << messages.Messages[1].Text.toStdString();
+  EXPECT_NE(messages.Messages[2].Text.indexOf(QStringLiteral("64")), -1) << messages.Messages[2].Text.toStdString();
   EXPECT_EQ(ReadFileBytes(doc.UnitFile), unitBytes);
   EXPECT_EQ(ReadFileBytes(doc.NamesFile), namesBytes);
   EXPECT_EQ(ReadFileBytes(doc.WeaponsFile), weaponBytes);
