@@ -350,14 +350,20 @@ bool TMainForm::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+std::vector<std::pair<std::string, std::optional<std::string>>> TMainForm::DiskState(
+    const std::vector<std::string>& files) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> state;
+  for (const std::string& path : files) {
+    std::error_code ec;
+    state.emplace_back(path, std::filesystem::exists(path, ec) ? std::optional(ReadWholeFile(path)) : std::nullopt);
+  }
+  return state;
+}
+
 void TMainForm::CheckFilesOnDisk() {
   if (!FLoaded || FCheckingDisk || QApplication::activeModalWidget() != nullptr || !isActiveWindow()) return;
   const std::vector<std::string> changed = ChangedOnDisk(FDoc);
-  std::vector<std::pair<std::string, std::optional<std::string>>> now;
-  for (const std::string& path : changed) {
-    std::error_code ec;
-    now.emplace_back(path, std::filesystem::exists(path, ec) ? std::optional(ReadWholeFile(path)) : std::nullopt);
-  }
+  const auto now = DiskState(changed);
   if (now.empty() || now == FDiskSaid) return;
   FDiskSaid = now;
   const QScopedValueRollback<bool> checking(FCheckingDisk, true);
@@ -753,6 +759,7 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
         report = saveAs.empty() ? SaveUnitDocument(FDoc, FSaveRun, changes)
                                 : SaveUnitDocumentAs(FDoc, saveAs, FVersion, FSaveRun, changes);
       } catch (const ChangedOnDiskError& e) {
+        FDiskSaid = DiskState(e.Files);  // said here: coming back to the window does not say it again
         switch (Ask(ChangedOnDiskQuestion(e.Files))) {
           case Answer::Save:
             changes = OnDiskChanges::Overwrite;

@@ -106,6 +106,9 @@ class TMainForm : public QMainWindow {
   // When files of the document changed on disk since the open or the last save, says so once
   // and offers to open them again (through the unsaved-edits question).
   void CheckFilesOnDisk();
+  // The files as they are on disk now: their bytes, or nothing where one is missing.
+  static std::vector<std::pair<std::string, std::optional<std::string>>> DiskState(
+      const std::vector<std::string>& files);
   // Stores the panel and saves, after asking about names the unit-names file would cut; with
   // `saveAs`, under that unit file (SaveUnitDocumentAs). False when the user cancelled or a value
   // did not fit (reported); a failure throws with everything kept.
