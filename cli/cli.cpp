@@ -191,9 +191,13 @@ class Commands {
       FErr << kProgram << ": conflict: " << shownPath << ": " << c.Where << ": ours " << c.Ours << ", theirs "
            << c.Theirs << " (base " << c.Base << ")\n";
     if (conflicts.empty()) return kExitOk;
+    // During a rebase ours is the upstream side: HEAD and "merged in" read right in both.
     FErr << kProgram << ": " << shownPath << ": " << conflicts.size()
          << (conflicts.size() == 1 ? " conflict" : " conflicts")
-         << ": the file holds everything merged and our side where both changed. Set those, then git add it\n";
+         << ": the file holds ours (HEAD) at each of them, so the values of theirs (the branch merged in) listed "
+            "above are not in it; every other change of both sides is. Compare the sides with git diff :1:"
+         << shownPath << " :3:" << shownPath << " (base and theirs) or :2:" << shownPath
+         << " (ours); set what is missing, then git add the file\n";
     return kExitFindings;
   }
 
