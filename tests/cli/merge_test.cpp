@@ -371,6 +371,54 @@ TEST(MergeWithGit, BranchesOfTheSampleGame) {
       << ReadFileBytes(log);
   EXPECT_TRUE(Contains(output("'" + cli + "' dump --format text LIB/UNIT.DAT"), "\nUnit 1: Armor = 1500\n"));
   EXPECT_TRUE(Contains(output("git status --porcelain"), "UU LIB/UNIT.DAT"));
+  ASSERT_EQ(sh("git merge --abort"), 0);
+
+  // A unit type added and named on one branch, fields and flags edited on the other.
+  const std::string unitFile = repo + "/LIB/UNIT.DAT";
+  ASSERT_EQ(sh("git checkout -q -b added start"), 0);
+  const std::string sample = ReadFileBytes(unitFile);
+  WriteFileBytes(unitFile, sample + sample.substr(0, kFileUnitSize));
+  ASSERT_EQ(apply("Unit,Names[0],SpecialFlags[0]\n38,Neuer Typ,8\n0,Sp\xC3\xA4htrupp,9\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m added"), 0);
+  ASSERT_EQ(sh("git checkout -q -b edits start"), 0);
+  ASSERT_EQ(apply("Unit,Armor,SpecialFlags[0]\n1,1600,8\n4,1700,8\n0,120,24\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m edits"), 0);
+  ASSERT_EQ(sh("git branch removed start && git checkout -q added && git merge -q --no-edit edits"), 0)
+      << ReadFileBytes(log);
+  const std::string fields = "--fields Armor,SpecialFlags[0],Names[0]";
+  const std::string merged = output("'" + cli + "' dump --format csv " + fields + " LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(merged, "\n0,120,25,\"Sp\xC3\xA4htrupp\"\n")) << merged;  // 8 -> 9 and 8 -> 24
+  EXPECT_TRUE(Contains(merged, "\n1,1600,")) << merged;
+  EXPECT_TRUE(Contains(merged, "\n4,1700,")) << merged;
+  EXPECT_TRUE(Contains(merged, "\n38,120,8,\"Neuer Typ\"\n")) << merged;
+  // Field by field against the edits: the added unit type and the flag, nothing else.
+  ASSERT_EQ(sh("git show edits:LIB/UNIT.DAT > ../edits.dat"), 0);
+  const std::string diff = output("('" + cli + "' diff ../edits.dat LIB/UNIT.DAT 2> /dev/null; true)");
+  EXPECT_EQ(diff,
+            "Unit 0 \"Sp\xC3\xA4htrupp\": SpecialFlags[0]: 24 -> 25\n"
+            "Unit 38 \"Neuer Typ\": only in the second\n");
+
+  // The last unit type removed on one branch, fields edited on the other.
+  ASSERT_EQ(sh("git checkout -q removed"), 0);
+  WriteFileBytes(unitFile, sample.substr(0, sample.size() - kFileUnitSize));
+  ASSERT_EQ(sh("git commit -q -a -m removed && git merge -q --no-edit edits"), 0) << ReadFileBytes(log);
+  const std::string shorter = output("'" + cli + "' dump --format csv " + fields + " LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(shorter, "\n1,1600,")) << shorter;
+  EXPECT_TRUE(Contains(shorter, "\n36,")) << shorter;
+  EXPECT_FALSE(Contains(shorter, "\n37,")) << shorter;
+
+  // Removed on one side and changed on the other: the conflict lists theirs's change, and the
+  // lines git shows compare the sides.
+  ASSERT_EQ(sh("git checkout -q -b late start"), 0);
+  ASSERT_EQ(apply("Unit,Armor\n37,999\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m late && git checkout -q removed"), 0);
+  EXPECT_NE(sh("git merge -q --no-edit late"), 0);
+  const std::string said = ReadFileBytes(log);
+  EXPECT_TRUE(Contains(said, "LIB/UNIT.DAT: Unit 37: Armor: ours removed, theirs 999")) << said;
+  EXPECT_TRUE(Contains(said, "git diff :1:LIB/UNIT.DAT :3:LIB/UNIT.DAT")) << said;
+  EXPECT_FALSE(Contains(said, "everything merged")) << said;
+  const std::string sides = output("git diff --no-color :1:LIB/UNIT.DAT :3:LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(sides, "\n+Unit 37: Armor = 999\n")) << sides;
 }
 
 }  // namespace
