@@ -286,7 +286,9 @@ ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const 
                             " is empty; " + kEmptyCellAdvice);
       changes.Edits.push_back(field.IsText() ? TextEdit(document, unit, field, cell)
                                              : NumberTextEdit(document, unit, field, cell));
-      if (check) check(changes);
+      if (!check) continue;
+      check(changes);
+      changes.Edits.clear();  // made already: a long file holds no list of them
     }
   }
   return changes;

@@ -37,8 +37,9 @@ struct ChangeSet {
   std::string Language;
 };
 
-// Called by a change reader after each edit it adds, with all it has read so far: a front end
-// checks and makes the edit there, so that reading stops at the first change that cannot be made.
+// Called by a change reader for each edit it reads, with the language read so far and that edit
+// alone in Edits: a front end checks and makes the edit there, so that reading stops at the first
+// change that cannot be made. A reader given one keeps no edit: its result holds the language.
 using ChangeCheck = std::function<void(const ChangeSet&)>;
 
 // A byte-order mark of UTF-16 ("Unicode text" of a spreadsheet) at the start: "UTF-16 LE",

@@ -241,7 +241,9 @@ class EditReader {
 
   void Push(FieldEdit edit) {
     FChanges.Edits.push_back(std::move(edit));
-    if (FCheck) FCheck(FChanges);
+    if (!FCheck) return;
+    FCheck(FChanges);
+    FChanges.Edits.clear();  // made already: a long file holds no list of them
   }
 
   static std::string Place(const std::string& key, const UnitField& field) {
