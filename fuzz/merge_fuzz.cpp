@@ -77,7 +77,8 @@ void CheckUnitFiles(const std::string& base, const std::string& ours, const std:
   FUZZ_CHECK(merged.Conflicts.empty() == swapped.Conflicts.empty());
   CheckOneSidedFields(base, ours, theirs, merged.Bytes);
   if (!merged.Conflicts.empty()) {
-    FUZZ_CHECK(merged.Bytes.size() == ours.size());
+    // Records added or removed merge on their own; with the same records, the result has ours's.
+    if (ours.size() == base.size() && theirs.size() == base.size()) FUZZ_CHECK(merged.Bytes.size() == ours.size());
     return;
   }
   FUZZ_CHECK(merged.Bytes == swapped.Bytes);
