@@ -59,8 +59,12 @@ TEST(UnitFields, FlagsAndBitGroupsAreTheWindowsParts) {
     }
     const bool flags = f.Member == "SpecialFlags" || f.Member == "TerrainFlags" || f.Member == "Shops" ||
                        f.Member == "EnterFlags" || f.WeaponMember == "Targets";
-    if (flags) EXPECT_EQ(claimed, (1u << f.BitCount) - 1);
-    if (f.Parts.empty()) EXPECT_TRUE(f.PartsTitle.empty());
+    if (flags) {
+      EXPECT_EQ(claimed, (1u << f.BitCount) - 1);
+    }
+    if (f.Parts.empty()) {
+      EXPECT_TRUE(f.PartsTitle.empty());
+    }
   }
   struct Case {
     const char* Field;
