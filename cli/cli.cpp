@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -117,11 +118,14 @@ class Commands {
     Warn(opened);
     const UnitDocument& original = opened.Document;
     UnitDocument edited = original;
-    edited.Units = ForFile(ChangesName(), [&] {
-      const ChangeSet changes = ReadChanges(original);
-      RefuseEncodingMixUps(original, changes.Edits);
-      RefuseOtherLanguage(original, changes);
-      return EditedUnits(original, changes.Edits);
+    ForFile(ChangesName(), [&] {
+      // Each edit is made as it is read: the first that cannot be made ends the reading.
+      ReadChanges(original, [&](const ChangeSet& read) {
+        const FieldEdit& edit = read.Edits.back();
+        RefuseEncodingMixUps(original, {edit});
+        RefuseOtherLanguage(original, read.Language, edit);
+        ApplyEdit(original, edited.Units, edit);
+      });
     });
     if (edited.Units == original.Units) {
       FOut << "No change; nothing written.\n";
@@ -130,19 +134,34 @@ class Commands {
     for (const UnitDifference& d : DiffUnitTables(original.Units, edited.Units))
       FOut << DifferenceLine(original, original, edited.Units, d) << '\n';
     const auto files = ForFile(FOptions.File, [&] { return BuildDocumentFiles(edited); });
+    WarnOfHardLinks();
+    struct Before {
+      bool Same = false;
+      std::filesystem::file_time_type Time;
+    };
+    std::vector<Before> before;
+    for (const auto& [path, bytes] : files)
+      before.push_back(ForFile(path, [&] { return Before{ReadWholeFile(path) == bytes, LastWriteTime(path)}; }));
     if (FOptions.DryRun) {
       // A save writes every file; some of them may come out as they are.
-      for (const auto& [path, bytes] : files) {
-        const bool same = ForFile(path, [&] { return ReadWholeFile(path) == bytes; });
-        FOut << "Would write " << path << (same ? ": the same bytes as now" : ": its bytes change") << '\n';
-      }
+      for (std::size_t i = 0; i < files.size(); ++i)
+        FOut << "Would write " << files[i].first << (before[i].Same ? ": the same bytes as now" : ": its bytes change")
+             << '\n';
       return kExitOk;
     }
     const std::vector<NameCut> cuts = NameCuts(edited);
     // A save that fails leaves every file as it was, its backups too.
     SaveRun run(FBackups);
     const SaveReport report = ForFile(FOptions.File, [&] { return SaveUnitDocument(edited, run); });
-    for (const auto& file : files) FOut << "Wrote " << file.first << '\n';
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string& path = files[i].first;
+      if (!before[i].Same)
+        FOut << "Wrote " << path << '\n';
+      else if (LastWriteTime(path) == before[i].Time)
+        FOut << "Left " << path << " as it was\n";
+      else
+        FOut << "Wrote " << path << " again: the same bytes as before\n";
+    }
     for (const NameCut& cut : cuts)
       FOut << "Cut " << UnitLabel(edited, cut.Unit) << ", " << NameCutTitle(cut.Name) << ": "
            << QuoteText(AnsiToUtf8(edited.Units[cut.Unit].Names[cut.Name])) << " is saved as "
@@ -156,7 +175,25 @@ class Commands {
     const OpenedDocument opened = Open(FOptions.File);
     const std::string bytes = ForFile(FOptions.File, [&] { return ReadWholeFile(FOptions.File); });
     const std::vector<DocumentFinding> findings = CheckDocument(opened, bytes);
-    for (const DocumentFinding& f : findings) FOut << f.File << ": " << f.Message << '\n';
+    if (FOptions.Format == "json") {
+      Json list = Json::array();
+      for (const DocumentFinding& f : findings) {
+        Json item;
+        item["code"] = f.Code;
+        item["file"] = f.File;
+        item["unit"] = f.Unit ? Json(*f.Unit) : Json(nullptr);
+        item["field"] = f.Field != nullptr ? Json(f.Field->Name) : Json(nullptr);
+        item["message"] = f.Message;
+        list.push_back(std::move(item));
+      }
+      FOut << list.dump(2) << '\n';
+    } else {
+      // A warning of the open that begins with its file needs no path before it.
+      for (const DocumentFinding& f : findings) {
+        const bool led = f.Message.starts_with(f.File) || f.Message.starts_with("The file " + f.File);
+        FOut << (led ? "" : f.File + ": ") << f.Message << '\n';
+      }
+    }
     return findings.empty() ? kExitOk : kExitFindings;
   }
 
@@ -196,9 +233,13 @@ class Commands {
       FErr << kProgram << ": conflict: " << shownPath << ": " << c.Where << ": ours " << c.Ours << ", theirs "
            << c.Theirs << " (base " << c.Base << ")\n";
     if (conflicts.empty()) return kExitOk;
+    // During a rebase ours is the upstream side: HEAD and "merged in" read right in both.
     FErr << kProgram << ": " << shownPath << ": " << conflicts.size()
          << (conflicts.size() == 1 ? " conflict" : " conflicts")
-         << ": the file holds everything merged and our side where both changed. Set those, then git add it\n";
+         << ": the file holds ours (HEAD) at each of them, so the values of theirs (the branch merged in) listed "
+            "above are not in it; every other change of both sides is. Compare the sides with git diff :1:"
+         << shownPath << " :3:" << shownPath << " (base and theirs) or :2:" << shownPath
+         << " (ours); set what is missing, then git add the file\n";
     return kExitFindings;
   }
 
@@ -262,22 +303,33 @@ class Commands {
     return inFolder ? (FVersion == 1 ? "eng" : "ger") : "";
   }
 
-  void RefuseOtherLanguage(const UnitDocument& doc, const ChangeSet& changes) const {
+  void RefuseOtherLanguage(const UnitDocument& doc, const std::string& changesLanguage, const FieldEdit& edit) const {
     const std::string language = Language(doc);
-    if (changes.Language.empty() || language.empty() || changes.Language == language) return;
-    for (const FieldEdit& e : changes.Edits) {
-      if (!e.Field->IsText()) continue;
-      auto version = [](const std::string& l) { return std::string(l == "eng" ? "English" : "German"); };
-      throw std::invalid_argument("The names in the changes come from the " + version(changes.Language) +
-                                  " files (\"language\": \"" + changes.Language + "\"), but the " + version(language) +
-                                  " ones are open: give --lang " + changes.Language +
-                                  ", or leave the names out of the changes");
-    }
+    if (changesLanguage.empty() || language.empty() || changesLanguage == language || !edit.Field->IsText()) return;
+    auto version = [](const std::string& l) { return std::string(l == "eng" ? "English" : "German"); };
+    throw std::invalid_argument("The names in the changes come from the " + version(changesLanguage) +
+                                " files (\"language\": \"" + changesLanguage + "\"), but the " + version(language) +
+                                " ones are open: give --lang " + changesLanguage +
+                                ", or leave the names out of the changes");
+  }
+
+  // A save puts a new file in the unit file's place: other hard links keep the old bytes.
+  void WarnOfHardLinks() const {
+    std::error_code error;
+    const auto links = std::filesystem::hard_link_count(FOptions.File, error);
+    if (error || links <= 1) return;
+    FErr << kProgram << ": warning: " << FOptions.File << " has " << links
+         << " hard links: the save writes a new file in its place, so the other links keep the old bytes\n";
+  }
+
+  static std::filesystem::file_time_type LastWriteTime(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::last_write_time(path, error);
   }
 
   std::string ChangesName() const { return FOptions.Other == kStandardInput ? "standard input" : FOptions.Other; }
 
-  ChangeSet ReadChanges(const UnitDocument& document) const {
+  ChangeSet ReadChanges(const UnitDocument& document, const ChangeCheck& check) const {
     const bool standardInput = FOptions.Other == kStandardInput;
     std::string format = FOptions.Format;
     if (format.empty() && standardInput) throw std::invalid_argument("Name its form: --format json or --format csv");
@@ -291,11 +343,25 @@ class Commands {
     }
     if (format == "json" && !FOptions.Encoding.empty())
       throw std::invalid_argument("--encoding is for CSV; JSON is always UTF-8");
-    const std::string text =
-        standardInput ? std::string(std::istreambuf_iterator<char>(FIn), {}) : ReadWholeFile(FOptions.Other);
-    if (format == "json") return JsonToChanges(text, document);
-    if (format == "csv") return CsvToEdits(text, document, {Separator(), Encoding()});
+    const std::string text = standardInput ? ReadStandardInput() : ReadWholeFile(FOptions.Other);
+    if (format == "json") return JsonToChanges(text, document, check);
+    if (format == "csv") return CsvToEdits(text, document, {Separator(), Encoding()}, check);
     throw std::invalid_argument("Changes are read as json or csv, not " + format);
+  }
+
+  // Up to a limit no real change file comes near, so that a runaway pipe ends with a message.
+  std::string ReadStandardInput() const {
+    constexpr std::size_t kMaxStandardInput = 16u << 20;  // as the file layer's kMaxReadBytes
+    std::string text;
+    char block[65536];
+    while (FIn.read(block, sizeof block) || FIn.gcount() > 0) {
+      if (text.size() + static_cast<std::size_t>(FIn.gcount()) > kMaxStandardInput)
+        throw std::invalid_argument("standard input: more than " + std::to_string(kMaxStandardInput >> 20) + " MiB (" +
+                                    std::to_string(kMaxStandardInput) +
+                                    " bytes) of changes, more than any change file needs");
+      text.append(block, static_cast<std::size_t>(FIn.gcount()));
+    }
+    return text;
   }
 
   // "Unit 3 "Name": Field: a -> b", or the unit found in one table only.
@@ -387,6 +453,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   auto* check = app.add_subcommand("check", "List what the editor cannot show as stored, or a save would change");
   shared(check);
   check->add_option("UNITFILE", o.File, "The unit file")->required();
+  check->add_option("--format", o.Format, "text (default) or json (an array of findings, each with a stable code)")
+      ->check(CLI::IsMember({"text", "json"}));
 
   auto* diff = app.add_subcommand("diff", "Field-by-field differences of two unit files");
   shared(diff);

@@ -29,14 +29,32 @@ struct CsvReading {
 
 // A change file: a header row with the column "Unit" and any field columns, matched without
 // regard to case, then one row per unit type to change. As spreadsheets and pandas write it: a
-// byte-order mark, a "sep=;" first line, an unnamed first column (an index), unnamed empty
-// columns at the end and rows with no value at all are passed over. Throws
-// std::invalid_argument naming the line and column, or the unit, field and value.
-ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const CsvReading& reading);
+// UTF-8 or UTF-16 byte-order mark, a "sep=;" first line, an unnamed first column (an index),
+// unnamed empty columns at the end, columns headed "#..." (notes) and rows with no value at all
+// are passed over. An empty cell of a field is refused; a quoted one ("") clears a name. Throws
+// std::invalid_argument naming the line and column, or the unit, field and value (an excerpt of
+// it), at the first row that cannot be read; `check` sees each edit as it is read.
+ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const CsvReading& reading,
+                     const ChangeCheck& check = {});
 
-// Splits CSV text into rows of cells, each with the line it starts on; empty lines are skipped.
+// CSV text as rows of cells, each with the line it starts on and whether each cell was quoted;
+// empty lines are skipped.
 struct CsvRow {
   std::size_t Line = 0;
   std::vector<std::string> Cells;
+  std::vector<bool> Quoted;
+};
+// One row at a time, so that a long file is never held as cells all at once.
+class CsvSplitter {
+ public:
+  CsvSplitter(std::string_view text, char separator);
+  // The next row; false at the end. Throws std::invalid_argument for a quoted cell not closed.
+  bool Next(CsvRow& row);
+
+ private:
+  std::string_view FText;
+  char FSeparator;
+  std::size_t FAt = 0;
+  std::size_t FLine = 1;
 };
 std::vector<CsvRow> SplitCsv(std::string_view text, char separator);

@@ -37,7 +37,7 @@ class Checker {
     for (const DocumentWarning& w : opened.Warnings) {
       std::string message = w.Message();
       std::replace(message.begin(), message.end(), '\n', ' ');
-      Add(w.Path.empty() ? FDoc.UnitFileName : w.Path, {}, nullptr, std::move(message));
+      Add(WarningCode(w.Kind), w.Path.empty() ? FDoc.UnitFileName : w.Path, {}, nullptr, std::move(message));
     }
   }
 
@@ -49,16 +49,35 @@ class Checker {
   }
 
  private:
-  void Add(const std::string& file, std::optional<std::size_t> unit, const UnitField* field, std::string message) {
-    FFindings.push_back({file, unit, field, std::move(message)});
+  static const char* WarningCode(WarningKind kind) {
+    switch (kind) {
+      case WarningKind::TrailingBytes:
+        return "trailing-bytes";
+      case WarningKind::TooManyRecords:
+        return "too-many-records";
+      case WarningKind::NoNamesFile:
+        return "no-names-file";
+      case WarningKind::NoWeaponNamesFile:
+        return "no-weapon-names-file";
+      case WarningKind::UnreadableNamesFile:
+        return "unreadable-names-file";
+      case WarningKind::UnreadableWeaponNamesFile:
+        return "unreadable-weapon-names-file";
+    }
+    return "warning";
   }
-  void Unit(std::size_t i, const UnitField* field, const std::string& message) {
+
+  void Add(const char* code, const std::string& file, std::optional<std::size_t> unit, const UnitField* field,
+           std::string message) {
+    FFindings.push_back({code, file, unit, field, std::move(message)});
+  }
+  void Unit(const char* code, std::size_t i, const UnitField* field, const std::string& message) {
     std::string where = UnitLabel(FDoc, i);
     if (field != nullptr) where += ", " + field->Name;
     const std::string& file = field == nullptr || field->Home == FieldHome::Record ? FDoc.UnitFileName
                               : field->Home == FieldHome::UnitNamesFile            ? FDoc.NamesFileName
                                                                                    : FDoc.WeaponNamesFileName;
-    Add(file, i, field, where + ": " + message);
+    Add(code, file, i, field, where + ": " + message);
   }
   static const UnitField& Field(const char* name) { return *FindUnitField(name); }
 
@@ -73,13 +92,13 @@ class Checker {
     const std::array<std::uint16_t, 3> ids = {static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 64),
                                               static_cast<std::uint16_t>(i + 128)};
     if (u.NameIds != ids)
-      Unit(i, &Field("NameIds[0]"),
+      Unit("name-ids", i, &Field("NameIds[0]"),
            "the name ids " + Ids(u.NameIds) + " are not " + Ids(ids) +
                "; a save numbers them so and writes the names in that order");
     for (std::size_t k = 0; k < u.Names.size(); ++k) {
       const UnitField& f = Field(("Names[" + std::to_string(k) + "]").c_str());
       if (u.Names[k].size() > f.TextLimit)
-        Unit(i, &f,
+        Unit("name-too-long", i, &f,
              QuoteText(AnsiToUtf8(u.Names[k])) + " is " + std::to_string(u.Names[k].size()) +
                  " characters long; the window and a save keep the first " + std::to_string(f.TextLimit));
     }
@@ -92,24 +111,24 @@ class Checker {
   void CheckShown(std::size_t i, const TMemUnit& u) {
     const std::uint32_t hi = u.Composition >> 8, lo = u.Composition & 0xFF;
     if (hi > kShownCompositionByte || lo > kShownCompositionByte)
-      Unit(i, &Field("Composition"),
+      Unit("composition-shown", i, &Field("Composition"),
            std::to_string(u.Composition) + " (Hi " + std::to_string(hi) + ", Lo " + std::to_string(lo) +
                "): the window shows each byte only up to " + std::to_string(kShownCompositionByte));
     if (u.Jamming > kShownJamming)
-      Unit(i, &Field("Jamming"),
+      Unit("jamming-shown", i, &Field("Jamming"),
            std::to_string(u.Jamming) + ": the window shows at most " + std::to_string(kShownJamming));
     if (u.CargoType != 0 && BitToIndex(u.CargoType) < 0)
-      Unit(i, &Field("CargoType"),
+      Unit("cargo-type-bits", i, &Field("CargoType"),
            std::to_string(u.CargoType) + " (" + Hex(u.CargoType, 2) +
                ") has several bits set; the window's list shows one class only and no entry for this value");
     if (u.SpecialMarker >= kShownSpecialMarkers)
-      Unit(i, &Field("SpecialMarker"),
+      Unit("special-marker-shown", i, &Field("SpecialMarker"),
            std::to_string(u.SpecialMarker) +
                ": the window's list holds 0..2 only; it shows no entry and keeps the value until one is picked");
     if (!FDoc.HaveWeaponNames()) return;
     for (std::size_t w = 0; w < u.Weapons.size(); ++w) {
       if (u.Weapons[w].Pic < kShownPictures) continue;
-      Unit(i, &Field(("W" + std::to_string(w + 1) + ".Pic").c_str()),
+      Unit("picture-shown", i, &Field(("W" + std::to_string(w + 1) + ".Pic").c_str()),
            std::to_string(u.Weapons[w].Pic) + ": the window's list of pictures ends at " +
                std::to_string(kShownPictures - 1));
     }
@@ -124,7 +143,7 @@ class Checker {
       if (f.Home != FieldHome::Record || f.Member == "NameIds") continue;
       const std::uint32_t was = RawFieldBits(f, raw);
       if (was == RawFieldBits(f, saved)) continue;
-      Unit(i, &f,
+      Unit("group-bits", i, &f,
            "bits " + std::to_string(f.FirstBit) + ".." + std::to_string(f.FirstBit + f.BitCount - 1) +
                " of the word at " + Hex(static_cast<std::uint32_t>(f.Offset), 2) + " hold " + Hex(was, 1) +
                ", several bits of a group that takes one; it reads as " + std::to_string(GetFieldNumber(f, u)) +
@@ -134,7 +153,7 @@ class Checker {
     for (std::size_t at = 0; at < kFileUnitSize; ++at) {
       const std::uint8_t reserved = raw[at] & static_cast<std::uint8_t>(~kFieldBits[at]);
       if (reserved == 0) continue;
-      Unit(i, nullptr,
+      Unit(kFieldBits[at] == 0 ? "reserved-byte" : "reserved-bits", i, nullptr,
            kFieldBits[at] == 0 ? "byte " + Hex(static_cast<std::uint32_t>(at), 2) + ", which no field holds, is " +
                                      Hex(reserved, 2) + "; a save writes 0"
                                : "bits " + Hex(reserved, 2) + " of byte " + Hex(static_cast<std::uint32_t>(at), 2) +

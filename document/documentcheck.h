@@ -10,6 +10,11 @@
 #include "unitdata/unitfields.h"
 
 struct DocumentFinding {
+  // What kind of finding it is, for scripts; these never change: trailing-bytes, too-many-records,
+  // no-names-file, no-weapon-names-file, unreadable-names-file, unreadable-weapon-names-file,
+  // name-ids, name-too-long, composition-shown, jamming-shown, cargo-type-bits,
+  // special-marker-shown, picture-shown, group-bits, reserved-byte, reserved-bits.
+  std::string Code;
   std::string File;                  // the file it is about
   std::optional<std::size_t> Unit;   // the unit type, when it is about one
   const UnitField* Field = nullptr;  // the field, when it is about one

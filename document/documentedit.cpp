@@ -2,11 +2,12 @@
 
 #include <stdexcept>
 
+#include "document/fieldvalues.h"
 #include "gametext/codepage.h"
 
 namespace {
 
-std::string Quoted(const std::string& bytes) { return QuoteText(AnsiToUtf8(bytes)); }
+std::string Quoted(const std::string& bytes) { return QuoteExcerpt(AnsiToUtf8(bytes)); }
 
 // The same kind of exception, its message led by unit and field.
 [[noreturn]] void Rethrow(const std::exception& e, const std::string& where) {
@@ -52,19 +53,21 @@ std::string UnitLabel(const UnitDocument& document, std::size_t unit) {
   return label;
 }
 
+void ApplyEdit(const UnitDocument& document, UnitTable& units, const FieldEdit& edit) {
+  if (edit.Field == nullptr) throw std::invalid_argument(UnitLabel(document, edit.Unit) + ": no field named");
+  if (edit.Unit >= units.Count())
+    throw std::out_of_range("Unit " + std::to_string(edit.Unit) + ", " + edit.Field->Name + ": the file " +
+                            document.UnitFileName + " holds " + std::to_string(units.Count()) +
+                            " units, numbered from 0");
+  try {
+    Edit(document, units[edit.Unit], edit);
+  } catch (const std::exception& e) {
+    Rethrow(e, UnitLabel(document, edit.Unit) + ", " + edit.Field->Name);
+  }
+}
+
 UnitTable EditedUnits(const UnitDocument& document, const std::vector<FieldEdit>& edits) {
   UnitTable units = document.Units;
-  for (const FieldEdit& edit : edits) {
-    if (edit.Field == nullptr) throw std::invalid_argument(UnitLabel(document, edit.Unit) + ": no field named");
-    if (edit.Unit >= units.Count())
-      throw std::out_of_range("Unit " + std::to_string(edit.Unit) + ", " + edit.Field->Name + ": the file " +
-                              document.UnitFileName + " holds " + std::to_string(units.Count()) +
-                              " units, numbered from 0");
-    try {
-      Edit(document, units[edit.Unit], edit);
-    } catch (const std::exception& e) {
-      Rethrow(e, UnitLabel(document, edit.Unit) + ", " + edit.Field->Name);
-    }
-  }
+  for (const FieldEdit& edit : edits) ApplyEdit(document, units, edit);
   return units;
 }

@@ -27,3 +27,6 @@ std::string UnitLabel(const UnitDocument& document, std::size_t unit);
 // a names file cannot hold, and new name ids while the unit-names file is read (a save numbers
 // them itself then).
 UnitTable EditedUnits(const UnitDocument& document, const std::vector<FieldEdit>& edits);
+// One edit made on `units` (the document's records, edited so far), checked and refused as above:
+// for readers that stop at the first change that cannot be made.
+void ApplyEdit(const UnitDocument& document, UnitTable& units, const FieldEdit& edit);

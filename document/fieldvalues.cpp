@@ -100,6 +100,46 @@ std::vector<const UnitField*> ChosenFields(const UnitDocument& document, std::st
   return chosen;
 }
 
+namespace {
+
+// The bytes of the first `characters` characters.
+std::size_t ExcerptLength(std::string_view utf8, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < utf8.size() && n < characters; ++n) {
+    const std::size_t length = Utf8CharacterLength(utf8, at);
+    at += length == 0 ? 1 : length;
+  }
+  return at;
+}
+
+std::string AllOf(std::size_t size) { return " (" + std::to_string(size) + " bytes in all)"; }
+
+}  // namespace
+
+std::string QuoteExcerpt(std::string_view utf8) {
+  const std::size_t length = ExcerptLength(utf8, kExcerptCharacters);
+  if (length >= utf8.size()) return QuoteText(utf8);
+  std::string quoted = QuoteText(utf8.substr(0, length));
+  quoted.insert(quoted.size() - 1, "\u2026");
+  return quoted + AllOf(utf8.size());
+}
+
+std::string Excerpt(std::string_view utf8, std::size_t characters) {
+  const std::size_t length = ExcerptLength(utf8, characters);
+  if (length >= utf8.size()) return std::string(utf8);
+  return std::string(utf8.substr(0, length)) + "\u2026" + AllOf(utf8.size());
+}
+
+std::string Utf16Mark(std::string_view text) {
+  if (text.starts_with("\xFF\xFE")) return "UTF-16 LE";
+  if (text.starts_with("\xFE\xFF")) return "UTF-16 BE";
+  return "";
+}
+
+const char* const kEmptyCellAdvice =
+    "an empty cell sets no value. Give the value, or leave the column or the row out; to clear a name on purpose, "
+    "write it as \"\" (two quotes) in the CSV, or \"\" in JSON";
+
 std::string ShownValue(const UnitField& field, const TMemUnit& unit) {
   return field.IsText() ? QuoteText(AnsiToUtf8(GetFieldText(field, unit)))
                         : std::to_string(GetFieldNumber(field, unit));
@@ -127,11 +167,24 @@ FieldEdit NumberTextEdit(const UnitDocument& document, std::size_t unit, const U
     if (!tooLarge) value = value * 10 + (text[at] - '0');
   }
   const bool number = at > digits;
+  // A fraction of zeros only: pandas writes a column with gaps as floats.
+  if (number && at < text.size() && text[at] == '.') {
+    const std::size_t point = ++at;
+    while (at < text.size() && text[at] == '0') ++at;
+    if (at == point) at = text.size() + 1;  // "1500." is no number a sheet writes
+  }
   blanks();
-  if (!number || at != text.size()) ThrowValueError(document, unit, field, QuoteText(text) + " is not a whole number");
-  if (tooLarge)
+  if (TrimBlanks(text).empty())
+    ThrowValueError(document, unit, field, std::string("the cell is empty; ") + kEmptyCellAdvice);
+  if (!number || at != text.size())
+    ThrowValueError(document, unit, field, QuoteExcerpt(text) + " is not a whole number");
+  if (tooLarge) {
+    const std::string_view digitsText = TrimBlanks(text);
     ThrowValueError(document, unit, field,
-                    "Value " + std::string(text) + " is out of range (0.." + std::to_string(field.Max) + ")");
+                    "Value " +
+                        (digitsText.size() <= kExcerptCharacters ? std::string(digitsText) : QuoteExcerpt(digitsText)) +
+                        " is out of range (0.." + std::to_string(field.Max) + ")");
+  }
   return {unit, &field, negative ? -value : value};
 }
 
@@ -139,6 +192,6 @@ FieldEdit TextEdit(const UnitDocument& document, std::size_t unit, const UnitFie
   try {
     return {unit, &field, Utf8ToAnsi(utf8)};
   } catch (const std::invalid_argument& e) {
-    ThrowValueError(document, unit, field, QuoteText(utf8) + ": " + e.what());
+    ThrowValueError(document, unit, field, QuoteExcerpt(utf8) + ": " + e.what());
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Field values as text, as the front ends show and read them: numbers in decimal, names as UTF-8.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,25 @@ struct ChangeSet {
   std::string Language;
 };
 
+// Called by a change reader for each edit it reads, with the language read so far and that edit
+// alone in Edits: a front end checks and makes the edit there, so that reading stops at the first
+// change that cannot be made. A reader given one keeps no edit: its result holds the language.
+using ChangeCheck = std::function<void(const ChangeSet&)>;
+
+// A byte-order mark of UTF-16 ("Unicode text" of a spreadsheet) at the start: "UTF-16 LE",
+// "UTF-16 BE", or empty for none.
+std::string Utf16Mark(std::string_view text);
+
+// Text from outside quoted for a message: at most the first kExcerptCharacters characters, then
+// "…" and the whole length, so that a huge cell cannot flood the terminal.
+constexpr std::size_t kExcerptCharacters = 40;
+std::string QuoteExcerpt(std::string_view utf8);
+// The same for text that is quoted already (JSON, a parser's message), cut after `characters`.
+std::string Excerpt(std::string_view utf8, std::size_t characters = kExcerptCharacters);
+
+// What a message says of an empty cell, and how to clear a name on purpose.
+extern const char* const kEmptyCellAdvice;
+
 // The number, or the name quoted.
 std::string ShownValue(const UnitField& field, const TMemUnit& unit);
 
@@ -44,8 +64,9 @@ std::string ShownValue(const UnitField& field, const TMemUnit& unit);
                                   const std::string& message);
 
 // The edit of a number as a change file writes it: optional blanks around an optional "-" and
-// decimal digits. Throws naming unit, field and text for anything else and for digits beyond
-// any field's range.
+// decimal digits, which may end in a point and zeros ("1500.0", as pandas writes a column with
+// gaps). Throws naming unit, field and text for anything else (an empty text too) and for digits
+// beyond any field's range.
 FieldEdit NumberTextEdit(const UnitDocument& document, std::size_t unit, const UnitField& field, std::string_view text);
 
 // The edit of a name given as UTF-8 (throws naming unit and field when 1252 cannot hold it).

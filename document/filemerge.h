@@ -14,9 +14,13 @@ enum class MergeKind { UnitFile, UnitNames, WeaponNames };
 // are the names files (also as the end of a name after "_", as git names its copies for filters).
 std::optional<MergeKind> MergeKindOfPath(const std::string& path);
 
-// Records of the same number merge piece by piece: each field of the field table and every bit
-// no field holds. A different number of records, or different bytes after the last record, take
-// the side that changed them; changed on both sides they are a conflict and the result is ours.
+// Records all three hold merge piece by piece: each field of the field table (a flag byte or a
+// field of bit groups bit by bit and group by group, as the window edits them) and every bit no
+// field holds. A record added at the end on one side is taken, and one removed on one side that
+// the other left alone goes. A record added on both sides in two ways, removed on one and changed
+// on the other, or one that would move, is a conflict: the records beyond those all three hold
+// are then ours. Bytes after the last record take the side that changed them. Each conflict
+// names a change of theirs the result leaves out, piece by piece where there are pieces.
 MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::string_view theirs);
 
 // Reads the three files, merges them and writes the result over `ours` (one atomic write, only

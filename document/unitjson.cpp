@@ -1,9 +1,11 @@
 #include "document/unitjson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -57,7 +59,8 @@ class DuplicateKeys : public nlohmann::json_sax<Json> {
     Frame& frame = FFrames.back();
     if (!frame.Keys.insert(key).second) {
       FFrames.pop_back();
-      throw std::invalid_argument("The object at " + Path() + " gives the key \"" + key + "\" twice; keep one");
+      throw std::invalid_argument("The object at " + Path() + " gives the key " + QuoteExcerpt(key) +
+                                  " twice; keep one");
     }
     frame.Key = key;
     return true;
@@ -101,9 +104,24 @@ class DuplicateKeys : public nlohmann::json_sax<Json> {
   std::vector<Frame> FFrames;
 };
 
+// A value as a message shows it: the JSON text, cut after a short excerpt.
+std::string Shown(const Json& value) {
+  if (value.is_string()) return QuoteExcerpt(value.get_ref<const std::string&>());
+  return Excerpt(value.dump());
+}
+
+// A whole number, also when written with a fraction of zero (pandas writes 1500.0).
+std::optional<long long> WholeNumber(const Json& value) {
+  if (value.is_number_integer()) return value.get<long long>();
+  if (!value.is_number_float()) return std::nullopt;
+  const double d = value.get<double>();
+  if (!std::isfinite(d) || d != std::floor(d) || d < -9.2e18 || d > 9.2e18) return std::nullopt;
+  return static_cast<long long>(d);
+}
+
 class EditReader {
  public:
-  explicit EditReader(const UnitDocument& document) : FDoc(document) {}
+  EditReader(const UnitDocument& document, const ChangeCheck& check) : FDoc(document), FCheck(check) {}
 
   ChangeSet Read(const Json& root) {
     const Json* units = &root;
@@ -122,7 +140,7 @@ class EditReader {
     const auto language = root.find("language");
     if (language == root.end() || language->is_null()) return;
     if (!language->is_string() || (*language != "ger" && *language != "eng"))
-      throw std::invalid_argument("\"language\" is " + language->dump() + ", not \"ger\" or \"eng\" (or null)");
+      throw std::invalid_argument("\"language\" is " + Shown(*language) + ", not \"ger\" or \"eng\" (or null)");
     FChanges.Language = language->get<std::string>();
   }
 
@@ -134,11 +152,13 @@ class EditReader {
     const auto number = object.find("Unit");
     if (number == object.end()) throw std::invalid_argument(where + " has no \"Unit\" number (0 or more)");
     if (number->is_string())
-      throw std::invalid_argument(where + ": \"Unit\" is the text " + number->dump() +
-                                  "; write the unit's number without quotes");
-    if (!number->is_number_unsigned())
-      throw std::invalid_argument(where + ": \"Unit\" is " + number->dump() + ", not a unit number (0 or more)");
-    const std::size_t unit = number->get<std::size_t>();
+      throw std::invalid_argument(where + ": \"Unit\" is the text " + Shown(*number) +
+                                  "; write the unit's number without quotes (pandas writes text for a sheet read "
+                                  "with dtype=str)");
+    const std::optional<long long> whole = WholeNumber(*number);
+    if (!whole || *whole < 0)
+      throw std::invalid_argument(where + ": \"Unit\" is " + Shown(*number) + ", not a unit number (0 or more)");
+    const auto unit = static_cast<std::size_t>(*whole);
     if (const auto [at, fresh] = FEntries.emplace(unit, entry); !fresh)
       throw std::invalid_argument("Entries " + std::to_string(at->second + 1) + " and " + std::to_string(entry + 1) +
                                   " of \"units\" both give unit " + std::to_string(unit) + "; keep one entry per unit");
@@ -167,21 +187,23 @@ class EditReader {
   void ReadArray(std::size_t unit, const std::string& member, const Json& value) {
     std::size_t length = 0;
     while (ArrayField(member, length) != nullptr) ++length;
+    if (value.is_null()) return;
     if (!value.is_array() || value.size() > length)
-      throw std::invalid_argument(UnitLabel(FDoc, unit) + ", " + member + ": " + value.dump() +
+      throw std::invalid_argument(UnitLabel(FDoc, unit) + ", " + member + ": " + Shown(value) +
                                   " is not an array of at most " + std::to_string(length) + " values");
     for (std::size_t k = 0; k < value.size(); ++k)
       if (!value[k].is_null()) Add(unit, *ArrayField(member, k), value[k], member);
   }
 
   void ReadWeapons(std::size_t unit, const Json& value) {
+    if (value.is_null()) return;
     if (!value.is_array() || value.size() > 4)
       throw std::invalid_argument(UnitLabel(FDoc, unit) + ", Weapons: not an array of at most 4 weapon objects");
     for (std::size_t w = 0; w < value.size(); ++w) {
       if (value[w].is_null()) continue;
       if (!value[w].is_object())
         throw std::invalid_argument(UnitLabel(FDoc, unit) + ", weapon " + std::to_string(w + 1) + ": " +
-                                    value[w].dump() + " is not a weapon object");
+                                    Shown(value[w]) + " is not a weapon object");
       for (const auto& [key, item] : value[w].items()) {
         const std::string name = "W" + std::to_string(w + 1) + "." + key;
         const UnitField* field = FindUnitField(name);
@@ -198,11 +220,10 @@ class EditReader {
     if (const auto [at, fresh] = FGiven.emplace(&field, key); !fresh)
       ThrowValueError(FDoc, unit, field,
                       "given twice, " + Place(at->second, field) + " and " + Place(key, field) + "; keep one");
-    if (value.is_null())
-      ThrowValueError(FDoc, unit, field, "null is no value; leave the key out to keep the value as it is");
+    if (value.is_null()) return;  // pandas writes an empty cell so
     if (field.IsText()) {
-      if (!value.is_string()) ThrowValueError(FDoc, unit, field, value.dump() + " is not text; a name is");
-      FChanges.Edits.push_back(TextEdit(FDoc, unit, field, value.get<std::string>()));
+      if (!value.is_string()) ThrowValueError(FDoc, unit, field, Shown(value) + " is not text; a name is");
+      Push(TextEdit(FDoc, unit, field, value.get<std::string>()));
       return;
     }
     if (value.is_number_unsigned()) {
@@ -210,12 +231,19 @@ class EditReader {
       if (n > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
         ThrowValueError(FDoc, unit, field,
                         "Value " + value.dump() + " is out of range (0.." + std::to_string(field.Max) + ")");
-      FChanges.Edits.push_back({unit, &field, static_cast<long long>(n)});
-    } else if (value.is_number_integer()) {
-      FChanges.Edits.push_back({unit, &field, value.get<long long>()});
+      Push({unit, &field, static_cast<long long>(n)});
+    } else if (const std::optional<long long> whole = WholeNumber(value)) {
+      Push({unit, &field, *whole});
     } else {
-      ThrowValueError(FDoc, unit, field, value.dump() + " is not a whole number");
+      ThrowValueError(FDoc, unit, field, Shown(value) + " is not a whole number");
     }
+  }
+
+  void Push(FieldEdit edit) {
+    FChanges.Edits.push_back(std::move(edit));
+    if (!FCheck) return;
+    FCheck(FChanges);
+    FChanges.Edits.clear();  // made already: a long file holds no list of them
   }
 
   static std::string Place(const std::string& key, const UnitField& field) {
@@ -223,6 +251,7 @@ class EditReader {
   }
 
   const UnitDocument& FDoc;
+  const ChangeCheck& FCheck;
   ChangeSet FChanges;
   std::map<std::size_t, std::size_t> FEntries;     // unit -> its entry
   std::map<const UnitField*, std::string> FGiven;  // the entry's fields -> the key that gave each
@@ -254,16 +283,20 @@ Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitFi
   return root;
 }
 
-ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document) {
+ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document, const ChangeCheck& check) {
+  if (const std::string mark = Utf16Mark(text); !mark.empty())
+    throw std::invalid_argument("The changes begin with the byte-order mark of " + mark +
+                                ", but JSON is read as UTF-8: save the file as UTF-8");
   RequireUtf8(text, "JSON is read as UTF-8: save the file as UTF-8");
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw std::invalid_argument(std::string("The changes are not JSON: ") + e.what());
+  } catch (const Json::exception& e) {
+    // The parser quotes what it read last, which may be a whole huge value.
+    throw std::invalid_argument("The changes are not JSON: " + Excerpt(e.what(), 4 * kExcerptCharacters));
   }
   RefuseDuplicateKeys(text);
-  return EditReader(document).Read(root);
+  return EditReader(document, check).Read(root);
 }
 
 void RefuseDuplicateKeys(std::string_view text) {

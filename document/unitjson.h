@@ -25,12 +25,13 @@ Json DocumentToJson(const OpenedDocument& opened, const std::vector<const UnitFi
                     const std::string& language);
 
 // A change file: a dump, its "units" array alone, or any part of either. Each unit object needs
-// "Unit"; its other keys are the dump's (a null element of an array or a null weapon leaves
-// that element as it is; null anywhere else is refused) or the flat field names of the CSV form
-// ("W1.Power", "Names[0]"). A unit given twice, a key given twice in one object and a field
-// given both flat and nested are refused. Throws std::invalid_argument naming what cannot be
-// read (the unit and field where there is one).
-ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document);
+// "Unit"; its other keys are the dump's or the flat field names of the CSV form ("W1.Power",
+// "Names[0]"). null leaves a value as it is, wherever it stands (an element, a weapon, a field:
+// what pandas writes for an empty cell); a number with a fraction of zero (1500.0) is that whole
+// number. A unit given twice, a key given twice in one object and a field given both flat and
+// nested are refused. Throws std::invalid_argument naming what cannot be read (the unit and
+// field where there is one), quoting a value by its excerpt. `check` sees each edit as it is read.
+ChangeSet JsonToChanges(std::string_view text, const UnitDocument& document, const ChangeCheck& check = {});
 // Throws std::invalid_argument naming the first key given twice in one object of the JSON text
 // (a parse keeps the last and says nothing).
 void RefuseDuplicateKeys(std::string_view text);

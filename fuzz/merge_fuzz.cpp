@@ -6,6 +6,9 @@
 //   the rest: the base
 // A unit file merge without conflicts holds, bit by bit, ours where ours changed and theirs
 // elsewhere, and does not depend on which side is ours; a side left alone gives the other side.
+// With or without conflicts, a field of a record all three hold that one side alone changed has
+// that side's value in the result.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -14,6 +17,7 @@
 
 #include "document/filemerge.h"
 #include "fuzzcheck.h"
+#include "unitdata/unitfields.h"
 #include "unitdata/unitfile.h"
 
 namespace {
@@ -38,6 +42,28 @@ std::string Changed(std::string bytes, const std::uint8_t* changes, std::size_t 
   return bytes;
 }
 
+TFileUnit RecordOf(const std::string& bytes, std::size_t unit) {
+  TFileUnit record;
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(unit * kFileUnitSize), kFileUnitSize, record.begin());
+  return record;
+}
+
+void CheckOneSidedFields(const std::string& base, const std::string& ours, const std::string& theirs,
+                         const std::string& merged) {
+  const std::size_t common = std::min({base.size(), ours.size(), theirs.size()}) / kFileUnitSize;
+  FUZZ_CHECK(merged.size() >= common * kFileUnitSize);
+  for (std::size_t unit = 0; unit < common; ++unit) {
+    const TFileUnit b = RecordOf(base, unit), o = RecordOf(ours, unit), t = RecordOf(theirs, unit),
+                    m = RecordOf(merged, unit);
+    for (const UnitField& f : UnitFields()) {
+      if (f.Home != FieldHome::Record || f.Size == 0) continue;
+      const std::uint32_t bv = RawFieldBits(f, b), ov = RawFieldBits(f, o), tv = RawFieldBits(f, t);
+      if (ov == bv) FUZZ_CHECK(RawFieldBits(f, m) == tv);
+      if (tv == bv) FUZZ_CHECK(RawFieldBits(f, m) == ov);
+    }
+  }
+}
+
 void CheckUnitFiles(const std::string& base, const std::string& ours, const std::string& theirs) {
   const MergeOutcome leftAlone = MergeUnitFiles(base, ours, base);
   FUZZ_CHECK(leftAlone.Conflicts.empty() && leftAlone.Bytes == ours);
@@ -48,9 +74,11 @@ void CheckUnitFiles(const std::string& base, const std::string& ours, const std:
 
   const MergeOutcome merged = MergeUnitFiles(base, ours, theirs);
   const MergeOutcome swapped = MergeUnitFiles(base, theirs, ours);
-  FUZZ_CHECK(merged.Conflicts.size() == swapped.Conflicts.size());
+  FUZZ_CHECK(merged.Conflicts.empty() == swapped.Conflicts.empty());
+  CheckOneSidedFields(base, ours, theirs, merged.Bytes);
   if (!merged.Conflicts.empty()) {
-    FUZZ_CHECK(merged.Bytes.size() == ours.size());
+    // Records added or removed merge on their own; with the same records, the result has ours's.
+    if (ours.size() == base.size() && theirs.size() == base.size()) FUZZ_CHECK(merged.Bytes.size() == ours.size());
     return;
   }
   FUZZ_CHECK(merged.Bytes == swapped.Bytes);

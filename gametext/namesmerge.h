@@ -7,7 +7,7 @@
 
 #include "gametext/textcontainer.h"
 
-// A place both sides changed, each in its own way; the result keeps ours there.
+// A change of theirs the result leaves out, where ours changed in another way (ours is kept).
 struct MergeConflict {
   std::string Where;  // "Unit 3: Armor", "line #0069 (unit type 5, name 2)"
   std::string Base;   // the values as shown, UTF-8

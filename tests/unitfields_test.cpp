@@ -44,6 +44,59 @@ TEST(UnitFields, EachRecordFieldSitsWhereTheRecordKeepsIt) {
   EXPECT_EQ(FindUnitField("Names"), nullptr);
 }
 
+// Flag bytes and bit groups as the window edits them: parts within their field, none sharing a
+// bit, every flag of a flag byte a part of its own, captioned as its check box.
+TEST(UnitFields, FlagsAndBitGroupsAreTheWindowsParts) {
+  for (const UnitField& f : UnitFields()) {
+    SCOPED_TRACE(f.Name);
+    std::uint32_t claimed = 0;
+    for (const FieldPart& part : f.Parts) {
+      EXPECT_LE(part.FirstBit + part.BitCount, f.BitCount);
+      const std::uint32_t bits = ((1u << part.BitCount) - 1) << part.FirstBit;
+      EXPECT_EQ(claimed & bits, 0u);
+      claimed |= bits;
+      EXPECT_FALSE(part.Caption.empty());
+    }
+    const bool flags = f.Member == "SpecialFlags" || f.Member == "TerrainFlags" || f.Member == "Shops" ||
+                       f.Member == "EnterFlags" || f.WeaponMember == "Targets";
+    if (flags) {
+      EXPECT_EQ(claimed, (1u << f.BitCount) - 1);
+    }
+    if (f.Parts.empty()) {
+      EXPECT_TRUE(f.PartsTitle.empty());
+    }
+  }
+  struct Case {
+    const char* Field;
+    std::size_t Part;
+    unsigned FirstBit, BitCount;
+    const char* Title;
+    const char* Caption;
+  };
+  const Case cases[] = {
+      {"SpecialFlags[0]", 4, 4, 1, "Special", "cargo popup"},
+      {"SpecialFlags[3]", 7, 7, 1, "Special", "07-7 (only ships)"},
+      {"TerrainFlags[2]", 0, 0, 1, "Terrain", "shallow water"},
+      {"Shops", 3, 3, 1, "Shops", "Factory"},
+      {"EnterFlags", 6, 6, 1, "Units can enter", "Aircrafts"},
+      {"W3.Targets", 2, 2, 1, "Target", "Gnd"},
+      {"MoveByte", 2, 3, 5, "Move", "Move"},
+      {"ViewByte", 0, 1, 1, "View", "4D-1"},
+      {"Composition", 1, 8, 8, "Composition", "Hi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Field);
+    const UnitField& f = *FindUnitField(c.Field);
+    ASSERT_LT(c.Part, f.Parts.size());
+    EXPECT_EQ(f.Parts[c.Part].FirstBit, c.FirstBit);
+    EXPECT_EQ(f.Parts[c.Part].BitCount, c.BitCount);
+    EXPECT_EQ(f.PartsTitle, c.Title);
+    EXPECT_EQ(f.Parts[c.Part].Caption, c.Caption);
+  }
+  EXPECT_TRUE(FindUnitField("Armor")->Parts.empty());
+  EXPECT_TRUE(FindUnitField("W1.SpecialType")->Parts.empty());  // one value of a list
+}
+
 TEST(UnitFields, ValuesBeyondWhatAFieldStoresAreRefused) {
   struct Case {
     const char* Field;

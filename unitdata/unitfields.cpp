@@ -93,10 +93,49 @@ UnitField WeaponNumber(const char* member, int w, std::size_t offset, std::size_
   return f;
 }
 
+// The captions of the window's check boxes, bit 0 first.
+using Captions = std::vector<const char*>;
+const Captions kSpecialCaptions[4] = {
+    {"build roads popup", "build fort. popup", "build rail popup", "conquer shops", "cargo popup", "04-5", "04-6",
+     "04-7 (only UX)"},
+    {"05-0", "05-1", "repair popup", "refuel popup", "no lane", "05-5", "05-6 (can fuel ammo)", "05-7 (only Regio)"},
+    {"06-0", "can't fire after move", "can move after fire", "06-3 (only aircrafts)", "can refuel aircrafts",
+     "06-5 (only Mine)", "06-6 (only Planum)", "06-7"},
+    {"climb capable", "dive capable", "07-2 (only cargo units)", "07-3", "07-4 (only trains)", "07-5",
+     "07-6 (only Aldinium)", "07-7 (only ships)"},
+};
+const Captions kTerrainCaptions[3] = {
+    {"08-0", "08-1", "08-2", "rail", "rough", "ruins", "other mountains", "brown mountains"},
+    {"09-0", "normal flat land", "forest", "09-3", "swamp 1", "swamp 2", "09-6", "stones in water"},
+    {"shallow water", "medium water", "deep water", "0A-3", "buildings other hexs", "buildings flak hexs",
+     "buildings entrance", "0A-7 (no unit)"},
+};
+const Captions kShopCaptions = {"HQ", "Airport", "Port", "Factory", "Depot", "Town", "Academy", "Town 2"};
+const Captions kEnterCaptions = {"Foot",       "Mines", "Aldinium",  "Light Veh.",
+                                 "Heavy Veh.", "Other", "Aircrafts", "Unloadable"};
+const Captions kTargetCaptions = {"HiA", "LoA", "Gnd", "Sea", "USu", "Rds", "Bui"};
+
+UnitField Flags(UnitField f, const char* title, const Captions& captions) {
+  f.PartsTitle = title;
+  for (std::size_t bit = 0; bit < captions.size(); ++bit)
+    f.Parts.push_back({static_cast<std::uint8_t>(bit), 1, captions[bit]});
+  return f;
+}
+
+UnitField Grouped(UnitField f, const char* title, std::vector<FieldPart> parts) {
+  f.PartsTitle = title;
+  f.Parts = std::move(parts);
+  return f;
+}
+
 std::vector<UnitField> MakeFields() {
   std::vector<UnitField> fields;
-  for (int k = 0; k < 4; ++k) fields.push_back(Element<&TMemUnit::SpecialFlags>("SpecialFlags", k, 0x04 + k, 1));
-  for (int k = 0; k < 3; ++k) fields.push_back(Element<&TMemUnit::TerrainFlags>("TerrainFlags", k, 0x08 + k, 1));
+  for (int k = 0; k < 4; ++k)
+    fields.push_back(
+        Flags(Element<&TMemUnit::SpecialFlags>("SpecialFlags", k, 0x04 + k, 1), "Special", kSpecialCaptions[k]));
+  for (int k = 0; k < 3; ++k)
+    fields.push_back(
+        Flags(Element<&TMemUnit::TerrainFlags>("TerrainFlags", k, 0x08 + k, 1), "Terrain", kTerrainCaptions[k]));
   fields.push_back(Plain<&TMemUnit::Unknown0C>("Unknown0C", 0x0C, 1));
   fields.push_back(Plain<&TMemUnit::Unknown0D>("Unknown0D", 0x0D, 1));
   fields.push_back(Plain<&TMemUnit::Unknown0E>("Unknown0E", 0x0E, 1));
@@ -115,7 +154,9 @@ std::vector<UnitField> MakeFields() {
     fields.push_back(f);
   }
   fields.push_back(Plain<&TMemUnit::TankSize>("TankSize", 0x16, 2));
-  fields.push_back(Plain<&TMemUnit::MoveByte>("MoveByte", 0x18, 1));
+  // Bit 0 has no control.
+  fields.push_back(Grouped(Plain<&TMemUnit::MoveByte>("MoveByte", 0x18, 1), "Move",
+                           {{1, 1, "18-1"}, {2, 1, "18-2"}, {3, 5, "Move"}}));
   fields.push_back(Plain<&TMemUnit::Consumption>("Consumption", 0x19, 1));
   fields.push_back(Plain<&TMemUnit::Energy>("Energy", 0x1A, 1));
   fields.push_back(Plain<&TMemUnit::Material>("Material", 0x1B, 1));
@@ -126,7 +167,7 @@ std::vector<UnitField> MakeFields() {
     fields.push_back(WeaponNumber<&TWeapon::Max>("Max", w, 0x28 + w, 1, 0, 8));
     fields.push_back(WeaponNumber<&TWeapon::Ammo>("Ammo", w, 0x2C + 2 * w, 2, 0, 16));
     fields.push_back(WeaponNumber<&TWeapon::SpecialUse>("SpecialUse", w, bits, 4, 0, 4, FieldCoding::OneHot));
-    fields.push_back(WeaponNumber<&TWeapon::Targets>("Targets", w, bits, 4, 4, 7));
+    fields.push_back(Flags(WeaponNumber<&TWeapon::Targets>("Targets", w, bits, 4, 4, 7), "Target", kTargetCaptions));
     fields.push_back(WeaponNumber<&TWeapon::SpecialType>("SpecialType", w, bits, 4, 11, 9, FieldCoding::OneHot));
     fields.push_back(WeaponNumber<&TWeapon::GeneralType>("GeneralType", w, bits, 4, 23, 7, FieldCoding::OneHot));
     fields.push_back(WeaponNumber<&TWeapon::Range>("Range", w, bits, 4, 20, 3, FieldCoding::OneHot));
@@ -146,15 +187,18 @@ std::vector<UnitField> MakeFields() {
   }
   fields.push_back(Plain<&TMemUnit::Mass>("Mass", 0x44, 1));
   fields.push_back(Plain<&TMemUnit::CargoSize>("CargoSize", 0x45, 1));
-  fields.push_back(Plain<&TMemUnit::Composition>("Composition", 0x46, 2));
+  fields.push_back(
+      Grouped(Plain<&TMemUnit::Composition>("Composition", 0x46, 2), "Composition", {{0, 8, "Lo"}, {8, 8, "Hi"}}));
   fields.push_back(Plain<&TMemUnit::Armor>("Armor", 0x48, 2));
   fields.push_back(Plain<&TMemUnit::CargoType>("CargoType", 0x4A, 1));
-  fields.push_back(Plain<&TMemUnit::Shops>("Shops", 0x4B, 1));
+  fields.push_back(Flags(Plain<&TMemUnit::Shops>("Shops", 0x4B, 1), "Shops", kShopCaptions));
   fields.push_back(Plain<&TMemUnit::Jamming>("Jamming", 0x4C, 1));
-  fields.push_back(Plain<&TMemUnit::ViewByte>("ViewByte", 0x4D, 1));
+  // Bits 0 and 7 have no control.
+  fields.push_back(Grouped(Plain<&TMemUnit::ViewByte>("ViewByte", 0x4D, 1), "View",
+                           {{1, 1, "4D-1"}, {2, 1, "4D-2"}, {3, 4, "View"}}));
   fields.push_back(Plain<&TMemUnit::Unknown4E>("Unknown4E", 0x4E, 1));
   fields.push_back(Plain<&TMemUnit::SpecialMarker>("SpecialMarker", 0x4F, 1));
-  fields.push_back(Plain<&TMemUnit::EnterFlags>("EnterFlags", 0x50, 1));
+  fields.push_back(Flags(Plain<&TMemUnit::EnterFlags>("EnterFlags", 0x50, 1), "Units can enter", kEnterCaptions));
   fields.push_back(Plain<&TMemUnit::Unknown52>("Unknown52", 0x52, 1));
   fields.push_back(Plain<&TMemUnit::Unknown53>("Unknown53", 0x53, 1));
   fields.push_back(Plain<&TMemUnit::Unknown54>("Unknown54", 0x54, 1));

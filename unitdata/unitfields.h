@@ -21,6 +21,13 @@ enum class FieldCoding {
   Text,    // code page 1252 bytes
 };
 
+// A part of a record field that the window edits on its own: one flag, or a group of bits.
+struct FieldPart {
+  std::uint8_t FirstBit = 0;  // of the field's value (bit 0 is the field's FirstBit)
+  std::uint8_t BitCount = 1;
+  std::string Caption;  // as the window captions it: "cargo popup", "HiA", "Move"
+};
+
 struct UnitField {
   std::string Name;          // "MoveByte", "SpecialFlags[0]", "Names[2]", "W1.Power"
   std::string Member;        // the TMemUnit member: "MoveByte", "SpecialFlags", "Weapons"
@@ -36,6 +43,11 @@ struct UnitField {
   std::size_t Size = 0;
   std::uint8_t FirstBit = 0;
   std::uint8_t BitCount = 0;
+
+  // Flag bytes and bit groups, in the window's terms: a check box per flag, a control per group.
+  // Bits that no part holds form no part. Empty: the field is one value.
+  std::string PartsTitle;  // the window's group of them: "Special", "Terrain", "Target"
+  std::vector<FieldPart> Parts;
 
   bool IsText() const { return Coding == FieldCoding::Text; }
 

@@ -317,6 +317,22 @@ TEST_F(Cli, PartialApplyChangesExactlyTheNamedFields) {
        "Unit;W1.Name\n0;Kan\xF6ne\n",
        [](UnitTable& t) { t[0].Weapons[0].Name = "Kan\xF6ne"; },
        {"--encoding", "cp1252"}},
+      // A quoted empty cell clears a name; a column headed "#" holds notes; 1500.0 is 1500.
+      {"c.csv", "Unit,Armor,Names[0],# Notes,#\n1,1500.0,\"\",anything,x\n2, 7.00 ,Neu,,\n,,,only notes,\n",
+       [](UnitTable& t) {
+         t[1].Armor = 1500;
+         t[1].Names[0] = "";
+         t[2].Armor = 7;
+         t[2].Names[0] = "Neu";
+       }},
+      // "Unicode text": UTF-16 LE with its mark, separated by tabs.
+      {"c.csv", std::string("\xFF\xFEU\0n\0i\0t\0\t\0N\0a\0m\0e\0s\0[\0\x30\0]\0\n\0\x32\0\t\0\xE4\0\n\0", 38),
+       [](UnitTable& t) { t[2].Names[0] = "\xE4"; }},
+      // null leaves a value as it is, wherever it stands; a fraction of zero is a whole number.
+      {"c.json",
+       R"([{"Unit": 1.0, "Armor": 1500.0, "Energy": null, "Names": null, "Weapons": [{"Power": null}],
+           "Names[1]": null, "W2.Name": null}])",
+       [](UnitTable& t) { t[1].Armor = 1500; }},
       // A dump's language says nothing while the names come from beside the unit file.
       {"c.json", R"({"language": null, "units": [{"Unit": 1, "Names": ["Neu"]}]})",
        [](UnitTable& t) { t[1].Names[0] = "Neu"; }},
@@ -348,7 +364,26 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
       {"c.csv", "Unit,Energy\n1,-1\n", "Energy: Value -1 is out of range (0..255)"},
       {"c.csv", "Unit,Energy\n1,99999999999999999999\n", "Energy: Value 99999999999999999999 is out of range"},
       {"c.csv", "Unit,Energy\n1,12a\n", "Unit 1 \"Walker 1\", Energy: \"12a\" is not a whole number"},
-      {"c.csv", "Unit,Energy\n1,\n", "Energy: \"\" is not a whole number"},
+      {"c.csv", "Unit,Energy\n1,\n", "Unit 1 \"Walker 1\", Energy: the cell in line 2, column B is empty"},
+      // An empty cell blanks no name: refused, saying how to clear one on purpose.
+      {"c.csv", "Unit,Armor,Names[0]\n1,1600,\n",
+       "Unit 1 \"Walker 1\", Names[0]: the cell in line 2, column C is empty; an empty cell sets no value. Give the "
+       "value, or leave the column or the row out; to clear a name on purpose, write it as \"\" (two quotes)"},
+      {"c.csv", "Unit;Names[0]\n1;  \n", "Names[0]: the cell in line 2, column B is empty"},
+      {"c.csv", "Unit,Armor\n1,1500.5\n", "Armor: \"1500.5\" is not a whole number"},
+      {"c.csv", "Unit,Armor\n1,1500.\n", "Armor: \"1500.\" is not a whole number"},
+      {"c.json", R"([{"Unit": 1, "Armor": 1500.5}])", "Armor: 1500.5 is not a whole number"},
+      {"c.json", R"([{"Unit": 1.5, "Armor": 1}])", "\"Unit\" is 1.5, not a unit number"},
+      // Notes are kept only under a header that says so; other unknown columns are refused by name.
+      {"c.csv", "Unit,Armor,Notes\n1,5,x\n", "Line 1: the column \"Notes\" is no field of a unit type (column C"},
+      {"c.csv", "Unit,Armor,Notes\n1,5,x\n", "A column of notes is headed with \"#\", such as \"# Notes\""},
+      // UTF-16 and NUL bytes: never the advice of an encoding that cannot be right.
+      {"c.csv", std::string("U\0n\0i\0t\0\n\0", 10), "Line 1: a NUL byte: the file is no CSV text"},
+      {"c.csv", "\xFF\xFEU\0n\0i", "the file ends in half a UTF-16 character"},
+      {"c.csv", "Unit,Names[0]\n1,\x81\n", "Line 2: byte 0x81 is not UTF-8; save the CSV as UTF-8; nothing"},
+      {"c.json", "\xFF\xFE[\0]\0", "byte-order mark of UTF-16 LE, but JSON is read as UTF-8: save the file as UTF-8"},
+      // The first change that cannot be made ends the reading: the unclosed quote after it is never reached.
+      {"c.csv", "Unit,Armor\n1,5\n99,1\n2,\"never closed\n", "Unit 99, Armor: the file "},
       {"c.json", R"([{"Unit": 1, "Weapons": [{"Targets": 128}]}])", "W1.Targets: Value 128 is out of range (0..127)"},
       {"c.json", R"([{"Unit": 1, "W2.SpecialUse": 5}])", "W2.SpecialUse: Value 5 is out of range (0..4)"},
       {"c.json", R"([{"Unit": 1, "W2.Range": 4}])", "W2.Range: Value 4 is out of range (0..3)"},
@@ -385,10 +420,7 @@ TEST_F(Cli, ApplyRefusesAValueThatDoesNotFitAndWritesNothing) {
        "Unit 1 \"Walker 1\", W1.Power: given twice, as \"W1.Power\" and in \"Weapons\"; keep one"},
       {"c.json", R"([{"Unit": 1, "Names": [null, "x"], "Names[1]": "y"}])",
        "Names[1]: given twice, in \"Names\" and as \"Names[1]\""},
-      // null where a value belongs; the unit's number as text.
-      {"c.json", R"([{"Unit": 1, "Armor": null}])", "Unit 1 \"Walker 1\", Armor: null is no value; leave the key out"},
-      {"c.json", R"([{"Unit": 1, "Weapons": [{"Power": null}]}])", "W1.Power: null is no value"},
-      {"c.json", R"([{"Unit": 1, "Names": null}])", "Names: null is not an array"},
+      // The unit's number as text or null.
       {"c.json", R"([{"Unit": "10", "Armor": 1}])",
        "Entry 1 of \"units\": \"Unit\" is the text \"10\"; write the unit's number without quotes"},
       {"c.json", R"([{"Unit": null}])", "Entry 1 of \"units\": \"Unit\" is null, not a unit number"},
@@ -522,6 +554,61 @@ TEST_F(Cli, ChangesFromStandardInput) {
   EXPECT_TRUE(Contains(unnamed.Err, "standard input: Name its form: --format json or --format csv")) << unnamed.Err;
   const Result bad = Run({"apply", FGame.UnitFile(), "-", "--format", "json"}, true, R"([{"Unit": 1, "Armor": -1}])");
   EXPECT_TRUE(Contains(bad.Err, "standard input: Unit 1 \"Walker 1\", Armor: Value -1")) << bad.Err;
+
+  // A runaway pipe ends at a limit no change file comes near.
+  const Result endless =
+      Run({"apply", FGame.UnitFile(), "-", "--format", "csv"}, true, "Unit,Armor\n" + std::string(16 << 20, '\n'));
+  EXPECT_EQ(endless.Status, kExitError);
+  EXPECT_TRUE(Contains(endless.Err, "standard input: more than 16 MiB (16777216 bytes) of changes")) << endless.Err;
+  EXPECT_EQ(FGame.Units(), expected);
+}
+
+// A message quotes a short excerpt of a value, however long the value is.
+TEST_F(Cli, MessagesQuoteAnExcerptOfAValue) {
+  FGame.Put(TestTable(2));
+  const std::string huge(100000, '7');
+  const std::string name = "N\xC3\xA4" + std::string(100000, 'x');
+  std::string ones;
+  for (int i = 0; i < 50000; ++i) ones += "1,";
+  struct Case {
+    std::string File, Content, Message;
+  };
+  const Case cases[] = {
+      {"c.csv", "Unit,Armor\n1,x" + huge + "\n",
+       "Armor: \"x" + huge.substr(0, 39) + "\u2026\" (100001 bytes in all) is not"},
+      {"c.csv", "Unit,Armor\n1," + huge + "\n",
+       "Armor: Value \"" + huge.substr(0, 40) + "\u2026\" (100000 bytes in all)"},
+      {"c.csv", "Unit,Names[0]\n1," + name + "\n",
+       "Names[0]: \"N\xC3\xA4" + std::string(38, 'x') + "\u2026\" (100003 bytes"},
+      {"c.csv", "Unit,Armor," + huge + "\n", "the column \"" + huge.substr(0, 40) + "\u2026\" (100000 bytes in all)"},
+      {"c.json", "[{\"Unit\": 1, \"Armor\": \"" + huge + "\"}]", "Armor: \"" + huge.substr(0, 40) + "\u2026\""},
+      {"c.json", "[{\"Unit\": 1, \"Armor\": [" + ones + "1]}]",
+       "Armor: [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\u2026 ("},
+      {"c.json", "[{\"Unit\": 1, \"Armor\": " + huge + "}]", "The changes are not JSON: [json.exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message.substr(0, 20));
+    const Result r = Run({"apply", FGame.UnitFile(), Changes(c.File, c.Content)});
+    EXPECT_EQ(r.Status, kExitError);
+    EXPECT_TRUE(Contains(r.Err, c.Message)) << r.Err.substr(0, 400);
+    EXPECT_LT(r.Err.size(), 600u);
+  }
+}
+
+// A save puts new files in place of the old: a hard link to the unit file keeps the old bytes,
+// which apply says once.
+TEST_F(Cli, ApplyWarnsOfAHardLinkedUnitFile) {
+  FGame.Put(TestTable(2));
+  const std::string link = FGame.Dir().Path("linked.dat");
+  fs::create_hard_link(FGame.UnitFile(), link);
+  const std::string old = ReadFileBytes(link);
+  const Result r = Run({"apply", FGame.UnitFile(), Changes("c.csv", "Unit,Armor\n1,5\n"), "--no-backup"});
+  EXPECT_EQ(r.Status, kExitOk) << r.Err;
+  const std::string warning = "warning: " + FGame.UnitFile() + " has 2 hard links: the save writes a new file";
+  EXPECT_TRUE(Contains(r.Err, warning)) << r.Err;
+  EXPECT_EQ(r.Err.find(warning), r.Err.rfind(warning));
+  EXPECT_EQ(ReadFileBytes(link), old);
+  EXPECT_EQ(FGame.Units()[1].Armor, 5);
 }
 
 // A JSON dump says which language's files its names came from; they go back only into those.
@@ -576,10 +663,11 @@ TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
 
   const Result r = Run({"apply", FGame.UnitFile(), changes});
   EXPECT_EQ(r.Status, kExitOk) << r.Err;
-  EXPECT_EQ(r.Out, expected + "Wrote " + FGame.UnitFile() + "\nWrote " + FGame.NamesFile() + "\nWrote " +
-                       FGame.WeaponsFile() + "\nKept the previous file as " + FGame.UnitFile() +
-                       ".bak\nKept the previous file as " + FGame.NamesFile() + ".bak\nKept the previous file as " +
-                       FGame.WeaponsFile() + ".bak\n");
+  // Which files changed, and which kept their bytes.
+  EXPECT_EQ(r.Out, expected + "Wrote " + FGame.UnitFile() + "\nWrote " + FGame.NamesFile() +
+                       " again: the same bytes as before\nWrote " + FGame.WeaponsFile() +
+                       "\nKept the previous file as " + FGame.UnitFile() + ".bak\nKept the previous file as " +
+                       FGame.NamesFile() + ".bak\nKept the previous file as " + FGame.WeaponsFile() + ".bak\n");
   EXPECT_EQ(FGame.Units()[1].Armor, 1500);
   EXPECT_EQ(FGame.Units()[2].Weapons[0].Name, "Cannon");
 }
@@ -646,7 +734,40 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
     EXPECT_EQ(Lines(r.Out).size(), c.Count) << r.Out;
   }
 
+  // A finding of the open names its file once.
+  Game partial;
+  partial.Put(TestTable(2));
+  partial.EditUnitBytes([](std::string& b) { b += "xy"; });
+  const Result tail = Run({"check", partial.UnitFile()});
+  EXPECT_EQ(Lines(tail.Out).size(), 1u);
+  EXPECT_EQ(tail.Out.find(partial.UnitFile()), tail.Out.rfind(partial.UnitFile())) << tail.Out;
+
+  // For scripts: one object per finding, with a stable code, and the same exit codes.
+  Game several;
+  UnitTable table = TestTable(3);
+  table[1].Jamming = 200;
+  several.Put(table);
+  several.EditUnitBytes([](std::string& b) { b[2 * 88 + 0x51] = 1; });
+  const Result json = Run({"check", several.UnitFile(), "--format", "json"});
+  EXPECT_EQ(json.Status, kExitFindings);
+  const auto findings = nlohmann::json::parse(json.Out);
+  ASSERT_EQ(findings.size(), 2u) << json.Out;
+  EXPECT_EQ(findings[0]["code"], "jamming-shown");
+  EXPECT_EQ(findings[0]["file"], several.UnitFile());
+  EXPECT_EQ(findings[0]["unit"], 1);
+  EXPECT_EQ(findings[0]["field"], "Jamming");
+  EXPECT_EQ(findings[1]["code"], "reserved-byte");
+  EXPECT_EQ(findings[1]["unit"], 2);
+  EXPECT_TRUE(findings[1]["field"].is_null());
+  EXPECT_TRUE(Contains(findings[1]["message"], "byte 0x51, which no field holds"));
+  const auto partialJson = nlohmann::json::parse(Run({"check", partial.UnitFile(), "--format", "json"}).Out);
+  EXPECT_EQ(partialJson.at(0)["code"], "trailing-bytes");
+  EXPECT_TRUE(partialJson.at(0)["unit"].is_null());
+
   FGame.Put(TestTable(5));
+  const Result cleanJson = Run({"check", FGame.UnitFile(), "--format", "json"});
+  EXPECT_EQ(cleanJson.Status, kExitOk);
+  EXPECT_EQ(cleanJson.Out, "[]\n");
   const Result clean = Run({"check", FGame.UnitFile()});
   EXPECT_EQ(clean.Status, kExitOk);
   EXPECT_EQ(clean.Out, "");

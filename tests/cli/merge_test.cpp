@@ -33,6 +33,9 @@ Edit All(std::vector<Edit> edits) {
 Edit Append(const std::string& tail) {
   return [=](std::string& bytes) { bytes += tail; };
 }
+Edit DropLast() {
+  return [=](std::string& bytes) { bytes.resize(bytes.size() - kFileUnitSize); };
+}
 const Edit kNone = [](std::string&) {};
 
 std::string Edited(std::string bytes, const Edit& edit) {
@@ -49,7 +52,8 @@ std::vector<std::string> Wheres(const std::vector<MergeConflict>& conflicts) {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(UnitFileMerge, FieldByFieldAndTheRecordCount) {
-  const std::string base = EncodeUnitFile(TestTable(3));
+  // SpecialFlags[0] of unit 0 is 8 (bit 3) and MoveByte of unit 1 0x2A (Move 5, flag 18-1).
+  const std::string base = Edited(EncodeUnitFile(TestTable(3)), All({Set(0, 0x04, 8), Set(1, 0x18, 0x2A)}));
   const std::string record = base.substr(0, kFileUnitSize);
   struct Case {
     const char* Name;
@@ -80,13 +84,44 @@ TEST(UnitFileMerge, FieldByFieldAndTheRecordCount) {
       {"a record added, the other side changed",
        Set(0, 0x48, 1),
        Append(record),
+       All({Set(0, 0x48, 1), Append(record)}),
+       {}},
+      {"the same records added on both sides", Append(record + record), Append(record), Append(record + record), {}},
+      {"records added on both sides in two ways",
+       All({Append(record), Set(3, 0x48, 5), Set(0, 0x1A, 1)}),
+       All({Append(record), Set(3, 0x48, 6), Set(3, 0x1A, 7), Set(1, 0x1A, 2)}),
+       All({Append(record), Set(3, 0x48, 5), Set(0, 0x1A, 1), Set(1, 0x1A, 2)}),
+       {"Unit 3: Energy", "Unit 3: Armor"}},
+      {"the last record removed, the other side changed another",
+       DropLast(),
        Set(0, 0x48, 1),
-       {"The number of unit types"}},
-      {"records added on both sides",
-       Append(record + record),
+       All({DropLast(), Set(0, 0x48, 1)}),
+       {}},
+      {"the last record removed on one side, changed on the other",
+       All({DropLast(), Set(0, 0x1A, 1)}),
+       All({Set(2, 0x48, 1), Set(2, 0x04, 0x12), Set(1, 0x1A, 2)}),
+       All({DropLast(), Set(0, 0x1A, 1), Set(1, 0x1A, 2)}),
+       {"Unit 2: SpecialFlags[0] bit 4 (Special: \"cargo popup\")", "Unit 2: Armor"}},
+      {"the last record changed on one side, removed on the other",
+       Set(2, 0x48, 1),
+       DropLast(),
+       Set(2, 0x48, 1),
+       {"Unit 2"}},
+      {"a record removed on one side, one added on the other",
+       DropLast(),
        Append(record),
-       Append(record + record),
-       {"The number of unit types"}},
+       DropLast(),
+       {"Unit 3 (after a unit type that goes)"}},
+      // Flag bytes merge bit by bit, bit groups group by group: 8 -> 9 and 8 -> 24 give 25.
+      {"flags of one byte", Set(0, 0x04, 9), Set(0, 0x04, 24), Set(0, 0x04, 25), {}},
+      {"a flag set on one side, cleared on the other", Set(0, 0x04, 9), Set(0, 0x04, 0), Set(0, 0x04, 1), {}},
+      {"targets of one weapon", Set(0, 0x35, 0x13), Set(0, 0x35, 0x15), Set(0, 0x35, 0x17), {}},
+      {"a flag beside its group", Set(1, 0x18, 0x32), Set(1, 0x18, 0x2E), Set(1, 0x18, 0x36), {}},
+      {"the group two ways",
+       Set(1, 0x18, 0x32),
+       Set(1, 0x18, 0x3A),
+       Set(1, 0x18, 0x32),
+       {"Unit 1: MoveByte bits 3-7 (Move)"}},
       {"trailing bytes on one side",
        Set(0, 0x48, 1),
        Append("\x01\x02"),
@@ -109,6 +144,14 @@ TEST(UnitFileMerge, FieldByFieldAndTheRecordCount) {
   EXPECT_EQ(armor.Conflicts[0].Base, "1001");
   EXPECT_EQ(armor.Conflicts[0].Ours, std::to_string(7 * 256 + 0xE9));
   EXPECT_EQ(armor.Conflicts[0].Theirs, std::to_string(8 * 256 + 0xE9));
+  const MergeOutcome group = MergeUnitFiles(base, Edited(base, Set(1, 0x18, 0x32)), Edited(base, Set(1, 0x18, 0x3A)));
+  ASSERT_EQ(group.Conflicts.size(), 1u);
+  EXPECT_EQ(group.Conflicts[0].Base + " " + group.Conflicts[0].Ours + " " + group.Conflicts[0].Theirs, "5 6 7");
+  // A record ours removed: theirs's values are listed against the base's.
+  const MergeOutcome removed = MergeUnitFiles(base, Edited(base, DropLast()), Edited(base, Set(2, 0x48, 1)));
+  ASSERT_EQ(removed.Conflicts.size(), 1u);
+  EXPECT_EQ(removed.Conflicts[0].Ours, "removed");
+  EXPECT_EQ(removed.Conflicts[0].Theirs, "769");
   const MergeOutcome tail = MergeUnitFiles(base, base + "\x01", base + "\xAB\x02");
   EXPECT_EQ(tail.Conflicts.at(0).Base, "none");
   EXPECT_EQ(tail.Conflicts.at(0).Theirs, "2 bytes: AB 02");
@@ -328,6 +371,54 @@ TEST(MergeWithGit, BranchesOfTheSampleGame) {
       << ReadFileBytes(log);
   EXPECT_TRUE(Contains(output("'" + cli + "' dump --format text LIB/UNIT.DAT"), "\nUnit 1: Armor = 1500\n"));
   EXPECT_TRUE(Contains(output("git status --porcelain"), "UU LIB/UNIT.DAT"));
+  ASSERT_EQ(sh("git merge --abort"), 0);
+
+  // A unit type added and named on one branch, fields and flags edited on the other.
+  const std::string unitFile = repo + "/LIB/UNIT.DAT";
+  ASSERT_EQ(sh("git checkout -q -b added start"), 0);
+  const std::string sample = ReadFileBytes(unitFile);
+  WriteFileBytes(unitFile, sample + sample.substr(0, kFileUnitSize));
+  ASSERT_EQ(apply("Unit,Names[0],SpecialFlags[0]\n38,Neuer Typ,8\n0,Sp\xC3\xA4htrupp,9\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m added"), 0);
+  ASSERT_EQ(sh("git checkout -q -b edits start"), 0);
+  ASSERT_EQ(apply("Unit,Armor,SpecialFlags[0]\n1,1600,8\n4,1700,8\n0,120,24\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m edits"), 0);
+  ASSERT_EQ(sh("git branch removed start && git checkout -q added && git merge -q --no-edit edits"), 0)
+      << ReadFileBytes(log);
+  const std::string fields = "--fields Armor,SpecialFlags[0],Names[0]";
+  const std::string merged = output("'" + cli + "' dump --format csv " + fields + " LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(merged, "\n0,120,25,\"Sp\xC3\xA4htrupp\"\n")) << merged;  // 8 -> 9 and 8 -> 24
+  EXPECT_TRUE(Contains(merged, "\n1,1600,")) << merged;
+  EXPECT_TRUE(Contains(merged, "\n4,1700,")) << merged;
+  EXPECT_TRUE(Contains(merged, "\n38,120,8,\"Neuer Typ\"\n")) << merged;
+  // Field by field against the edits: the added unit type and the flag, nothing else.
+  ASSERT_EQ(sh("git show edits:LIB/UNIT.DAT > ../edits.dat"), 0);
+  const std::string diff = output("('" + cli + "' diff ../edits.dat LIB/UNIT.DAT 2> /dev/null; true)");
+  EXPECT_EQ(diff,
+            "Unit 0 \"Sp\xC3\xA4htrupp\": SpecialFlags[0]: 24 -> 25\n"
+            "Unit 38 \"Neuer Typ\": only in the second\n");
+
+  // The last unit type removed on one branch, fields edited on the other.
+  ASSERT_EQ(sh("git checkout -q removed"), 0);
+  WriteFileBytes(unitFile, sample.substr(0, sample.size() - kFileUnitSize));
+  ASSERT_EQ(sh("git commit -q -a -m removed && git merge -q --no-edit edits"), 0) << ReadFileBytes(log);
+  const std::string shorter = output("'" + cli + "' dump --format csv " + fields + " LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(shorter, "\n1,1600,")) << shorter;
+  EXPECT_TRUE(Contains(shorter, "\n36,")) << shorter;
+  EXPECT_FALSE(Contains(shorter, "\n37,")) << shorter;
+
+  // Removed on one side and changed on the other: the conflict lists theirs's change, and the
+  // lines git shows compare the sides.
+  ASSERT_EQ(sh("git checkout -q -b late start"), 0);
+  ASSERT_EQ(apply("Unit,Armor\n37,999\n"), 0);
+  ASSERT_EQ(sh("git commit -q -a -m late && git checkout -q removed"), 0);
+  EXPECT_NE(sh("git merge -q --no-edit late"), 0);
+  const std::string said = ReadFileBytes(log);
+  EXPECT_TRUE(Contains(said, "LIB/UNIT.DAT: Unit 37: Armor: ours removed, theirs 999")) << said;
+  EXPECT_TRUE(Contains(said, "git diff :1:LIB/UNIT.DAT :3:LIB/UNIT.DAT")) << said;
+  EXPECT_FALSE(Contains(said, "everything merged")) << said;
+  const std::string sides = output("git diff --no-color :1:LIB/UNIT.DAT :3:LIB/UNIT.DAT");
+  EXPECT_TRUE(Contains(sides, "\n+Unit 37: Armor = 999\n")) << sides;
 }
 
 }  // namespace

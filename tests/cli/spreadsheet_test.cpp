@@ -64,6 +64,9 @@ TEST_F(Spreadsheet, EveryFormAppliesExactlyTheEdits) {
       {"pandas-index.csv", {}},
       {"pandas-semicolon-bom.csv", {}},
       {"pandas-cp1252.csv", {"--encoding", "cp1252"}},
+      {"lo-notes.csv", {}},         // a column "# Notes" beside the data
+      {"lo-utf16-tab.csv", {}},     // "Unicode text": UTF-16 with its mark, tabs
+      {"pandas-records.json", {}},  // to_json: 130.0 for 130; null for the gaps of units 5 and 6
   };
   UnitTable expected = Units();
   expected[0].Armor = static_cast<std::uint16_t>(expected[0].Armor + 10);
@@ -103,6 +106,12 @@ TEST_F(Spreadsheet, WrongCodePagesAreRefused) {
        "as Windows-1252"},
       {"lo-cp1252-comma.csv", {}, "Line 2: byte 0xE4 is not UTF-8; save the CSV as UTF-8, or give --encoding cp1252"},
       {"pandas-semicolon-bom.csv", {"--encoding", "cp1252"}, "it is UTF-8: leave out --encoding cp1252"},
+      {"lo-utf16-tab.csv", {"--encoding", "cp1252"}, "so it is UTF-16 (\"Unicode text\"): leave out --encoding cp1252"},
+      // A name cell left empty blanks no name.
+      {"lo-notes-gap.csv",
+       {},
+       "Unit 5 \"Panzerj\u00e4gertrupp\", Names[0]: the cell in line 7, column B is empty; an empty cell sets no "
+       "value"},
   };
   const std::string before = Bytes("LIB/UNIT.DAT") + Bytes("GER/UNIT000.TXT") + Bytes("GER/WC000.DAT");
   for (const Case& c : cases) {
