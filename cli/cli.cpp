@@ -351,14 +351,11 @@ class Commands {
 
   // Up to a limit no real change file comes near, so that a runaway pipe ends with a message.
   std::string ReadStandardInput() const {
-    constexpr std::size_t kMaxStandardInput = 16u << 20;  // as the file layer's kMaxReadBytes
     std::string text;
     char block[65536];
     while (FIn.read(block, sizeof block) || FIn.gcount() > 0) {
-      if (text.size() + static_cast<std::size_t>(FIn.gcount()) > kMaxStandardInput)
-        throw std::invalid_argument("standard input: more than " + std::to_string(kMaxStandardInput >> 20) + " MiB (" +
-                                    std::to_string(kMaxStandardInput) +
-                                    " bytes) of changes, more than any change file needs");
+      if (text.size() + static_cast<std::size_t>(FIn.gcount()) > kMaxReadBytes)
+        throw std::invalid_argument(TooLargeMessage("Standard input"));
       text.append(block, static_cast<std::size_t>(FIn.gcount()));
     }
     return text;

@@ -559,7 +559,7 @@ TEST_F(Cli, ChangesFromStandardInput) {
   const Result endless =
       Run({"apply", FGame.UnitFile(), "-", "--format", "csv"}, true, "Unit,Armor\n" + std::string(16 << 20, '\n'));
   EXPECT_EQ(endless.Status, kExitError);
-  EXPECT_TRUE(Contains(endless.Err, "standard input: more than 16 MiB (16777216 bytes) of changes")) << endless.Err;
+  EXPECT_TRUE(Contains(endless.Err, "Standard input is larger than 16 MiB")) << endless.Err;
   EXPECT_EQ(FGame.Units(), expected);
 }
 
@@ -696,7 +696,10 @@ TEST_F(Cli, CheckFindsWhatTheWindowCannotShowOrASaveWouldChange) {
       {"long name", none,
        [](Game& g) {
          LineList lines{""};
-         AddTaggedLine(lines, "Seventeen letters", 0, 0);
+         for (std::uint16_t k = 0; k < 3; ++k)
+           for (std::uint16_t i = 0; i < 5; ++i)
+             AddTaggedLine(lines, i + k == 0 ? "Seventeen letters" : TestUnit(i).Names[k],
+                           static_cast<std::uint16_t>(64 * k + i), 0);
          g.Dir().Put("GER" + kSep + "UNIT000.TXT", BuildTextContainer(lines, true, Key()));
        },
        "UNIT000.TXT: Unit 0 \"Seventeen letters\", Names[0]: \"Seventeen letters\" is 17 characters long"},
