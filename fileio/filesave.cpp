@@ -42,6 +42,9 @@
 
 #if defined(_WIN32)
 #include <process.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <sys/stat.h>
@@ -68,7 +71,7 @@ struct Target {
   std::optional<std::string> Previous;  // in place: the bytes to put back
   bool Replaced = false;
   bool Optional = false;  // a backup or original: left out where it cannot be made
-  bool Original = false;  // asked for: keep NAME.orig where there is none yet
+  bool Original = false;  // a target: keep NAME.orig where there is none; a copy: it is that NAME.orig
   std::string CopyOf;     // a backup or original: the target it keeps
   long long Uid = -1;     // the owner and group for the new file; -1 where there is none to keep
   long long Gid = -1;
