@@ -167,6 +167,7 @@ class Commands {
            << QuoteText(AnsiToUtf8(edited.Units[cut.Unit].Names[cut.Name])) << " is saved as "
            << QuoteText(AnsiToUtf8(cut.Kept)) << '\n';
     for (const std::string& backup : report.Backups) FOut << "Kept the previous file as " << backup << '\n';
+    for (const std::string& original : report.Originals) FOut << "Kept the original file as " << original << '\n';
     for (const std::string& warning : report.Warnings) FErr << kProgram << ": warning: " << warning << '\n';
     return kExitOk;
   }
@@ -445,7 +446,7 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   apply->add_option("--encoding", o.Encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252)")
       ->check(CLI::IsMember({"utf-8", "cp1252"}));
   apply->add_flag("--dry-run", o.DryRun, "Print what would change; write nothing");
-  apply->add_flag("--no-backup", o.NoBackup, "Keep no NAME.bak of the files the save replaces");
+  apply->add_flag("--no-backup", o.NoBackup, "Keep no NAME.bak or NAME.orig of the files the save replaces");
 
   auto* check = app.add_subcommand("check", "List what the editor cannot show as stored, or a save would change");
   shared(check);

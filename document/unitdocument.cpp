@@ -236,7 +236,11 @@ SaveReport SaveUnitDocument(UnitDocument& document, SaveRun& run, OnDiskChanges 
       throw ChangedOnDiskError(std::move(changed));
   auto files = BuildDocumentFiles(document);
   std::vector<FileWrite> writes;
-  for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, run.Backups() && !run.Saved(path)});
+  // The original is kept by the first save of a run too: later ones would keep this run's own bytes.
+  for (const auto& [path, bytes] : files) {
+    const bool first = run.Backups() && !run.Saved(path);
+    writes.push_back({path, &bytes, first, first});
+  }
   const BackupOutcome outcome = WriteFilesWithBackups(writes);
   // Marked only now: a failed save changed nothing, so the next one still keeps the backups.
   for (const auto& [path, bytes] : files) run.MarkSaved(path);
@@ -244,8 +248,16 @@ SaveReport SaveUnitDocument(UnitDocument& document, SaveRun& run, OnDiskChanges 
   for (auto& [path, bytes] : files) document.OnDisk.emplace_back(path, std::move(bytes));
   SaveReport report;
   report.Backups = outcome.Made;
+  report.Originals = outcome.Originals;
   for (const auto& [target, why] : outcome.NotMade)
     report.Warnings.push_back("No backup was made of " + target + " (" + why + "); the file was saved.");
+  // Where the backup could not be made either, its warning says enough.
+  for (const auto& [target, why] : outcome.OriginalsNotMade)
+    if (std::none_of(outcome.NotMade.begin(), outcome.NotMade.end(), [&](const auto& b) { return b.first == target; }))
+      report.Warnings.push_back("The original of " + target + " was not kept (" + why + "); the file was saved.");
+  for (const auto& [file, why] : outcome.OwnersNotKept)
+    report.Warnings.push_back("The owner and group of " + file + " could not be kept (" + why +
+                              "); the file was saved and now belongs to the user who saved it.");
   return report;
 }
 

@@ -84,7 +84,8 @@ std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDo
 
 // The saves of one run of a front end (one window session, one command). The first save of the run
 // that replaces a file keeps that file's previous bytes as NAME.bak beside it; later saves leave
-// the backups alone, so they hold the files as they were when the run began.
+// the backups alone, so they hold the files as they were when the run began. That first save also
+// keeps them as NAME.orig where there is none: the file as it was before it was ever saved.
 class SaveRun {
  public:
   explicit SaveRun(bool backups = true) : FBackups(backups) {}
@@ -99,8 +100,10 @@ class SaveRun {
 };
 
 struct SaveReport {
-  std::vector<std::string> Backups;  // the NAME.bak files written
-  // Said once a run: backups that could not be made; the save went on without them.
+  std::vector<std::string> Backups;    // the NAME.bak files written
+  std::vector<std::string> Originals;  // the NAME.orig files written
+  // Said once a run: backups and originals that could not be made; the save went on without them.
+  // Files whose owner and group could not be kept.
   std::vector<std::string> Warnings;
 };
 

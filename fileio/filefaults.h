@@ -15,6 +15,7 @@ enum class FileOp {
   Remove,        // a temporary, a kept or a restored-away file
   ReadPrevious,  // reading a target's previous bytes
   MakeFolder,    // a missing folder made for the files of a save
+  Owner,         // a new file given the owner and group of the file it replaces
 };
 
 const char* FileOpName(FileOp op);

@@ -24,23 +24,31 @@ std::string TooLargeMessage(const std::string& what);
 // target and renamed over it, the previous file kept aside until all are replaced and put back
 // if one fails. Where a target's folder takes no new file, that target is written in place, its
 // previous bytes held in memory to be written back. An existing target whose owner may not write
-// it is refused, and so are two targets that are one file. Symbolic links are followed, permission
-// bits kept.
+// it is refused, and so are two targets that are one file. Symbolic links are followed; owner,
+// group and permission bits kept. SIGINT, SIGTERM and SIGHUP wait until the targets are replaced.
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files);
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
 
 // One file of a write; with `Backup`, an existing target's previous bytes are written as
 // PATH.bak in the same write, before the target, so that targets and backups are all old or all new.
+// With `Original` they are also written as PATH.orig where there is none yet (an original is never
+// replaced), in the same way. Backups and originals take the target's owner, group and mode.
 struct FileWrite {
   std::string Path;
   const std::string* Bytes = nullptr;
   bool Backup = false;
+  bool Original = false;
 };
 struct BackupOutcome {
-  std::vector<std::string> Made;  // the .bak files written
+  std::vector<std::string> Made;       // the .bak files written
+  std::vector<std::string> Originals;  // the .orig files written
   // A backup that could not be made (its folder takes no new file, or PATH.bak may not be
-  // written): the target, and why. The write went on without it.
+  // written): the target, and why. The write went on without it. The same for originals.
   std::vector<std::pair<std::string, std::string>> NotMade;
+  std::vector<std::pair<std::string, std::string>> OriginalsNotMade;
+  // Files written whose owner and group could not be those of the file they replaced (only root
+  // may give a file away): the file, and why. They belong to the user who saved.
+  std::vector<std::pair<std::string, std::string>> OwnersNotKept;
 };
 // As WriteFilesAtomic. Refuses (before anything is written) two targets that are one file.
 BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files);

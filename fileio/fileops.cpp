@@ -105,6 +105,8 @@ const char* FileOpName(FileOp op) {
       return "read previous";
     case FileOp::MakeFolder:
       return "make folder";
+    case FileOp::Owner:
+      return "owner";
   }
   return "?";
 }
@@ -162,6 +164,18 @@ void CloseFile(OpenFile& file, const std::string& path) {
     throw FileOpError(FileOp::Flush, path, err);
   }
   Check(SysClose(fd), FileOp::Flush, path);
+}
+
+void KeepOwner(OpenFile& file, const std::string& path, long long uid, long long gid) {
+  Step(FileOp::Owner, path);
+#if defined(_WIN32)
+  (void)file, (void)uid, (void)gid;  // a new file's owner is the user who saves; there is no group
+#else
+  struct stat st {};
+  Check(::fstat(file.Fd(), &st) == 0, FileOp::Owner, path);
+  if (static_cast<long long>(st.st_uid) == uid && static_cast<long long>(st.st_gid) == gid) return;
+  Check(::fchown(file.Fd(), static_cast<uid_t>(uid), static_cast<gid_t>(gid)) == 0, FileOp::Owner, path);
+#endif
 }
 
 std::string ReadPreviousBytes(OpenFile& file, const std::string& path) {

@@ -36,6 +36,8 @@ OpenFile OpenForRewrite(const std::string& path);
 // Writes all bytes from offset 0, cuts the file there and sets its permission bits (mode < 0: kept).
 void WriteAllBytes(OpenFile& file, const std::string& path, const std::string& bytes, int mode);
 void SyncFile(OpenFile& file, const std::string& path);
+// Gives a new file the owner and group `uid`:`gid`, where they are not its own already.
+void KeepOwner(OpenFile& file, const std::string& path, long long uid, long long gid);
 void CloseFile(OpenFile& file, const std::string& path);
 // All bytes of an open file, from offset 0.
 std::string ReadPreviousBytes(OpenFile& file, const std::string& path);

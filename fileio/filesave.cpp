@@ -11,17 +11,27 @@
 //    written back in place.
 // 4. Only then are the kept files removed. If that fails the save still stands; the kept files
 //    are removed by the next save of the same target.
-// A backup (NAME.bak beside a target, holding the target's previous bytes) is one more target of
-// the same write, ordered before its target, so that it is old or new together with the rest.
-// Where its folder takes no new file it is left out, and the write goes on.
-// Temporary and kept files are named ".~ue-new.NAME.XXXXXXXXXXXX" and ".~ue-aside.NAME.XXXXXXXXXXXX"
-// (12 hex digits), which no file of the user's matches by chance; clean-up removes only those.
+// A backup (NAME.bak beside a target, holding the target's previous bytes) and the first original
+// (NAME.orig, written once) are more targets of the same write, ordered before their target, so
+// that they are old or new together with the rest. Where their folder takes no new file they are
+// left out, and the write goes on.
+// A new file takes the owner, group and permission bits of the file it replaces; where the owner
+// cannot be given (not root), the write goes on and says so.
+// SIGINT, SIGTERM and SIGHUP are held from the first replacement to the end of the clean-up, so
+// that a signal cannot leave the targets half replaced; they act once the write is done.
+// Temporary and kept files are named ".~ue-new.NAME.PID.XXXXXXXXXXXX" and
+// ".~ue-aside.NAME.PID.XXXXXXXXXXXX" (the process id, then 12 hex digits), which no file of the
+// user's matches by chance; clean-up removes only those, and only where their process is this one
+// or has ended, so that it never takes the files of a save still under way.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -30,8 +40,15 @@
 #include "fileio/fileio.h"
 #include "fileio/fileops.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <process.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -53,7 +70,12 @@ struct Target {
   OpenFile InPlace;                     // in place: the target, held open from staging to the end
   std::optional<std::string> Previous;  // in place: the bytes to put back
   bool Replaced = false;
-  bool Optional = false;  // a backup: left out where it cannot be made
+  bool Optional = false;  // a backup or original: left out where it cannot be made
+  bool Original = false;  // a target: keep NAME.orig where there is none; a copy: it is that NAME.orig
+  std::string CopyOf;     // a backup or original: the target it keeps
+  long long Uid = -1;     // the owner and group for the new file; -1 where there is none to keep
+  long long Gid = -1;
+  std::string OwnerNotKept;  // why the new file could not be given them
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
@@ -78,19 +100,50 @@ std::string ErrorText(const FileOpError& e, const Target& t) {
       return "Cannot replace file " + t.Path + ": " + std::strerror(e.Err);
     case FileOp::MakeFolder:
       return "Cannot create folder " + e.Path + ": " + std::strerror(e.Err);
+    case FileOp::Owner:
+      return "Cannot write file " + t.Path + ": " + std::strerror(e.Err);
   }
   return e.what();
 }
 
 std::string FileName(const std::string& path) { return path.substr(DirectoryPart(path).size()); }
 
-bool IsOwnName(const std::string& entry, std::string_view tag, const std::string& name) {
+long long ProcessId() {
+#if defined(_WIN32)
+  return ::_getpid();
+#else
+  return ::getpid();
+#endif
+}
+
+// A process that may still be saving: one that runs, also under another user.
+bool ProcessRuns(long long pid) {
+#if defined(_WIN32)
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return runs;
+#else
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+#endif
+}
+
+// The process id in a name of our pattern for `name`; nullopt for any other name.
+std::optional<long long> OwnNameProcess(const std::string& entry, std::string_view tag, const std::string& name) {
   const std::size_t head = tag.size() + name.size() + 1;
-  if (entry.size() != head + kSuffixDigits || entry.compare(0, tag.size(), tag) != 0 ||
+  if (entry.size() < head + 2 + kSuffixDigits || entry.compare(0, tag.size(), tag) != 0 ||
       entry.compare(tag.size(), name.size(), name) != 0 || entry[head - 1] != '.')
-    return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(head), entry.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::nullopt;
+  const std::size_t dot = entry.size() - kSuffixDigits - 1;
+  if (entry[dot] != '.' || dot - head > 10 || entry[head] == '0') return std::nullopt;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(head), entry.begin() + static_cast<std::ptrdiff_t>(dot),
+                   digit) ||
+      !std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(dot + 1), entry.end(),
+                   [&](char c) { return digit(c) || (c >= 'a' && c <= 'f'); }))
+    return std::nullopt;
+  return std::stoll(entry.substr(head, dot - head));
 }
 
 std::string OwnName(const std::string& target, std::string_view tag) {
@@ -102,22 +155,26 @@ std::string OwnName(const std::string& target, std::string_view tag) {
     c = kHex[bits & 15];
     bits >>= 4;
   }
-  return DirectoryPart(target) + std::string(tag) + FileName(target) + "." + suffix;
+  return DirectoryPart(target) + std::string(tag) + FileName(target) + "." + std::to_string(ProcessId()) + "." + suffix;
 }
 
-// Files a save of this target or of its backup left behind when it was cut short. A later save of
-// the run that writes no backup still clears the backup's.
+// Files a save of this target or of its backup or original left behind when it was cut short. A
+// later save of the run that writes no backup still clears the backup's. A save of another process
+// that still runs is under way (or its put-back failed and it names the file): its files stay.
 void RemoveLeftovers(const std::string& target) {
   const std::string dir = DirectoryPart(target);
   const std::string name = FileName(target);
-  const std::string backup = name + ".bak";
+  const std::string names[] = {name, name + ".bak", name + ".orig"};
+  const long long self = ProcessId();
   std::vector<std::string> found;
   std::error_code ec;
   for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    for (const std::string* own : {&name, &backup})
-      if (IsOwnName(entry, kNewTag, *own) || IsOwnName(entry, kAsideTag, *own)) found.push_back(dir + entry);
+    for (const std::string& own : names)
+      for (const std::string_view tag : {kNewTag, kAsideTag})
+        if (const auto pid = OwnNameProcess(entry, tag, own); pid && (*pid == self || !ProcessRuns(*pid)))
+          found.push_back(dir + entry);
   }
   std::sort(found.begin(), found.end());  // the order of the steps must not depend on the listing
   for (const std::string& path : found) {
@@ -159,6 +216,13 @@ void Prepare(Target& t) {
     // A read-only file stays protected even though replacing it would be possible.
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail("Cannot create file", t.Path, EACCES);
     t.Mode = static_cast<int>(st.permissions() & fs::perms::mask);
+#if !defined(_WIN32)
+    struct stat owner {};
+    if (::stat(t.Real.c_str(), &owner) == 0) {
+      t.Uid = owner.st_uid;
+      t.Gid = owner.st_gid;
+    }
+#endif
   } else {
     t.Mode = DefaultMode();
   }
@@ -189,6 +253,15 @@ void Stage(Target& t) {
     }
   }
   try {
+    if (t.Uid >= 0) {
+      try {
+        KeepOwner(file, t.Temp, t.Uid, t.Gid);
+      } catch (const FileOpError& e) {
+        // Only root may give a file away: for anyone else the file becomes theirs, and they are told.
+        if (e.Err != EPERM && e.Err != EINVAL && e.Err != EOPNOTSUPP) throw;
+        t.OwnerNotKept = std::strerror(e.Err);
+      }
+    }
     WriteAllBytes(file, t.Temp, *t.Bytes, t.Mode);
     SyncFile(file, t.Temp);
     CloseFile(file, t.Temp);
@@ -277,40 +350,138 @@ void RefuseOneFileInTwoRoles(const std::vector<Target>& targets) {
     }
 }
 
-// Adds a backup target before each target that asks for one and exists.
+// A copy of a target's previous bytes as PATH + suffix, written with the target's owner and mode.
+void AddCopy(std::vector<Target>& all, const Target& t, const std::string& suffix, const std::string& previous,
+             BackupOutcome& outcome) {
+  Target copy;
+  copy.Path = t.Path + suffix;
+  copy.CopyOf = t.Path;
+  copy.Optional = true;
+  copy.Original = suffix == ".orig";
+  try {
+    Prepare(copy);
+    copy.Bytes = &previous;
+    if (t.Mode >= 0) copy.Mode = t.Mode;
+    copy.Uid = t.Uid;
+    copy.Gid = t.Gid;
+    all.push_back(std::move(copy));
+  } catch (const std::runtime_error& e) {
+    // The copy's place holds a folder or a file that may not be written.
+    (copy.Original ? outcome.OriginalsNotMade : outcome.NotMade).push_back({t.Path, e.what()});
+  }
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Adds the original and the backup, in that order, before each target that asks for them and exists.
+// An original that is there already is never replaced.
 void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, BackupOutcome& outcome) {
   std::vector<Target> all;
-  all.reserve(targets.size() * 2);
+  all.reserve(targets.size() * 3);
   for (Target& t : targets) {
-    if (t.Optional && t.Existed) {
-      t.Optional = false;
-      Target bak;
-      bak.Path = t.Path + ".bak";
-      bak.Optional = true;
+    const bool original = t.Original && !Exists(t.Path + ".orig");
+    if (t.Existed && (t.Optional || original)) {
+      std::string* previous = nullptr;
       try {
-        Prepare(bak);
-        bak.Bytes = &held.emplace_back(ReadPreviousBytes(t.Real));
-        if (t.Mode >= 0) bak.Mode = t.Mode;
-        all.push_back(std::move(bak));
+        previous = &held.emplace_back(ReadPreviousBytes(t.Real));
       } catch (const FileOpError& e) {
-        if (e.Op != FileOp::ReadPrevious) throw;
         throw std::runtime_error("Cannot read file " + t.Path + ": " + std::strerror(e.Err));
-      } catch (const std::runtime_error& e) {
-        // The backup's place holds a folder or a file that may not be written.
-        outcome.NotMade.push_back({t.Path, e.what()});
       }
+      if (original) AddCopy(all, t, ".orig", *previous, outcome);
+      if (t.Optional) AddCopy(all, t, ".bak", *previous, outcome);
     }
     t.Optional = false;
+    t.Original = false;
     all.push_back(std::move(t));
   }
   targets = std::move(all);
 }
+
+#if defined(_WIN32)
+std::atomic<bool> gBreakHeld{false};
+BOOL WINAPI HoldBreak(DWORD) {
+  gBreakHeld = true;
+  return TRUE;
+}
+#else
+constexpr int kHeldSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t gCaught[std::size(kHeldSignals)];
+extern "C" void RecordSignal(int sig) {
+  for (std::size_t i = 0; i < std::size(kHeldSignals); ++i)
+    if (kHeldSignals[i] == sig) gCaught[i] = 1;
+}
+#endif
+
+// Holds SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C and Ctrl+Break) while it lives and acts on
+// any that came once the last holder of the process is gone. Blocked in this thread; a handler
+// records those that other threads of the process receive.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    const std::lock_guard<std::mutex> guard(Mutex());
+#if defined(_WIN32)
+    if (Depth()++ == 0) ::SetConsoleCtrlHandler(HoldBreak, TRUE);
+#else
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kHeldSignals) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &FMask);
+    if (Depth()++ > 0) return;
+    struct sigaction record {};
+    record.sa_handler = RecordSignal;
+    record.sa_flags = SA_RESTART;
+    sigfillset(&record.sa_mask);
+    for (std::size_t i = 0; i < std::size(kHeldSignals); ++i) {
+      gCaught[i] = 0;
+      sigaction(kHeldSignals[i], &record, &Previous()[i]);
+    }
+#endif
+  }
+  ~HeldSignals() {
+    const std::lock_guard<std::mutex> guard(Mutex());
+#if defined(_WIN32)
+    if (--Depth() > 0) return;
+    ::SetConsoleCtrlHandler(HoldBreak, FALSE);
+    if (gBreakHeld.exchange(false)) std::raise(SIGINT);
+#else
+    // Unblocked first: one pending for this thread reaches the handler, which notes it.
+    pthread_sigmask(SIG_SETMASK, &FMask, nullptr);
+    if (--Depth() > 0) return;
+    for (std::size_t i = 0; i < std::size(kHeldSignals); ++i) sigaction(kHeldSignals[i], &Previous()[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kHeldSignals); ++i)
+      if (gCaught[i]) std::raise(kHeldSignals[i]);  // as it would have acted: by default, the end
+#endif
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
+#if !defined(_WIN32)
+  static struct sigaction* Previous() {
+    static struct sigaction previous[std::size(kHeldSignals)];
+    return previous;
+  }
+  sigset_t FMask;
+#endif
+};
 
 void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
   RefuseOneFileInTwoRoles(targets);
   for (const Target& t : targets) RemoveLeftovers(t.Real);
 
   std::size_t current = 0;
+  std::optional<HeldSignals> held;  // from the first replacement to the end of the clean-up
   try {
     for (Target& t : targets) {
       ++current;
@@ -318,12 +489,13 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
         Stage(t);
       } catch (const FileOpError& e) {
         if (!t.Optional || t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
-        outcome.NotMade.push_back(
-            {t.Path.substr(0, t.Path.size() - 4), "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
+        (t.Original ? outcome.OriginalsNotMade : outcome.NotMade)
+            .push_back({t.CopyOf, "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
         t.Bytes = nullptr;  // left out
       }
     }
     current = 0;
+    held.emplace();
     for (Target& t : targets) {
       ++current;
       if (t.Bytes != nullptr) ReplaceTarget(t);
@@ -352,7 +524,13 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
   }
   for (Target& t : targets) {
     RemoveQuietly(t.Aside);
-    if (t.Optional && t.Bytes != nullptr) outcome.Made.push_back(t.Path);
+    if (t.Optional && t.Bytes != nullptr) (t.Original ? outcome.Originals : outcome.Made).push_back(t.Path);
+    // Said of the target alone: its backup and original share its owner.
+    const std::string& file = t.CopyOf.empty() ? t.Path : t.CopyOf;
+    auto& notKept = outcome.OwnersNotKept;
+    if (!t.OwnerNotKept.empty() && t.Bytes != nullptr &&
+        std::none_of(notKept.begin(), notKept.end(), [&](const auto& n) { return n.first == file; }))
+      notKept.push_back({file, t.OwnerNotKept});
   }
 }
 
@@ -363,7 +541,7 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes) { WriteF
 void WriteFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files) {
   std::vector<FileWrite> writes;
   writes.reserve(files.size());
-  for (const auto& [path, bytes] : files) writes.push_back({path, &bytes, false});
+  for (const auto& [path, bytes] : files) writes.push_back({path, &bytes});
   WriteFilesWithBackups(writes);
 }
 
@@ -375,6 +553,7 @@ BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files) {
     targets[i].Path = files[i].Path;
     targets[i].Bytes = files[i].Bytes;
     targets[i].Optional = files[i].Backup;
+    targets[i].Original = files[i].Original;
     Prepare(targets[i]);
   }
   std::list<std::string> held;  // the backups' bytes; a list keeps them in place

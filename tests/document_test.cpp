@@ -395,6 +395,33 @@ TEST_F(Document, TheFirstSaveOfARunKeepsEachReplacedFileAsABackup) {
   EXPECT_EQ(ReadFileBytes(UnitFile() + ".bak"), second);
 }
 
+// The first save that ever replaces a file keeps it as NAME.orig; no later run replaces that, and
+// a run without backups makes none.
+TEST_F(Document, TheFirstSaveEverKeepsTheOriginalFilesOnce) {
+  PutGame(TestTable(3));
+  FDir.Put("GER" + kSep + "WC000.DAT.orig", "kept by an earlier save");
+  const auto original = Files();
+  UnitDocument doc = Open().Document;
+  for (const int armor : {1, 2}) {
+    SaveRun run;
+    doc.Units[0].Armor = static_cast<std::uint16_t>(armor);
+    const SaveReport report = SaveUnitDocument(doc, run);
+    EXPECT_EQ(report.Originals, armor == 1 ? (std::vector<std::string>{UnitFile() + ".orig", NamesFile() + ".orig"})
+                                           : std::vector<std::string>{});
+    EXPECT_TRUE(report.Warnings.empty());
+    for (const std::string& file : {UnitFile(), NamesFile()})
+      EXPECT_EQ(ReadFileBytes(file + ".orig"), original.at(file)) << file;
+    EXPECT_EQ(ReadFileBytes(WeaponsFile() + ".orig"), "kept by an earlier save");
+  }
+  EXPECT_NE(ReadFileBytes(UnitFile() + ".bak"), original.at(UnitFile()));  // the second run's backup
+
+  fs::remove(UnitFile() + ".orig");
+  SaveRun none(false);
+  doc.Units[0].Armor = 3;
+  EXPECT_TRUE(SaveUnitDocument(doc, none).Originals.empty());
+  EXPECT_FALSE(fs::exists(UnitFile() + ".orig"));
+}
+
 TEST_F(Document, ABackupItsFolderCannotTakeIsLeftOutAndSaidOnce) {
   PutGame(TestTable(3));
   const auto original = Files();

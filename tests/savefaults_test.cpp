@@ -1,12 +1,16 @@
 // A save of three files, failed at every step in turn: the files are never a mix of old and new.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "document/unitdocument.h"
@@ -72,7 +76,7 @@ class SaveFaults : public testing::Test {
     UnitDocument Doc;
     std::map<std::string, std::string> Before;  // target -> bytes
     std::map<std::string, std::string> After;
-    // With backups: NAME.bak -> its bytes before (none when absent) and after the save.
+    // With backups: NAME.bak and NAME.orig -> their bytes before (none when absent) and after the save.
     std::map<std::string, std::pair<std::optional<std::string>, std::string>> Backups;
   };
 
@@ -83,7 +87,8 @@ class SaveFaults : public testing::Test {
     game.Dir.Put("GER" + kSep + "WC000.DAT", BuildWeaponNamesFile(old, kKey));
   }
 
-  // With backups, the unit file has an older backup that the save replaces; the others have none.
+  // With backups, the unit file has an older backup that the save replaces and an original that it
+  // keeps; the others have neither.
   static std::unique_ptr<Game> MakeGame(bool backups = false) {
     auto game = std::make_unique<Game>();
     PutGame(*game);
@@ -93,7 +98,12 @@ class SaveFaults : public testing::Test {
     for (const auto& [path, bytes] : BuildDocumentFiles(game->Doc)) game->After[path] = bytes;
     if (backups) {
       game->Dir.Put("LIB" + kSep + "unit0.dat.bak", "an older backup");
-      for (const auto& [path, bytes] : game->Before) game->Backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
+      game->Dir.Put("LIB" + kSep + "unit0.dat.orig", "the first original");
+      for (const auto& [path, bytes] : game->Before) {
+        game->Backups[path + ".bak"] = {ReadIfThere(path + ".bak"), bytes};
+        const std::optional<std::string> original = ReadIfThere(path + ".orig");
+        game->Backups[path + ".orig"] = {original, original.value_or(bytes)};
+      }
     }
     return game;
   }
@@ -144,10 +154,15 @@ class SaveFaults : public testing::Test {
       FaultPlan plan(n, standing);
       try {
         const SaveReport report = SaveUnitDocument(game->Doc, run);
-        for (const auto& [bak, sides] : game->Backups)
-          if (std::find(report.Backups.begin(), report.Backups.end(), bak) == report.Backups.end())
+        std::set<std::string> targetsWithout;  // one warning each
+        for (const auto& [bak, sides] : game->Backups) {
+          const std::vector<std::string>& made = bak.ends_with(".orig") ? report.Originals : report.Backups;
+          if (sides.first != sides.second && std::find(made.begin(), made.end(), bak) == made.end()) {
             notMade.push_back(bak);
-        EXPECT_EQ(report.Warnings.size(), notMade.size());
+            targetsWithout.insert(bak.substr(0, bak.rfind('.')));
+          }
+        }
+        EXPECT_EQ(report.Warnings.size(), targetsWithout.size());
       } catch (const std::exception& e) {
         error = e.what();
       }
@@ -257,19 +272,158 @@ TEST_F(SaveFaults, APutBackThatFailsKeepsThePreviousFile) {
   EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
 }
 
-// Clean-up removes only names of its own pattern, for the file being saved.
+// A process id that no process has any more.
+pid_t EndedProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// Clean-up removes only names of its own pattern, for the file being saved (and its backup and
+// original), left by this process or by one that has ended: never those of a save under way.
 TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
   auto game = MakeGame();
   const std::string lib = game->Dir.Path("LIB" + kSep);
-  const std::vector<std::string> own = {".~ue-aside.unit0.dat.0123456789ab", ".~ue-new.unit0.dat.00000000000f"};
-  const std::vector<std::string> users = {
-      ".~ue-aside.unit0.dat.0123456789AB", ".~ue-aside.unit0.dat.0123456789a", ".~ue-aside.unit1.dat.0123456789ab",
-      ".~ue-new.unit0.dat.0123456789abc",  "unit0.dat.0123456789ab",           ".~ue-aside.unit0.dat.0123456789ab.bak"};
+  const std::string self = "." + std::to_string(::getpid()) + ".";
+  const std::string gone = "." + std::to_string(EndedProcess()) + ".";
+  const std::string live = "." + std::to_string(::getppid()) + ".";
+  const std::vector<std::string> own = {
+      ".~ue-aside.unit0.dat" + gone + "0123456789ab",
+      ".~ue-new.unit0.dat" + self + "00000000000f",
+      ".~ue-new.unit0.dat.bak" + gone + "0123456789ab",
+      ".~ue-aside.unit0.dat.orig" + gone + "0123456789ab",
+  };
+  const std::vector<std::string> others = {
+      ".~ue-aside.unit0.dat" + gone + "0123456789AB",
+      ".~ue-aside.unit0.dat" + gone + "0123456789a",
+      ".~ue-aside.unit1.dat" + gone + "0123456789ab",
+      ".~ue-new.unit0.dat" + gone + "0123456789abc",
+      "unit0.dat" + gone + "0123456789ab",
+      ".~ue-aside.unit0.dat" + gone + "0123456789ab.bak",
+      ".~ue-aside.unit0.dat.0123456789ab",
+      ".~ue-new.unit0.dat.x" + gone.substr(1) + "0123456789ab",
+      ".~ue-new.unit0.dat.0" + gone.substr(1) + "0123456789ab",
+      // another process's save, under way
+      ".~ue-new.unit0.dat" + live + "0123456789ab",
+      ".~ue-aside.unit0.dat" + live + "0123456789ab",
+  };
   for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
-  for (const auto& name : users) WriteFileBytes(lib + name, "user");
+  for (const auto& name : others) WriteFileBytes(lib + name, "user");
   SaveUnitDocument(game->Doc);
   for (const auto& name : own) EXPECT_FALSE(fs::exists(lib + name)) << name;
-  for (const auto& name : users) EXPECT_EQ(ReadFileBytes(lib + name), "user") << name;
+  for (const auto& name : others) EXPECT_EQ(ReadFileBytes(lib + name), "user") << name;
+  EXPECT_EQ(Side(*game), "new");
+}
+
+// A signal at each step of a save, in a process of its own: once the first file is replaced the
+// save ends before the signal acts; before that the process ends with every file as it was, and
+// the next save removes what it left.
+TEST_F(SaveFaults, EveryStepOfASaveWithASignal) {
+  constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("signal at step " + std::to_string(n));
+    auto game = MakeGame(true);
+    const int sig = kSignals[n % 3];
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      std::signal(sig, SIG_DFL);
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, sig);
+      sigprocmask(SIG_UNBLOCK, &set, nullptr);
+      int steps = 0;
+      bool replacing = false;
+      SetFileFaultHook([&](FileOp op, const std::string&) {
+        replacing = replacing || op == FileOp::Rename;
+        if (++steps == n) {
+          const char when = replacing ? 'r' : 's';
+          (void)!::write(report[1], &when, 1);
+          ::kill(::getpid(), sig);
+        }
+        return 0;
+      });
+      SaveRun run;
+      try {
+        SaveUnitDocument(game->Doc, run);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(steps < n ? 3 : 0);
+    }
+    ::close(report[1]);
+    char when = 0;
+    const bool reached = ::read(report[0], &when, 1) == 1;
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!reached) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    if (when == 'r') {
+      EXPECT_EQ(Side(*game), "new");
+      EXPECT_EQ(Leftovers(*game, ".~ue-"), std::vector<std::string>());
+    } else {
+      EXPECT_EQ(Side(*game), "old");
+      SaveRun next;
+      SaveUnitDocument(game->Doc, next);
+      EXPECT_EQ(Side(*game), "new");
+      EXPECT_EQ(Leftovers(*game, ".~ue-"), std::vector<std::string>());
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(n, 20);  // past the steps of the files, their backups and originals
+}
+
+// As root, a save gives every file it writes (backups and originals too) the owner, group and mode
+// of the file it replaces.
+TEST_F(SaveFaults, NewFilesKeepTheOwnerGroupAndModeOfTheOldOnes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  auto game = MakeGame();
+  struct Owner {
+    uid_t Uid;
+    gid_t Gid;
+    mode_t Mode;
+  };
+  const Owner owners[] = {{65534, 65534, 0640}, {65534, 0, 0604}, {0, 65534, 0660}};
+  std::map<std::string, Owner> wanted;
+  std::size_t i = 0;
+  for (const auto& [path, bytes] : game->Before) {
+    const Owner& o = owners[i++ % std::size(owners)];
+    ASSERT_EQ(::chown(path.c_str(), o.Uid, o.Gid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), o.Mode), 0);
+    for (const char* suffix : {"", ".bak", ".orig"}) wanted[path + suffix] = o;
+  }
+  SaveRun run;
+  EXPECT_TRUE(SaveUnitDocument(game->Doc, run).Warnings.empty());
+  for (const auto& [path, o] : wanted) {
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(st.st_uid, o.Uid) << path;
+    EXPECT_EQ(st.st_gid, o.Gid) << path;
+    EXPECT_EQ(st.st_mode & 07777, o.Mode) << path;
+  }
+  EXPECT_EQ(Side(*game), "new");
+}
+
+// Where the owner cannot be given (anyone but root), the save goes on and says so once a file.
+TEST_F(SaveFaults, AnOwnerThatCannotBeKeptIsSaidAndTheSaveGoesOn) {
+  auto game = MakeGame(true);
+  SetFileFaultHook([](FileOp op, const std::string& path) {
+    return op == FileOp::Owner && path.find("UNIT000.TXT") != std::string::npos ? EPERM : 0;
+  });
+  SaveRun run;
+  const SaveReport report = SaveUnitDocument(game->Doc, run);
+  SetFileFaultHook({});
+  EXPECT_EQ(report.Warnings, std::vector<std::string>{"The owner and group of " + game->Doc.NamesFileName +
+                                                      " could not be kept (Operation not permitted); the file was "
+                                                      "saved and now belongs to the user who saved it."});
   EXPECT_EQ(Side(*game), "new");
 }
 

@@ -667,7 +667,9 @@ TEST_F(Cli, DryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(r.Out, expected + "Wrote " + FGame.UnitFile() + "\nWrote " + FGame.NamesFile() +
                        " again: the same bytes as before\nWrote " + FGame.WeaponsFile() +
                        "\nKept the previous file as " + FGame.UnitFile() + ".bak\nKept the previous file as " +
-                       FGame.NamesFile() + ".bak\nKept the previous file as " + FGame.WeaponsFile() + ".bak\n");
+                       FGame.NamesFile() + ".bak\nKept the previous file as " + FGame.WeaponsFile() +
+                       ".bak\nKept the original file as " + FGame.UnitFile() + ".orig\nKept the original file as " +
+                       FGame.NamesFile() + ".orig\nKept the original file as " + FGame.WeaponsFile() + ".orig\n");
   EXPECT_EQ(FGame.Units()[1].Armor, 1500);
   EXPECT_EQ(FGame.Units()[2].Weapons[0].Name, "Cannon");
 }

@@ -1,7 +1,9 @@
 // Saves of one game started together, by real processes of the program: each edit is kept, or
-// refused with a non-zero exit that says so; never an edit lost, never files from two saves.
+// refused with a non-zero exit that says so; never an edit lost, never files from two saves. And
+// apply stopped by a signal in the middle of its renames.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 
 #include "cli.h"
 #include "document/unitdocument.h"
+#include "fileio/filefaults.h"
 #include "fileio/savelock.h"
 #include "testutil.h"
 
@@ -139,4 +142,43 @@ TEST(ConcurrentSaves, ApplyRefusedWhileTheGameIsBeingSavedWritesNothing) {
   }
   SetSaveLockWait(std::chrono::seconds(5));
   EXPECT_EQ(Leftovers(game.Dir()), std::vector<std::string>());
+}
+
+// apply in a process of its own, sent SIGINT, SIGTERM or SIGHUP as it replaces each file in turn:
+// the save ends whole, every file new and nothing left beside them, and then the signal ends it.
+TEST(ConcurrentSaves, ApplySignalledAtEachRenameEndsAfterAWholeSave) {
+  constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  int signalled = 0;  // the renames a signal came at
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE("signal at rename " + std::to_string(at));
+    SampleCopy game;
+    ScratchDir work;
+    const std::string changes =
+        work.Put("c.json", "[{\"Unit\": 5, \"Armor\": 321, \"Names\": [\"" + NameOf(5) + "\"]}]");
+    const int sig = kSignals[at % 3];
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::signal(sig, SIG_DFL);
+      int renames = 0;
+      SetFileFaultHook([&](FileOp op, const std::string&) {
+        if (op == FileOp::Rename && ++renames == at) ::kill(::getpid(), sig);
+        return 0;
+      });
+      std::ostringstream out, err;
+      const int status = RunCli({"--lang", "ger", "apply", game.UnitFile(), changes}, out, err, work.Path("u.ini"));
+      ::_exit(renames < at ? 100 + status : status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 100) break;  // fewer renames than that
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(game.Units()[5].Armor, 321);
+    EXPECT_EQ(game.Units()[5].Names[0], NameOf(5));
+    EXPECT_EQ(Leftovers(game.Dir()), std::vector<std::string>());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli({"check", game.UnitFile()}, out, err, work.Path("u.ini")), kExitOk) << out.str() << err.str();
+    signalled = at;
+    if (HasFailure()) break;
+  }
+  EXPECT_GE(signalled, 9);  // three files, their backups and originals
 }

@@ -416,12 +416,12 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   EXPECT_TRUE(f().Document().NamesFileName.empty());
   EXPECT_TRUE(f().Document().WeaponNamesFileName.empty());
 
-  // A save writes the unit file only (and its backup); the companions are not created.
+  // A save writes the unit file only (and its backup and original); the companions are not created.
   Save();
   EXPECT_EQ(messages.Messages.size(), 2u);
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path("a"))) names.insert(entry.path().filename());
-  EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak"}));
+  EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak", "unit0.dat.orig"}));
 
   // A later open with both companions enables the names again.
   DocumentFiles b = Write("b", 2);
