@@ -63,6 +63,12 @@ class Checker {
         return "unreadable-names-file";
       case WarningKind::UnreadableWeaponNamesFile:
         return "unreadable-weapon-names-file";
+      case WarningKind::MadeWritable:
+        return "made-writable";
+      case WarningKind::MissingNamesLines:
+        return "missing-names-lines";
+      case WarningKind::MissingWeaponNamesLines:
+        return "missing-weapon-names-lines";
     }
     return "warning";
   }
