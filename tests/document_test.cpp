@@ -34,12 +34,7 @@ class Document : public testing::Test {
   }
   OpenedDocument Open() const { return OpenUnitDocument(UnitFile(), 0, kKey); }
   // Every file of the game folder with its bytes.
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
-      if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
-    return files;
-  }
+  std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Dir()); }
 
   ScratchDir FDir;
 };

@@ -35,12 +35,7 @@ class OnDisk : public testing::Test {
   OpenedDocument Open(OpenFor purpose = OpenFor::Editing) const {
     return OpenUnitDocument(UnitFile(), 0, kDefaultScrambleKey, purpose);
   }
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
-      if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
-    return files;
-  }
+  std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Dir()); }
 
   ScratchDir FDir;
 };

@@ -46,6 +46,15 @@ namespace {
 QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The files another program changed, one a line, then what the user may do.
+QString ChangedFilesText(const std::vector<std::string>& files, const QString& ending) {
+  QStringList shown;
+  for (const std::string& file : files) shown << PathText(file);
+  return QStringLiteral(
+             "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n%2")
+      .arg(shown.join(QLatin1Char('\n')), ending);
+}
+
 QFrame* PlaceRule(QWidget* parent, const char* name, int x, int y, int width) {
   auto* rule = new QFrame(parent);
   rule->setObjectName(QString::fromLatin1(name));
@@ -367,13 +376,8 @@ void TMainForm::CheckFilesOnDisk() {
   if (now.empty() || now == FDiskSaid) return;
   FDiskSaid = now;
   const QScopedValueRollback<bool> checking(FCheckingDisk, true);
-  QStringList shown;
-  for (const std::string& path : changed) shown << PathText(path);
   Question q;
-  q.Text = QStringLiteral(
-               "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n"
-               "Open them again to see its changes?")
-               .arg(shown.join(QLatin1Char('\n')));
+  q.Text = ChangedFilesText(changed, QStringLiteral("Open them again to see its changes?"));
   q.Discard = false;
   q.Warning = true;
   q.Accept = QStringLiteral("&Reopen");
@@ -722,13 +726,10 @@ QStringList ForeignNamesFiles(const UnitDocument& now, const UnitDocument& after
 
 // Files another program changed since the open or the last save: write over them, save elsewhere, or not now.
 Question ChangedOnDiskQuestion(const std::vector<std::string>& files) {
-  QStringList shown;
-  for (const std::string& file : files) shown << PathText(file);
   Question q;
-  q.Text = QStringLiteral(
-               "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n"
-               "Overwrite replaces its changes with yours. Save As keeps both: yours go to a file you choose.")
-               .arg(shown.join(QLatin1Char('\n')));
+  q.Text = ChangedFilesText(
+      files,
+      QStringLiteral("Overwrite replaces its changes with yours. Save As keeps both: yours go to a file you choose."));
   q.Discard = false;
   q.Warning = true;
   q.Other = QStringLiteral("Save &As...");
