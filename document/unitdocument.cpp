@@ -252,9 +252,12 @@ SaveReport SaveUnitDocument(UnitDocument& document, SaveRun& run, OnDiskChanges 
   for (const auto& [target, why] : outcome.NotMade)
     report.Warnings.push_back("No backup was made of " + target + " (" + why + "); the file was saved.");
   // Where the backup could not be made either, its warning says enough.
-  for (const auto& [target, why] : outcome.OriginalsNotMade)
+  for (const auto& original : outcome.OriginalsNotMade) {
+    const std::string& target = original.first;
     if (std::none_of(outcome.NotMade.begin(), outcome.NotMade.end(), [&](const auto& b) { return b.first == target; }))
-      report.Warnings.push_back("The original of " + target + " was not kept (" + why + "); the file was saved.");
+      report.Warnings.push_back("The original of " + target + " was not kept (" + original.second +
+                                "); the file was saved.");
+  }
   for (const auto& [file, why] : outcome.OwnersNotKept)
     report.Warnings.push_back("The owner and group of " + file + " could not be kept (" + why +
                               "); the file was saved and now belongs to the user who saved it.");
