@@ -371,8 +371,14 @@ std::vector<std::pair<std::string, std::optional<std::string>>> TMainForm::DiskS
 
 void TMainForm::CheckFilesOnDisk() {
   if (!FLoaded || FCheckingDisk || QApplication::activeModalWidget() != nullptr || !isActiveWindow()) return;
-  const std::vector<std::string> changed = ChangedOnDisk(FDoc);
-  const auto now = DiskState(changed);
+  std::vector<std::string> changed;
+  std::vector<std::pair<std::string, std::optional<std::string>>> now;
+  try {
+    changed = ChangedOnDisk(FDoc);
+    now = DiskState(changed);
+  } catch (const std::exception&) {
+    return;  // a file that cannot be read now is reported by the save, not at every return to the window
+  }
   if (now.empty() || now == FDiskSaid) return;
   FDiskSaid = now;
   const QScopedValueRollback<bool> checking(FCheckingDisk, true);
