@@ -297,12 +297,7 @@ class Commands {
   CsvEncoding Encoding() const { return FOptions.Encoding == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8; }
 
   // The language version whose folder the names came from; empty when they lie beside the unit file.
-  std::string Language(const UnitDocument& doc) const {
-    const std::string home = DirectoryPart(doc.UnitFileName);
-    const bool inFolder = (doc.HaveNames() && DirectoryPart(doc.NamesFileName) != home) ||
-                          (doc.HaveWeaponNames() && DirectoryPart(doc.WeaponNamesFileName) != home);
-    return inFolder ? (FVersion == 1 ? "eng" : "ger") : "";
-  }
+  std::string Language(const UnitDocument& doc) const { return NamesLanguage(doc, FVersion); }
 
   void RefuseOtherLanguage(const UnitDocument& doc, const std::string& changesLanguage, const FieldEdit& edit) const {
     const std::string language = Language(doc);
