@@ -88,15 +88,6 @@ std::size_t CharacterCount(const std::string& text) {
 
 std::string LanguageName(const std::string& language) { return language == "eng" ? "English" : "German"; }
 
-// A short piece of a long text for a message: its start, and how long it is.
-std::string Excerpt(const std::string& text) {
-  constexpr std::size_t kShown = 24;
-  if (text.size() <= kShown) return "\"" + text + "\"";
-  std::size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
-  return "\"" + text.substr(0, cut) + "...\" (" + std::to_string(text.size()) + " bytes)";
-}
-
 // Takes out of one weapon object what the document cannot take, saying what; refuses a name
 // longer than typing allows.
 class WeaponFilter {
@@ -128,7 +119,7 @@ class WeaponFilter {
     }
     const Json& name = weapon["Name"];
     if (name.is_string() && CharacterCount(name.get<std::string>()) > kWeaponNameLimit)
-      throw std::length_error("Weapon " + std::to_string(w + 1) + ", Name: " + Excerpt(name.get<std::string>()) +
+      throw std::length_error("Weapon " + std::to_string(w + 1) + ", Name: " + QuoteExcerpt(name.get<std::string>()) +
                               " is longer than the " + std::to_string(kWeaponNameLimit) +
                               " characters a weapon name takes. Shorten it and copy again.");
   }
