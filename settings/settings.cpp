@@ -25,6 +25,7 @@ constexpr const char* kVersionKey = "QuorvelVersion";
 constexpr const char* kScrambleKeyKey = "ScrambleKey";
 constexpr const char* kBackupsKey = "Backups";
 constexpr const char* kFileName = "unitedit.ini";
+constexpr const char* kTableSection = "UnitsTable";
 
 }  // namespace
 
@@ -154,12 +155,48 @@ Settings ReadSettings(const std::string& iniPath) {
   return s;
 }
 
-void WriteSettings(const std::string& iniPath, const Settings& settings) {
+namespace {
+
+// The user's configuration folder may not be there before the first write.
+void MakeFolderOf(const std::string& iniPath) {
   if (const std::string dir = DirectoryPart(iniPath); !dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw std::runtime_error("Cannot write \"" + iniPath + "\": cannot create its folder: " + ec.message());
   }
+}
+
+}  // namespace
+
+void WriteSettings(const std::string& iniPath, const Settings& settings) {
+  MakeFolderOf(iniPath);
   IniWriteString(iniPath, kSection, kDirKey, settings.GameDir);
   IniWriteString(iniPath, kSection, kVersionKey, std::to_string(settings.Version));
+}
+
+TablePlace ReadTablePlace(const std::string& iniPath) {
+  TablePlace place;
+  try {
+    const auto read = [&](const char* key) { return IniReadInteger(iniPath, kTableSection, key, 0); };
+    const long left = read("Left"), top = read("Top"), width = read("Width"), height = read("Height");
+    // Beyond any screen: a place made by hand, not by a run.
+    constexpr long kLimit = 100000;
+    if (width <= 0 || height <= 0 || width > kLimit || height > kLimit || left < -kLimit || left > kLimit ||
+        top < -kLimit || top > kLimit)
+      return place;
+    place = {static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height),
+             read("FlagColumns") == 1};
+  } catch (const std::exception&) {
+    // The settings proper report a file that cannot be read; the table then opens where it would the first time.
+  }
+  return place;
+}
+
+void WriteTablePlace(const std::string& iniPath, const TablePlace& place) {
+  MakeFolderOf(iniPath);
+  IniWriteString(iniPath, kTableSection, "Left", std::to_string(place.Left));
+  IniWriteString(iniPath, kTableSection, "Top", std::to_string(place.Top));
+  IniWriteString(iniPath, kTableSection, "Width", std::to_string(place.Width));
+  IniWriteString(iniPath, kTableSection, "Height", std::to_string(place.Height));
+  IniWriteString(iniPath, kTableSection, "FlagColumns", place.FlagColumns ? "1" : "0");
 }

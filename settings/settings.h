@@ -1,5 +1,6 @@
 #pragma once
-// unitedit.ini: [General] QuorvelDir, QuorvelVersion, optional ScrambleKey and Backups. A portable
+// unitedit.ini: [General] QuorvelDir, QuorvelVersion, optional ScrambleKey and Backups; [UnitsTable]
+// the place of the window of all units. A portable
 // copy keeps it beside the executable (or, where that folder takes no file, in the user's
 // configuration folder); an installed copy always keeps it in the user's configuration folder.
 #include <functional>
@@ -64,3 +65,18 @@ Settings ReadSettings(const std::string& iniPath);
 // Writes QuorvelDir then QuorvelVersion; never ScrambleKey or Backups. Creates a missing folder of the user's
 // configuration. Throws naming the path.
 void WriteSettings(const std::string& iniPath, const Settings& settings);
+
+// [UnitsTable] Left, Top, Width, Height and FlagColumns: the window of all units as the user left
+// it, its frame's top left corner and its inner size, and whether the flags show as check boxes.
+struct TablePlace {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;  // 0: never placed
+  int Height = 0;
+  bool FlagColumns = false;
+  bool Placed() const { return Width > 0 && Height > 0; }
+};
+// A missing or unreadable file, or a value that is no number, gives a table never placed.
+TablePlace ReadTablePlace(const std::string& iniPath);
+// Writes the [UnitsTable] keys, every other line of the file kept. Throws naming the path.
+void WriteTablePlace(const std::string& iniPath, const TablePlace& place);

@@ -930,15 +930,15 @@ void TMainForm::About1Click() { RunModal(*FAboutForm); }
 void TMainForm::ViewAllUnitsClick() {
   if (!FLoaded) return;
   if (FUnitsTable == nullptr) {
-    FUnitsTable = new TUnitsTableForm(FDoc, FSavedUnits, this);
+    FUnitsTable = new TUnitsTableForm(FDoc, FSavedUnits, FSettingsPath, this);
     FUnitsTable->Model().CommitEdit = [this](const FieldEdit& edit) { CommitTableEdit(edit); };
     connect(FUnitsTable, &TUnitsTableForm::UnitChosen, this, [this](int unit) {
       Guarded([&] { GoToUnit(unit); });
       raise();
       activateWindow();
     });
-    // Undo and redo reach the document from the table's window too.
-    FUnitsTable->addActions({FEditUndo, FEditRedo});
+    // The table is a place to work: the document's keys work there too.
+    FUnitsTable->AddWindowActions({FFileSave, FEditGoTo, FEditUndo, FEditRedo});
   }
   FUnitsTable->ShowBeside(*this);
 }

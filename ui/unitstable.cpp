@@ -1,7 +1,12 @@
 #include "unitstable.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
@@ -11,8 +16,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "besideplace.h"
 #include "changemark.h"
 #include "errorreport.h"
+#include "fileio/fileio.h"
+#include "settings/settings.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 
@@ -21,16 +29,20 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 560;
 constexpr int kMinWidth = 400;
+constexpr int kMinHeight = 240;
 
 // The editors of the window's own controls: a spin edit over the field's range (a number typed
 // beyond it is refused with the message when the cell is left), a name edit with its file's limit.
 class UnitsDelegate : public QStyledItemDelegate {
  public:
-  UnitsDelegate(const UnitsModel& model, const QSortFilterProxyModel& proxy, QObject* parent)
-      : QStyledItemDelegate(parent), FModel(model), FProxy(proxy) {}
+  UnitsDelegate(const UnitsModel& model, const QSortFilterProxyModel& proxy, const QList<QAction*>& windowActions,
+                QObject* parent)
+      : QStyledItemDelegate(parent), FModel(model), FProxy(proxy), FWindowActions(windowActions) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    const UnitField& field = FModel.Field(FProxy.mapToSource(index).column());
+    const UnitsColumn& column = FModel.Column(FProxy.mapToSource(index).column());
+    if (!FModel.Editable(column)) return nullptr;
+    const UnitField& field = *column.Field;
     if (field.IsText()) {
       auto* edit = new NameEdit(parent);
       edit->SetTypingLimit(field.TextLimit > 0 ? static_cast<int>(field.TextLimit) : kWeaponNameLimit);
@@ -68,16 +80,66 @@ class UnitsDelegate : public QStyledItemDelegate {
       model->setData(index, static_cast<qlonglong>(spin->value()), Qt::EditRole);
   }
 
+ protected:
+  // Values that no typing changes (the unit's number, name ids a save numbers) are greyed.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(index.flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+      option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+  }
+
+  // In an open editor F2 is the editor's, as in any edit, not Save. Another key of the main
+  // window (Save, Go to Unit) takes the typed value first, as leaving the cell does; Undo and
+  // Redo stay with the editor's own typing.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::ShortcutOverride && editor != nullptr) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const QKeySequence keys(key->keyCombination());
+      if (keys == QKeySequence(Qt::Key_F2)) {
+        event->accept();
+        return true;
+      }
+      if (!key->matches(QKeySequence::Undo) && !key->matches(QKeySequence::Redo))
+        for (const QAction* action : FWindowActions)
+          if (action->isEnabled() && action->shortcuts().contains(keys)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            return false;
+          }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
  private:
   static constexpr int kWeaponNameLimit = 16;
   const UnitsModel& FModel;
   const QSortFilterProxyModel& FProxy;
+  const QList<QAction*>& FWindowActions;
 };
+
+// The game's folder: the unit file's own, or the one above it when that is the game's LIB.
+QString GameFolderName(const std::string& unitFile) {
+  std::filesystem::path folder = std::filesystem::path(unitFile).parent_path();
+  if (EqualsIgnoringAsciiCase(folder.filename().string(), "LIB") && folder.has_parent_path())
+    folder = folder.parent_path();
+  return QFile::decodeName(QByteArray::fromStdString(folder.filename().string()));
+}
+
+// Enough of the window lies on a screen to be seen and dragged by its title.
+bool OnAScreen(const QRect& frame) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect seen = screen->availableGeometry().intersected(frame);
+    if (seen.width() >= 100 && seen.height() >= 40) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-TUnitsTableForm::TUnitsTableForm(const UnitDocument& document, const UnitTable& saved, QWidget* parent)
-    : QWidget(parent, Qt::Window), FDoc(document) {
+TUnitsTableForm::TUnitsTableForm(const UnitDocument& document, const UnitTable& saved, std::string settingsPath,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), FDoc(document), FSettingsPath(std::move(settingsPath)) {
   setObjectName(QStringLiteral("UnitsTableForm"));
   FModel = new UnitsModel(document, saved, this);
   FFilterModel = new UnitsFilterModel(document, this);
@@ -91,51 +153,120 @@ TUnitsTableForm::TUnitsTableForm(const UnitDocument& document, const UnitTable& 
       QStringLiteral("Shows the unit of that number and every unit with this text in one of its names"));
   connect(FFilter, &QLineEdit::textChanged, FFilterModel, &UnitsFilterModel::SetFilter);
 
+  FFlagColumns = new QCheckBox(QStringLiteral("&Flags as Columns"), this);
+  FFlagColumns->setObjectName(QStringLiteral("UnitsFlagColumns"));
+  FFlagColumns->setToolTip(QStringLiteral(
+      "Shows each flag of the flag bytes as a check box column of its own, in place of the byte's number"));
+
   FTable = new QTableView(this);
   FTable->setObjectName(QStringLiteral("UnitsTable"));
   FTable->setModel(FFilterModel);
-  FTable->setItemDelegate(new UnitsDelegate(*FModel, *FFilterModel, FTable));
+  FTable->setItemDelegate(new UnitsDelegate(*FModel, *FFilterModel, FWindowActions, FTable));
   FTable->setSortingEnabled(true);
   FTable->sortByColumn(-1, Qt::AscendingOrder);  // in the file's order until a header is clicked
   FTable->setSelectionBehavior(QAbstractItemView::SelectItems);
   FTable->setSelectionMode(QAbstractItemView::SingleSelection);
-  // A double-click goes to the unit, so it does not edit: F2, typing, or a click on the selected cell do.
-  FTable->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                          QAbstractItemView::SelectedClicked);
+  // A double-click goes to the unit, so it does not edit; F2 saves as in the main window. Typing,
+  // Enter (eventFilter) or a click on the selected cell edit.
+  FTable->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  FTable->installEventFilter(this);
   FTable->verticalHeader()->setDefaultSectionSize(FTable->fontMetrics().height() + 6);
   FTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   FTable->horizontalHeader()->setDefaultSectionSize(64);
-  // Headers whole: each column as wide as its caption, a name column as a name of its file's length.
-  for (int c = 0; c < FModel->columnCount(); ++c) {
-    const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    int width = FTable->fontMetrics().horizontalAdvance(caption) + 24;
-    const UnitField& field = FModel->Field(c);
-    if (field.IsText()) {
-      const qsizetype chars = field.TextLimit > 0 ? static_cast<qsizetype>(field.TextLimit) : 16;
-      width = std::max(width, FTable->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('n'))) + 12);
-    }
-    FTable->setColumnWidth(c, std::max(width, 44));
-  }
+  SetColumnWidths();
   // Reported once the editor has closed, so that the focus comes back to the table after the box.
   connect(
       FModel, &UnitsModel::Refused, this, [](const QString& message) { ReportError(message); }, Qt::QueuedConnection);
   connect(FTable, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { emit UnitChosen(FFilterModel->mapToSource(index).row()); });
+  connect(FFlagColumns, &QCheckBox::toggled, this, [this](bool on) { SetFlagColumns(on); });
 
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(FFilter, 1);
+  bar->addWidget(FFlagColumns);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(FFilter);
+  layout->addLayout(bar);
   layout->addWidget(FTable);
   resize(kWidth, kHeight);
+  FFlagColumns->setChecked(ReadTablePlace(FSettingsPath).FlagColumns);
   UpdateCaption();
+}
+
+// Made by the main window and destroyed with it, maybe still on screen: then no hide says where it was.
+TUnitsTableForm::~TUnitsTableForm() {
+  if (isVisible()) KeepPlace();
+}
+
+void TUnitsTableForm::AddWindowActions(const QList<QAction*>& actions) {
+  FWindowActions += actions;
+  addActions(actions);
+}
+
+// Headers whole: each column as wide as its caption, a name column as a name of its file's length.
+void TUnitsTableForm::SetColumnWidths() {
+  const QFontMetrics metrics = FTable->fontMetrics();
+  for (int c = 0; c < FModel->columnCount(); ++c) {
+    const QString caption = FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    int width = metrics.horizontalAdvance(caption) + 24;
+    const UnitField* field = FModel->Column(c).Field;
+    if (field != nullptr && field->IsText()) {
+      const qsizetype chars = field->TextLimit > 0 ? static_cast<qsizetype>(field->TextLimit) : 16;
+      width = std::max(width, metrics.horizontalAdvance(QString(chars, QLatin1Char('n'))) + 12);
+    }
+    FTable->setColumnWidth(c, std::max(width, 44));
+  }
+}
+
+// The sort, the cell the user is on and the marks stay with their field, or its first flag.
+void TUnitsTableForm::SetFlagColumns(bool flagColumns) {
+  if (flagColumns == FModel->FlagColumns()) return;
+  const QHeaderView* header = FTable->horizontalHeader();
+  const int sortColumn = header->sortIndicatorSection();
+  const Qt::SortOrder order = header->sortIndicatorOrder();
+  const bool sorted = sortColumn >= 0 && sortColumn < FModel->columnCount();
+  const UnitsColumn sortedBy = sorted ? FModel->Column(sortColumn) : UnitsColumn{};
+  const QModelIndex current = FFilterModel->mapToSource(FTable->currentIndex());
+  const UnitsColumn currentColumn = current.isValid() ? FModel->Column(current.column()) : UnitsColumn{};
+
+  FModel->SetFlagColumns(flagColumns);
+  SetColumnWidths();
+  FTable->sortByColumn(sorted ? FModel->ColumnOf(sortedBy) : -1, order);
+  if (current.isValid()) {
+    const QModelIndex again =
+        FFilterModel->mapFromSource(FModel->index(current.row(), std::max(0, FModel->ColumnOf(currentColumn))));
+    FTable->setCurrentIndex(again);
+    FTable->scrollTo(again);
+  }
+}
+
+bool TUnitsTableForm::eventFilter(QObject* watched, QEvent* event) {
+  // Not while its editor is open: the Enter that closes it comes here too.
+  if (watched == FTable && event->type() == QEvent::KeyPress &&
+      FTable->indexWidget(FTable->currentIndex()) == nullptr) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
+        (FTable->currentIndex().flags() & Qt::ItemIsEditable)) {
+      FTable->edit(FTable->currentIndex());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TUnitsTableForm::UpdateCaption() {
   const std::string name = std::filesystem::path(FDoc.UnitFileName).filename().string();
-  setWindowTitle(QStringLiteral("All Units - ") + QFile::decodeName(QByteArray::fromStdString(name)));
+  QString caption = QStringLiteral("All Units - ") + QFile::decodeName(QByteArray::fromStdString(name));
+  if (const QString game = GameFolderName(FDoc.UnitFileName); !game.isEmpty()) caption += QStringLiteral(" in ") + game;
+  setWindowTitle(caption);
 }
 
-void TUnitsTableForm::UnitChanged(int unit) { FModel->UnitChanged(unit); }
+// A row that a change sorts elsewhere stays in sight when it is the row the user is on.
+void TUnitsTableForm::UnitChanged(int unit) {
+  FModel->UnitChanged(unit);
+  const QModelIndex current = FTable->currentIndex();
+  if (current.isValid() && FFilterModel->mapToSource(current).row() == unit) FTable->scrollTo(current);
+}
 
 void TUnitsTableForm::DocumentReset() {
   FModel->DocumentReset();
@@ -150,25 +281,48 @@ void TUnitsTableForm::DocumentSaved() {
 void TUnitsTableForm::ShowBeside(const QWidget& mainWindow) {
   if (!FPlaced) {
     FPlaced = true;
-    const QScreen* screen = mainWindow.screen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, kWidth, kHeight);
+    // The frame of a window not yet shown is not known: the main window's is the best guess.
     const QRect main = mainWindow.frameGeometry();
-    // The frame is not known before the first show: leave room for a title bar and borders.
-    constexpr int kFrame = 32;
-    const int right = area.right() - main.right();
-    const int left = main.left() - area.left();
-    // Beside the main window on the side with more room; over it, at the screen's edge, when
-    // neither side has room for a useful table.
-    const int room = std::max(right, left) - kFrame;
-    const int width = std::min(kWidth, room >= kMinWidth ? room : area.width() - kFrame);
-    const int height = std::min(std::max(kHeight, main.height()), area.height() - kFrame);
-    int x = right >= left ? main.right() + 1 : main.left() - width - kFrame / 2;
-    x = std::clamp(x, area.left(), area.right() - width - kFrame / 2);
-    const int y = std::clamp(main.top(), area.top(), area.bottom() - height - kFrame);
-    resize(width, height);
-    move(x, y);
+    const QRect inner = mainWindow.geometry();
+    const QSize frame(main.width() - inner.width(), main.height() - inner.height());
+    const TablePlace kept = ReadTablePlace(FSettingsPath);
+    if (kept.Placed() &&
+        OnAScreen(QRect(kept.Left, kept.Top, kept.Width + frame.width(), kept.Height + frame.height()))) {
+      resize(kept.Width, kept.Height);
+      move(kept.Left, kept.Top);
+    } else {
+      const QScreen* screen = mainWindow.screen();
+      const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), main.size());
+      const QSize wanted(kWidth + frame.width(), std::max(kHeight, inner.height()) + frame.height());
+      const QRect place = BesidePlace(area, main, wanted, QSize(kMinWidth, kMinHeight) + frame);
+      resize(place.size() - frame);
+      move(place.topLeft());
+    }
   }
   show();
   raise();
   activateWindow();
+}
+
+void TUnitsTableForm::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  KeepPlace();
+}
+
+// The frame's corner and the inner size, as move() and resize() take them back.
+void TUnitsTableForm::KeepPlace() {
+  if (!FPlaced) return;
+  const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+  const QPoint frameCorner = normal.topLeft() - (geometry().topLeft() - pos());
+  TablePlace place;
+  place.Left = frameCorner.x();
+  place.Top = frameCorner.y();
+  place.Width = normal.width();
+  place.Height = normal.height();
+  place.FlagColumns = FModel->FlagColumns();
+  try {
+    WriteTablePlace(FSettingsPath, place);
+  } catch (const std::exception&) {
+    // The settings written at the end of the run report a file that cannot be written.
+  }
 }

@@ -1,16 +1,22 @@
 // View > All Units: the table of every unit, driven by mouse and keys on the view as a user does.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "besideplace.h"
 #include "changemark.h"
-#include "uitest_util.h"
+#include "settings/settings.h"
 #include "unitdata/unitfields.h"
+#include "unitdata/unitfile.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -24,22 +30,16 @@ std::vector<TMemUnit> TableUnits() {
   return units;
 }
 
-class UnitsTableTest : public ::testing::Test {
+class UnitsTableTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-    files = WriteDocument(dir.Path("game"), TableUnits());
-    OpenDocument(f(), files.UnitFile);
-    ASSERT_TRUE(Activate(f()));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(OpenUnits(TableUnits()));
     QTest::keyClick(&f(), Qt::Key_T, Qt::ControlModifier);
     ASSERT_NE(Form(), nullptr);
     ASSERT_TRUE(Activate(*Form()));
   }
 
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
-  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   bool Starred() { return f().windowTitle().endsWith(u'*'); }
   QWidget* Form() { return f().findChild<QWidget*>(QStringLiteral("UnitsTableForm")); }
   QTableView* View() { return &Child<QTableView>(*Form(), "UnitsTable"); }
@@ -86,11 +86,11 @@ class UnitsTableTest : public ::testing::Test {
     QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
   }
-  // How an edit begins: F2 and Ctrl+A, F2 alone, or the first key typed on the cell.
-  enum class Start { F2SelectAll, F2, FirstKey };
+  // How an edit begins: Enter and Ctrl+A, Enter alone, or the first key typed on the cell.
+  enum class Start { EnterSelectAll, Enter, FirstKey };
   // Select the cell by a click, begin the edit, type the text, Return. A click on the cell
-  // already selected would start its own delayed edit, which holds F2 off.
-  void EditCell(int unit, const char* field, const QString& text, Start start = Start::F2SelectAll) {
+  // already selected would start its own delayed edit, which holds Enter off.
+  void EditCell(int unit, const char* field, const QString& text, Start start = Start::EnterSelectAll) {
     ASSERT_TRUE(Activate(*Form()));
     const QModelIndex index = Cell(unit, field);
     if (View()->currentIndex() != index) QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(index));
@@ -99,10 +99,10 @@ class UnitsTableTest : public ::testing::Test {
     if (firstKey)
       QTest::keyClicks(View(), text.left(1));
     else
-      QTest::keyClick(View(), Qt::Key_F2);
+      QTest::keyClick(View(), Qt::Key_Return);
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, View());
-    if (start == Start::F2SelectAll) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (start == Start::EnterSelectAll) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, firstKey ? text.mid(1) : text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The editor commits at the next turn of the event loop, and a refusal is reported at the one after.
@@ -110,23 +110,37 @@ class UnitsTableTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
-  DocumentFiles files;
+  // A key to the control with the focus in the table's window.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form();
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  // Where a flag cell's check box is drawn.
+  QPoint CheckBoxOf(const QModelIndex& index) {
+    View()->scrollTo(index);
+    QApplication::processEvents();
+    QStyleOptionViewItem option;
+    option.initFrom(View());
+    option.rect = View()->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    return View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, View()).center();
+  }
+  UnitTable FileUnits() { return DecodeUnitFile(ReadFileBytes(files.UnitFile)); }
 };
 
 }  // namespace
 
 TEST_F(UnitsTableTest, ShowsEveryUnitAndFieldAsStoredNamesFirst) {
-  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit0.dat"));
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit0.dat in game"));
   EXPECT_TRUE(Form()->isWindow());
   EXPECT_EQ(Rows(), 5);
   const QAbstractItemModel* m = View()->model();
-  const char* first[] = {"Names[0]",   "Names[1]",   "Names[2]",       "NameIds[0]",
-                         "NameIds[1]", "NameIds[2]", "SpecialFlags[0]"};
-  for (int c = 0; c < 7; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), QLatin1String(first[c]));
-  EXPECT_EQ(m->columnCount(), static_cast<int>(UnitFields().size()));
+  const char* first[] = {"Unit",       "Names[0]",   "Names[1]",   "Names[2]",
+                         "NameIds[0]", "NameIds[1]", "NameIds[2]", "SpecialFlags[0]"};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), QLatin1String(first[c]));
+  EXPECT_EQ(m->columnCount(), static_cast<int>(UnitFields().size()) + 1);
+  EXPECT_EQ(Text(3, "Unit"), QStringLiteral("3"));
   EXPECT_GE(Column("W4.Name"), 0);
   EXPECT_EQ(Text(2, "Names[0]"), QStringLiteral("Tiger"));
   EXPECT_EQ(Text(1, "W1.Power"), QStringLiteral("10"));
@@ -215,14 +229,14 @@ TEST_F(UnitsTableTest, AnEditIsAnUndoStepThatTheTableAndPanelFollow) {
   EXPECT_FALSE(Starred());
 }
 
-// The typed text replaces the value, whether the edit began with F2 or with the first key.
+// The typed text replaces the value, whether the edit began with Enter or with the first key.
 TEST_F(UnitsTableTest, TypedTextReplacesTheCellsValue) {
   ASSERT_EQ(units()[1].Armor, 100);
   EditCell(1, "Armor", QStringLiteral("42"), Start::FirstKey);
   EXPECT_EQ(units()[1].Armor, 42);
   EditCell(2, "Names[0]", QStringLiteral("Puma"), Start::FirstKey);
   EXPECT_EQ(units()[2].Names[0], "Puma");
-  EditCell(4, "Energy", QStringLiteral("7"), Start::F2);
+  EditCell(4, "Energy", QStringLiteral("7"), Start::Enter);
   EXPECT_EQ(units()[4].Energy, 7);
   EXPECT_EQ(messages.errors(), 0);
 }
@@ -261,7 +275,6 @@ TEST_F(UnitsTableTest, RefusesAValueItsFieldCannotStore) {
   const Case cases[] = {
       {1, "Armor", "70000"},    // beyond 0..65535
       {1, "W2.Range", "9"},     // one of 3 bits: 0..3
-      {2, "NameIds[0]", "77"},  // a save numbers them
       {1, "Names[2]", "ABCD"},  // fits: the control, not the check, limits the length
   };
   for (const Case& c : cases) {
@@ -307,7 +320,7 @@ TEST_F(UnitsTableTest, FollowsWeaponEditsUndoSaveAndOpenOfAnotherFile) {
   const DocumentFiles other = WriteDocument(dir.Path("other"), DocUnits(2), {}, "unit1.dat");
   OpenDocument(f(), other.UnitFile);
   EXPECT_EQ(Rows(), 2);
-  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit1.dat"));
+  EXPECT_EQ(Form()->windowTitle(), QStringLiteral("All Units - unit1.dat in other"));
   EXPECT_EQ(Text(1, "Names[0]"), QStringLiteral("Walker 1"));
 }
 
@@ -330,6 +343,183 @@ TEST(UnitsTableNoNames, NameColumnsAreEmptyAndLocked) {
                            name.endsWith(QLatin1String(".Pic"));
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(m->index(1, c).data().isValid(), !fromNames);
-    EXPECT_EQ(m->flags(m->index(1, c)).testFlag(Qt::ItemIsEditable), !fromNames);
+    // Name ids too: without the unit-names file a save writes them as they are.
+    EXPECT_EQ(m->flags(m->index(1, c)).testFlag(Qt::ItemIsEditable), !fromNames && name != QLatin1String("Unit"));
+  }
+}
+
+// Save, Go to Unit, Undo and Redo by the main window's keys from the table. F2 saves unless a
+// cell's editor is open: it is then the editor's. Save takes a value still in the editor.
+TEST_F(UnitsTableTest, TheMainWindowsKeysWorkInTheTable) {
+  EditCell(1, "Mass", QStringLiteral("33"));
+  ASSERT_TRUE(Starred());
+  Key(Qt::Key_Return);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, View());
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(Starred());
+  EXPECT_EQ(QApplication::focusWidget(), editor);
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(QApplication::focusWidget(), View());
+  Key(Qt::Key_F2);
+  EXPECT_FALSE(Starred());
+  EXPECT_EQ(FileUnits()[1].Mass, 33);
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[1].Mass, 1);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(units()[1].Mass, 33);
+
+  Key(Qt::Key_Return);
+  ASSERT_NE(QApplication::focusWidget(), View());
+  Key(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("44"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_EQ(FileUnits()[1].Mass, 44);
+  EXPECT_FALSE(Starred());
+
+  QString shown;
+  f().RunModal = [&shown](QDialog& dialog) {
+    shown = dialog.objectName();
+    return false;
+  };
+  ASSERT_TRUE(Activate(*Form()));
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(shown, QStringLiteral("GoToUnitForm"));
+}
+
+TEST_F(UnitsTableTest, TheUnitColumnGivesTheFilesOrderBack) {
+  ClickHeader("Armor");
+  ASSERT_EQ(Order(), (std::vector<int>{1, 3, 0, 4, 2}));
+  ClickHeader("Unit");
+  EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2, 3, 4}));
+  ClickHeader("Unit");
+  EXPECT_EQ(Order(), (std::vector<int>{4, 3, 2, 1, 0}));
+}
+
+// A unit whose edit sorts it from the top to the bottom of a long table is still in sight.
+TEST_F(UnitsTableTest, AnEditedRowStaysInViewAfterItsColumnSortsIt) {
+  OpenDocument(f(), WriteDocument(dir.Path("long"), DocUnits(40)).UnitFile);
+  ASSERT_EQ(Rows(), 40);
+  ASSERT_TRUE(Activate(*Form()));
+  Form()->resize(600, 260);
+  QApplication::processEvents();
+  ClickHeader("Armor");
+  ASSERT_EQ(Order().front(), 0);
+  EditCell(0, "Armor", QStringLiteral("9999"));
+  ASSERT_EQ(Order().back(), 0);
+  EXPECT_GT(View()->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(View()->viewport()->rect().contains(View()->visualRect(Cell(0, "Armor"))));
+  EXPECT_EQ(View()->currentIndex(), Cell(0, "Armor"));
+}
+
+// Typing on a name id opens no editor while a save numbers them; nothing is refused or changed.
+TEST_F(UnitsTableTest, NameIdsAreReadOnly) {
+  const UnitTable original = units();
+  const QModelIndex ids = Cell(2, "NameIds[0]");
+  EXPECT_FALSE(ids.flags().testFlag(Qt::ItemIsEditable));
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(ids));
+  ASSERT_EQ(View()->currentIndex(), ids);
+  QTest::keyClicks(View(), QStringLiteral("77"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), View());
+  EXPECT_EQ(View()->indexWidget(ids), nullptr);
+  EXPECT_EQ(messages.errors(), 0);
+  EXPECT_EQ(units(), original);
+  EXPECT_NE(View()
+                ->model()
+                ->headerData(ids.column(), Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .indexOf(QStringLiteral("Each save numbers them")),
+            -1);
+}
+
+// Flags as Columns: a check box column per flag, captioned as the window's boxes; Space or a
+// click sets one bit as one undo step; the sort stays on its field.
+TEST_F(UnitsTableTest, FlagBytesShowAsCheckBoxColumns) {
+  ClickHeader("SpecialFlags[0]");
+  auto* toggle = &Child<QCheckBox>(*Form(), "UnitsFlagColumns");
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+  ASSERT_TRUE(toggle->isChecked());
+  const QAbstractItemModel* m = View()->model();
+  QStringList headers;
+  for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_FALSE(headers.contains(QStringLiteral("SpecialFlags[0]")));
+  EXPECT_FALSE(headers.contains(QStringLiteral("W2.Targets")));
+  for (const char* shown : {"cargo popup", "HQ", "Foot", "W2 Gnd", "W4 Bui", "MoveByte", "Composition"})
+    EXPECT_TRUE(headers.contains(QLatin1String(shown))) << shown;
+  EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), Column("build roads popup"));
+
+  const QModelIndex cargo = Cell(3, "cargo popup");
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, Center(cargo));
+  ASSERT_EQ(View()->currentIndex(), cargo);
+  Key(Qt::Key_Space);
+  EXPECT_EQ(units()[3].SpecialFlags[0], 0x10);
+  EXPECT_EQ(Cell(3, "cargo popup").data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_EQ(Cell(3, "cargo popup").data(Qt::ToolTipRole).toString(), FileValueLine(QStringLiteral("not checked")));
+  EXPECT_TRUE(Starred());
+
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, CheckBoxOf(Cell(1, "W2 Gnd")));
+  EXPECT_EQ(units()[1].Weapons[1].Targets, 0x04);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[1].Weapons[1].Targets, 0);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(units()[3].SpecialFlags[0], 0);
+  EXPECT_FALSE(Starred());
+  Key(Qt::Key_Y, Qt::ControlModifier);
+
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+  EXPECT_EQ(Text(3, "SpecialFlags[0]"), QStringLiteral("16"));
+  EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), Column("SpecialFlags[0]"));
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+// The table's place and size, and its flags, are those the user left in the last run.
+TEST_F(UnitsTableTest, KeepsItsPlaceAndSizeInTheSettings) {
+  Form()->move(40, 30);
+  Form()->resize(640, 300);
+  QApplication::processEvents();
+  auto* toggle = &Child<QCheckBox>(*Form(), "UnitsFlagColumns");
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
+  Form()->close();
+  const TablePlace kept = ReadTablePlace(dir.Path("unitedit.ini"));
+  EXPECT_EQ(QRect(kept.Left, kept.Top, kept.Width, kept.Height), QRect(40, 30, 640, 300));
+  EXPECT_TRUE(kept.FlagColumns);
+
+  form.reset();
+  form = MakeMainForm(dir);
+  OpenDocument(f(), files.UnitFile);
+  ASSERT_TRUE(Activate(f()));
+  QTest::keyClick(&f(), Qt::Key_T, Qt::ControlModifier);
+  ASSERT_NE(Form(), nullptr);
+  EXPECT_EQ(Form()->pos(), QPoint(40, 30));
+  EXPECT_EQ(Form()->size(), QSize(640, 300));
+  EXPECT_TRUE(Child<QCheckBox>(*Form(), "UnitsFlagColumns").isChecked());
+}
+
+// Beside the main window where the screen has room, else below or above it; over it only when
+// no side has room for a useful table.
+TEST(UnitsTablePlace, BesideTheMainWindowWhereTheScreenHasRoom) {
+  const QSize wanted(900, 600);
+  const QSize least(400, 240);
+  struct Case {
+    QRect Area, Main, Expected;
+    bool Covers;
+  };
+  const Case cases[] = {
+      {{0, 0, 1920, 1080}, {100, 100, 800, 540}, {900, 100, 900, 600}, false},   // right
+      {{0, 0, 1920, 1080}, {1000, 100, 800, 540}, {100, 100, 900, 600}, false},  // left
+      {{0, 0, 1600, 900}, {0, 0, 800, 540}, {800, 0, 800, 600}, false},          // right, cut to its room
+      {{0, 0, 1920, 1080}, {900, 600, 800, 540}, {0, 480, 900, 600}, false},     // left, raised into the screen
+      {{0, 0, 1280, 1024}, {244, 0, 792, 520}, {244, 520, 900, 504}, false},     // below
+      {{0, 0, 1366, 768}, {287, 114, 792, 540}, {466, 114, 900, 600}, true},     // no room: at the edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Main.x() << "," << c.Main.y() << " on " << c.Area.width());
+    const QRect place = BesidePlace(c.Area, c.Main, wanted, least);
+    EXPECT_EQ(place, c.Expected);
+    EXPECT_EQ(place.intersects(c.Main), c.Covers);
+    EXPECT_TRUE(c.Area.contains(place));
   }
 }
