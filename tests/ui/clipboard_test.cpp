@@ -10,29 +10,23 @@
 
 #include "document/fieldvalues.h"
 #include "document/unitjson.h"
-#include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
 constexpr int kUnits = 8;
 constexpr std::size_t kRecordSize = 88;
 
-class ClipboardTest : public ::testing::Test {
+class ClipboardTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-    files = WriteDocument(dir.Path("game"), DocUnits(kUnits));
-    OpenDocument(f(), files.UnitFile);
-    ASSERT_TRUE(Activate(f()));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(OpenUnits(DocUnits(kUnits)));
     QGuiApplication::clipboard()->clear();
   }
 
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
-  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   QTableWidget* Grid() { return &Child<QTableWidget>(f(), "WeaponsGrid"); }
   static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
   static void SetClipboard(const std::string& text) { QGuiApplication::clipboard()->setText(QString::fromUtf8(text)); }
@@ -57,11 +51,6 @@ class ClipboardTest : public ::testing::Test {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(weapon + 1, 1)).center());
   }
   bool CanUndo() { return Named<QAction>(f(), "EditUndo")->isEnabled(); }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
-  DocumentFiles files;
 };
 
 // Unit `from` with the names and name ids of unit `onto`.

@@ -16,26 +16,19 @@
 #include "aboutform.h"
 #include "appicon.h"
 #include "optionsform.h"
-#include "uitest_util.h"
+#include "windowfixture.h"
 
 namespace {
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public WindowTest {
  protected:
-  void SetUp() override { Start(); }
-
-  // A new window, as start-up makes it, on the settings file in `dir`.
-  void Start() {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-  }
+  void Start() { NewWindow(); }
   // A new window on the settings an earlier run left.
   void StartWith(const std::string& gameDirectory, int languageVersion) {
     WriteSettingsFile(dir, gameDirectory, languageVersion);
     Start();
   }
 
-  TMainForm& f() { return *form; }
   TOptionsForm& options() { return Child<TOptionsForm>(f(), QStringLiteral("OptionsForm")); }
   // The game directory, as the folder the next open starts in shows it.
   std::string gameDir() {
@@ -59,10 +52,6 @@ class DialogsTest : public ::testing::Test {
 
   // The directory that the next open dialog starts in.
   std::string NextOpenDirectory() { return ::NextOpenDirectory(f()); }
-
-  ScratchDir dir;
-  std::unique_ptr<TMainForm> form;
-  MessageRecorder messages;
 };
 
 TEST_F(DialogsTest, OptionsFormHasItsControlsInPlace) {

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "layouttable.h"
-#include "uitest_util.h"
 #include "widgets/fitfont.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ QString Show(const std::vector<int>& columns) {
   return s;
 }
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public WindowTest {
  protected:
   void Open(std::vector<TMemUnit> units) {
     OpenDocument(*form, WriteDocument(dir.Path("LIB"), units).UnitFile);
@@ -89,10 +89,6 @@ class DisplayTest : public ::testing::Test {
     const auto list = form->findChildren<SpinEdit*>();
     return {list.begin(), list.end()};
   }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form = MakeMainForm(dir);
 };
 
 // The face an edit draws in: the spin edit's own (the layout font) or the narrow one.

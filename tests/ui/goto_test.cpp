@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "gotounitform.h"
-#include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -24,18 +24,13 @@ std::vector<TMemUnit> GoToUnits() {
   return units;
 }
 
-class GoToTest : public ::testing::Test {
+class GoToTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-    files = WriteDocument(dir.Path("game"), GoToUnits());
-    OpenDocument(f(), files.UnitFile);
-    ASSERT_TRUE(Activate(f()));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(OpenUnits(GoToUnits()));
   }
 
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
   int shownUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   int barUnit() { return Named<UnitScrollBar>(f(), "UnitNrBar")->value(); }
   QString shownName() { return Child<NameEdit>(f(), "Name0").text(); }
@@ -90,10 +85,6 @@ class GoToTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
-  DocumentFiles files;
   TGoToUnitForm* dialogForm = nullptr;
 };
 

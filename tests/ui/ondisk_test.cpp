@@ -7,22 +7,22 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
-class OnDiskTest : public ::testing::Test {
+class OnDiskTest : public WindowTest {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
     // The sample's layout: LIB/UNIT.DAT, its names in GER.
     const UnitTable table = ToTable(DocUnits(6));
     unitFile = dir.Put("game/LIB/UNIT.DAT", UnitFileBytes(DocUnits(6)));
     namesFile = dir.Put("game/GER/UNIT000.TXT", BuildUnitNamesFile(table, true, kDefaultScrambleKey));
     weaponsFile = dir.Put("game/GER/WC000.DAT", BuildWeaponNamesFile(table, kDefaultScrambleKey));
-    a = MakeMainForm(dir);
     OpenDocument(*a, unitFile);
     ASSERT_TRUE(Activate(*a));
   }
@@ -67,9 +67,7 @@ class OnDiskTest : public ::testing::Test {
     messages.Replies.clear();
   }
 
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> a;
+  std::unique_ptr<TMainForm>& a = form;  // the first writer
   std::string unitFile, namesFile, weaponsFile;
 };
 

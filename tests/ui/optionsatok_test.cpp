@@ -8,20 +8,14 @@
 #include <functional>
 #include <vector>
 
-#include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
-class OptionsAtOk : public ::testing::Test {
+class OptionsAtOk : public WindowTest {
  protected:
-  void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-  }
-
-  TMainForm& f() { return *form; }
   std::string gameDir() {
     const std::string start = NextOpenDirectory(f());
     return start.substr(0, start.size() - 3);  // without "LIB"
@@ -57,9 +51,6 @@ class OptionsAtOk : public ::testing::Test {
   }
   QString shownName() { return Child<NameEdit>(f(), "Name0").text(); }
 
-  ScratchDir dir;
-  std::unique_ptr<TMainForm> form;
-  MessageRecorder messages;
   std::vector<QString> shown;  // the directory text each showing of the dialog began with
 };
 

@@ -13,13 +13,13 @@
 #include "fieldspanel.h"
 #include "gametext/namesfiles.h"
 #include "layouttable.h"
-#include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "weaponsband.h"
 #include "widgets/cp1252.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -120,10 +120,8 @@ NameEdit* Edit(const QObject& root, const QString& name) { return &Child<NameEdi
 QComboBox* List(const QObject& root, const QString& name) { return &Child<QComboBox>(root, name); }
 QCheckBox* Box(const QObject& root, const QString& name) { return &Child<QCheckBox>(root, name); }
 
-class PanelTest : public ::testing::Test {
+class PanelTest : public WindowTest {
  protected:
-  TMainForm& f() { return *FForm; }
-  const UnitTable& units() { return f().Document().Units; }
   // The unit on screen, as the selector numbers it.
   int current() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
 
@@ -202,9 +200,9 @@ class PanelTest : public ::testing::Test {
     return false;
   }
 
-  ScratchDir FDir;
-  MessageRecorder FRecorder;
-  std::unique_ptr<TMainForm> FForm = MakeMainForm(FDir);
+  ScratchDir& FDir = dir;
+  MessageRecorder& FRecorder = messages;
+  std::unique_ptr<TMainForm>& FForm = form;
   std::unique_ptr<TFieldsPanel> FPanel;
   std::string FPath;
 };

@@ -8,17 +8,16 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
-class SaveAsTest : public ::testing::Test {
+class SaveAsTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
     // A game with its names files in the language folder beside LIB.
     const UnitTable table = ToTable(DocUnits(3));
     unitFile = dir.Put("game/LIB/unit0.dat", UnitFileBytes(DocUnits(3)));
@@ -31,7 +30,6 @@ class SaveAsTest : public ::testing::Test {
       return answer;
     };
   }
-  TMainForm& f() { return *form; }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     ASSERT_TRUE(Activate(f()));
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
@@ -46,9 +44,6 @@ class SaveAsTest : public ::testing::Test {
     return QStringLiteral("Unit Editor - ") + QFile::decodeName(QByteArray::fromStdString(path));
   }
 
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
   std::string unitFile, namesFile, weaponsFile;
   std::vector<std::string> original;
   std::vector<std::pair<std::string, std::string>> asked;  // the dialog's folder and suggested name

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "layouttable.h"
-#include "uitest_util.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
+#include "windowfixture.h"
 
 namespace {
 
@@ -83,11 +83,11 @@ std::vector<QWidget*> EditingControls(QWidget* room) {
   return controls;
 }
 
-class TooltipTest : public ::testing::Test {
+class TooltipTest : public WindowTest {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
     WriteDocument(dir.Path("g"), DocUnits(3));
-    form = MakeMainForm(dir);
     OpenDocument(*form, dir.Path("g/unit0.dat"));
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
@@ -98,10 +98,6 @@ class TooltipTest : public ::testing::Test {
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(2);
     Named<UnitScrollBar>(*form, "UnitNrBar")->setValue(1);
   }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
 };
 
 TEST_F(TooltipTest, EveryPanelControlNamesTheBitsItEdits) {

@@ -7,25 +7,19 @@
 #include <QTableWidget>
 
 #include "changemark.h"
-#include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
-class UndoTest : public ::testing::Test {
+class UndoTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-    files = WriteDocument(dir.Path("game"), DocUnits(4));
-    OpenDocument(f(), files.UnitFile);
-    ASSERT_TRUE(Activate(f()));
+    ASSERT_NO_FATAL_FAILURE(WindowTest::SetUp());
+    ASSERT_NO_FATAL_FAILURE(OpenUnits(DocUnits(4)));
   }
 
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
-  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   SpinEdit* Spin(const char* name) { return &Child<SpinEdit>(f(), name); }
   NameEdit* Name(const char* name) { return &Child<NameEdit>(f(), name); }
   QTableWidget* Grid() { return &Child<QTableWidget>(f(), "WeaponsGrid"); }
@@ -54,11 +48,6 @@ class UndoTest : public ::testing::Test {
   bool CellTinted(int weapon, int column) {
     return Grid()->item(weapon + 1, column)->data(Qt::BackgroundRole).isValid();
   }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
-  DocumentFiles files;
 };
 
 }  // namespace

@@ -10,25 +10,16 @@
 
 #include "fileio/filefaults.h"
 #include "gametext/taggedtext.h"
-#include "uitest_util.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
+#include "windowfixture.h"
 
 namespace {
 
-class UnsavedTest : public ::testing::Test {
+class UnsavedTest : public WindowTest {
  protected:
-  void SetUp() override { NewWindow(); }
-  void NewWindow() {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-  }
-
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
-  int curUnit() { return Named<QLabel>(f(), "UnitNrLabel")->text().toInt(); }
   SpinEdit* Spin(const char* name) { return &Child<SpinEdit>(f(), name); }
   QComboBox* List(const char* name) { return &Child<QComboBox>(f(), name); }
   NameEdit* Name(int k) { return &Child<NameEdit>(f(), ("Name" + std::to_string(k)).c_str()); }
@@ -54,10 +45,6 @@ class UnsavedTest : public ::testing::Test {
   }
   void NextUnit() { Key(Qt::Key_PageDown, Qt::ControlModifier); }
   void PreviousUnit() { Key(Qt::Key_PageUp, Qt::ControlModifier); }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
 };
 
 // Units whose stored values the window cannot all show, which must still count as unchanged.
