@@ -146,7 +146,7 @@ QVariant UnitsModel::data(const QModelIndex& index, int role) const {
       return Value(column, FDoc.Units[unit]);
     case Qt::CheckStateRole:
       if (!flag) return {};
-      return FlagSet(column, FDoc.Units[unit]) ? Qt::Checked : Qt::Unchecked;
+      return static_cast<int>(FlagSet(column, FDoc.Units[unit]) ? Qt::Checked : Qt::Unchecked);
     case Qt::BackgroundRole:
       if (Marked(column, unit)) return QBrush(kChangedTint);
       return {};
@@ -239,7 +239,7 @@ bool UnitsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     // One flag of the field's number: the others stay as stored.
     const std::uint32_t bit = 1u << Part(column).FirstBit;
     const std::uint32_t now = GetFieldNumber(*column.Field, FDoc.Units[edit.Unit]);
-    const bool set = value.value<Qt::CheckState>() == Qt::Checked;
+    const bool set = value.toInt() == Qt::Checked;
     edit.Value = static_cast<long long>(set ? now | bit : now & ~bit);
     return Commit(edit);
   }

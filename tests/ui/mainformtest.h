@@ -23,11 +23,11 @@
 
 #include "gametext/namesfiles.h"
 #include "settings/settings.h"
-#include "windowfixture.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "widgets/unitscrollbar.h"
+#include "windowfixture.h"
 
 // Where a part of the bar (arrow, trough, thumb) lies at its present position.
 inline QRect BarPart(UnitScrollBar* bar, QStyle::SubControl part) {
@@ -55,7 +55,6 @@ inline QString WeaponsWarning(const std::string& folder) {
   return QStringLiteral("Can't find weapons names file (wc000.dat)!\nLooked in: %1.")
       .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
 }
-
 
 class MainFormTest : public WindowTest {
  protected:

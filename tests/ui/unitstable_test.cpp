@@ -456,7 +456,7 @@ TEST_F(UnitsTableTest, FlagBytesShowAsCheckBoxColumns) {
   ASSERT_EQ(View()->currentIndex(), cargo);
   Key(Qt::Key_Space);
   EXPECT_EQ(units()[3].SpecialFlags[0], 0x10);
-  EXPECT_EQ(Cell(3, "cargo popup").data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_EQ(Cell(3, "cargo popup").data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(Cell(3, "cargo popup").data(Qt::ToolTipRole).toString(), FileValueLine(QStringLiteral("not checked")));
   EXPECT_TRUE(Starred());
 
