@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -224,6 +225,32 @@ TEST_F(SettingsFile, WriteKeepsEverythingElseAndNeverWritesScrambleKey) {
             "\r\n"
             "[Last]\r\n"
             "Y=2\r\n");
+}
+
+// The table's place sits in a section of its own beside [General], which it leaves alone; a
+// place no run writes (a missing or non-positive size, a number out of any screen's reach, a
+// value that is no number) reads as never placed.
+TEST_F(SettingsFile, TheTablesPlaceIsASectionOfItsOwnAndNonsenseIsNeverPlaced) {
+  WriteFileBytes(FPath, General("/games/qv3/", "1"));
+  EXPECT_FALSE(ReadTablePlace(FPath).Placed());
+  WriteTablePlace(FPath, {-8, 20, 700, 400, true});
+  EXPECT_EQ(ReadFileBytes(FPath), General("/games/qv3/", "1") +
+                                      "[UnitsTable]\r\nLeft=-8\r\nTop=20\r\nWidth=700\r\nHeight=400\r\n"
+                                      "FlagColumns=1\r\n");
+  const TablePlace read = ReadTablePlace(FPath);
+  EXPECT_EQ(std::vector<int>({read.Left, read.Top, read.Width, read.Height}), std::vector<int>({-8, 20, 700, 400}));
+  EXPECT_TRUE(read.FlagColumns);
+  EXPECT_EQ(ReadSettings(FPath).Version, 1);
+
+  const char* nonsense[] = {"Width=0", "Height=-5", "Width=wide", "Left=9999999", "Top=-9999999"};
+  for (const char* line : nonsense) {
+    SCOPED_TRACE(line);
+    const std::string key(line, std::string(line).find('='));
+    WriteTablePlace(FPath, {10, 10, 700, 400, false});
+    IniWriteString(FPath, "UnitsTable", key, std::string(line).substr(key.size() + 1));
+    EXPECT_FALSE(ReadTablePlace(FPath).Placed());
+  }
+  EXPECT_FALSE(ReadTablePlace(FScratch.Path("missing.ini")).Placed());
 }
 
 TEST_F(SettingsFile, FailedWriteNamesThePathAndWritesNothing) {

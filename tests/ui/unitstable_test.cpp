@@ -469,6 +469,16 @@ TEST_F(UnitsTableTest, FlagBytesShowAsCheckBoxColumns) {
   EXPECT_FALSE(Starred());
   Key(Qt::Key_Y, Qt::ControlModifier);
 
+  // A double-click on a box goes to its unit; its first click alone sets the flag.
+  const QPoint box = CheckBoxOf(Cell(4, "HQ"));
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, box);
+  QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, box);
+  QApplication::processEvents();
+  EXPECT_EQ(units()[4].Shops, 0x01);
+  EXPECT_EQ(curUnit(), 4);
+  ASSERT_TRUE(Activate(*Form()));
+
   QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(8, toggle->height() / 2));
   EXPECT_EQ(Text(3, "SpecialFlags[0]"), QStringLiteral("16"));
   EXPECT_EQ(View()->horizontalHeader()->sortIndicatorSection(), Column("SpecialFlags[0]"));
