@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
-#include <utility>
 
 #include "besideplace.h"
 #include "changemark.h"
@@ -74,16 +73,6 @@ class UnitsDelegate : public QStyledItemDelegate {
       painter->fillRect(option.rect.adjusted(0, option.rect.height() - 3, 0, 0), kChangedTint);
   }
 
-  // A double-click goes to the unit: on a check box, its first click alone sets the flag.
-  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-    if (event->type() == QEvent::MouseButtonDblClick)
-      FAfterDoubleClick = true;
-    else if (event->type() == QEvent::MouseButtonRelease && std::exchange(FAfterDoubleClick, false))
-      return true;
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
-  }
-
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     if (auto* edit = qobject_cast<NameEdit*>(editor))
       model->setData(index, edit->text(), Qt::EditRole);
@@ -127,7 +116,6 @@ class UnitsDelegate : public QStyledItemDelegate {
   const UnitsModel& FModel;
   const QSortFilterProxyModel& FProxy;
   const QList<QAction*>& FWindowActions;
-  bool FAfterDoubleClick = false;
 };
 
 // The game's folder: the unit file's own, or the one above it when that is the game's LIB.
