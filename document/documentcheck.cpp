@@ -2,22 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "document/documentedit.h"
+#include "document/fieldvalues.h"
 #include "gametext/codepage.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfile.h"
 #include "unitdata/unitrecord.h"
 
 namespace {
-
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
-  return text;
-}
 
 // For each byte of the record, the bits some field holds.
 std::array<std::uint8_t, kFileUnitSize> FieldBitsOfBytes() {
@@ -125,7 +119,7 @@ class Checker {
            std::to_string(u.Jamming) + ": the window shows at most " + std::to_string(kShownJamming));
     if (u.CargoType != 0 && BitToIndex(u.CargoType) < 0)
       Unit("cargo-type-bits", i, &Field("CargoType"),
-           std::to_string(u.CargoType) + " (" + Hex(u.CargoType, 2) +
+           std::to_string(u.CargoType) + " (" + HexText(u.CargoType, 2) +
                ") has several bits set; the window's list shows one class only and no entry for this value");
     if (u.SpecialMarker >= kShownSpecialMarkers)
       Unit("special-marker-shown", i, &Field("SpecialMarker"),
@@ -151,7 +145,7 @@ class Checker {
       if (was == RawFieldBits(f, saved)) continue;
       Unit("group-bits", i, &f,
            "bits " + std::to_string(f.FirstBit) + ".." + std::to_string(f.FirstBit + f.BitCount - 1) +
-               " of the word at " + Hex(static_cast<std::uint32_t>(f.Offset), 2) + " hold " + Hex(was, 1) +
+               " of the word at " + HexText(static_cast<std::uint32_t>(f.Offset), 2) + " hold " + HexText(was, 1) +
                ", several bits of a group that takes one; it reads as " + std::to_string(GetFieldNumber(f, u)) +
                " and a save writes no bit");
     }
@@ -160,10 +154,11 @@ class Checker {
       const std::uint8_t reserved = raw[at] & static_cast<std::uint8_t>(~kFieldBits[at]);
       if (reserved == 0) continue;
       Unit(kFieldBits[at] == 0 ? "reserved-byte" : "reserved-bits", i, nullptr,
-           kFieldBits[at] == 0 ? "byte " + Hex(static_cast<std::uint32_t>(at), 2) + ", which no field holds, is " +
-                                     Hex(reserved, 2) + "; a save writes 0"
-                               : "bits " + Hex(reserved, 2) + " of byte " + Hex(static_cast<std::uint32_t>(at), 2) +
-                                     ", which no field holds, are set; a save clears them");
+           kFieldBits[at] == 0
+               ? "byte " + HexText(static_cast<std::uint32_t>(at), 2) + ", which no field holds, is " +
+                     HexText(reserved, 2) + "; a save writes 0"
+               : "bits " + HexText(reserved, 2) + " of byte " + HexText(static_cast<std::uint32_t>(at), 2) +
+                     ", which no field holds, are set; a save clears them");
     }
   }
 

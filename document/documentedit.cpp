@@ -46,19 +46,22 @@ void Edit(const UnitDocument& document, TMemUnit& unit, const FieldEdit& edit) {
 
 }  // namespace
 
-std::string UnitLabel(const UnitDocument& document, std::size_t unit) {
+std::string UnitLabel(std::size_t unit, std::string_view name) {
   std::string label = "Unit " + std::to_string(unit);
-  if (document.HaveNames() && unit < document.Units.Count() && !document.Units[unit].Names[0].empty())
-    label += " " + QuoteText(AnsiToUtf8(document.Units[unit].Names[0]));
+  if (!name.empty()) label += " " + QuoteText(name);
   return label;
+}
+
+std::string UnitLabel(const UnitDocument& document, std::size_t unit) {
+  if (!document.HaveNames() || unit >= document.Units.Count()) return UnitLabel(unit);
+  return UnitLabel(unit, AnsiToUtf8(document.Units[unit].Names[0]));
 }
 
 void ApplyEdit(const UnitDocument& document, UnitTable& units, const FieldEdit& edit) {
   if (edit.Field == nullptr) throw std::invalid_argument(UnitLabel(document, edit.Unit) + ": no field named");
   if (edit.Unit >= units.Count())
-    throw std::out_of_range("Unit " + std::to_string(edit.Unit) + ", " + edit.Field->Name + ": the file " +
-                            document.UnitFileName + " holds " + std::to_string(units.Count()) +
-                            " units, numbered from 0");
+    throw std::out_of_range(UnitLabel(edit.Unit) + ", " + edit.Field->Name + ": the file " + document.UnitFileName +
+                            " holds " + std::to_string(units.Count()) + " units, numbered from 0");
   try {
     Edit(document, units[edit.Unit], edit);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // checked against what its field can store, and the edits are made all or none.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,7 +17,10 @@ struct FieldEdit {
   std::variant<long long, std::string> Value;  // a number, or text as code page 1252 bytes
 };
 
-// "Unit 3" and, when the unit-names file was read and the name is not empty, " \"Walker\"" (UTF-8).
+// How every message names a unit: "Unit 3", and with a name (UTF-8) "Unit 3 \"Walker\"", the
+// name quoted as QuoteText quotes it.
+std::string UnitLabel(std::size_t unit, std::string_view name = {});
+// The same with the unit's first name when the unit-names file was read.
 std::string UnitLabel(const UnitDocument& document, std::size_t unit);
 
 // The document's records with the edits made in order; the document itself is not touched.

@@ -38,9 +38,8 @@ void RequireUtf8(std::string_view text, const std::string& advice) {
     if (text[at] == '\n') ++line;
     const std::size_t length = Utf8CharacterLength(text, at);
     if (length == 0) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(text[at])));
-      throw std::invalid_argument("Line " + std::to_string(line) + ": byte " + hex + " is not UTF-8; " + advice);
+      throw std::invalid_argument("Line " + std::to_string(line) + ": byte " +
+                                  HexText(static_cast<std::uint8_t>(text[at])) + " is not UTF-8; " + advice);
     }
     at += length;
   }
@@ -194,4 +193,10 @@ FieldEdit TextEdit(const UnitDocument& document, std::size_t unit, const UnitFie
   } catch (const std::invalid_argument& e) {
     ThrowValueError(document, unit, field, QuoteExcerpt(utf8) + ": " + e.what());
   }
+}
+
+std::string HexText(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+  return text;
 }

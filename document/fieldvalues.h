@@ -1,6 +1,7 @@
 #pragma once
 // Field values as text, as the front ends show and read them: numbers in decimal, names as UTF-8.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ extern const char* const kEmptyCellAdvice;
 
 // The number, or the name quoted.
 std::string ShownValue(const UnitField& field, const TMemUnit& unit);
+
+// How every message shows a byte, an offset or a bit mask: "0x4B", upper case, at least `digits`
+// hex digits.
+std::string HexText(std::uint32_t value, int digits = 2);
 
 // Thrown for a change that cannot be read; the message names unit, field and value.
 [[noreturn]] void ThrowValueError(const UnitDocument& document, std::size_t unit, const UnitField& field,

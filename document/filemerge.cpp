@@ -4,8 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
+#include "document/documentedit.h"
+#include "document/fieldvalues.h"
 #include "fileio/fileio.h"
 #include "gametext/namesfiles.h"
 #include "unitdata/unitfields.h"
@@ -25,12 +26,6 @@ struct Piece {
   unsigned BitCount = 0;
   ByteMask Mask{};
 };
-
-std::string Hex(unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%02X", value);
-  return text;
-}
 
 std::string BitsText(unsigned first, unsigned count) {
   return count == 1 ? "bit " + std::to_string(first)
@@ -79,8 +74,8 @@ std::vector<Piece> MakePieces() {
   for (std::size_t at = 0; at < kFileUnitSize; ++at) {
     if (covered[at] == 0xFF) continue;
     Piece piece;
-    piece.Name = "Byte " + Hex(static_cast<unsigned>(at));
-    if (covered[at] != 0) piece.Name += " (bits " + Hex(static_cast<std::uint8_t>(~covered[at])) + ")";
+    piece.Name = "Byte " + HexText(static_cast<unsigned>(at));
+    if (covered[at] != 0) piece.Name += " (bits " + HexText(static_cast<std::uint8_t>(~covered[at])) + ")";
     piece.Mask[at] = static_cast<std::uint8_t>(~covered[at]);
     pieces.push_back(std::move(piece));
   }
@@ -106,7 +101,7 @@ std::string Shown(const Piece& piece, const std::uint8_t* bytes) {
     unsigned value = 0;
     for (std::size_t i = 0; i < kFileUnitSize; ++i)
       if (piece.Mask[i] != 0) value = bytes[i] & piece.Mask[i];
-    return Hex(value);
+    return HexText(value);
   }
   if (!piece.Whole) {
     std::uint64_t word = 0;
@@ -115,14 +110,14 @@ std::string Shown(const Piece& piece, const std::uint8_t* bytes) {
     return std::to_string((word >> piece.FirstBit) & ((std::uint64_t{1} << piece.BitCount) - 1));
   }
   const std::uint32_t raw = RawFieldBits(*piece.Field, record);
-  if (piece.Field->Coding == FieldCoding::OneHot && std::popcount(raw) > 1) return "bits " + Hex(raw);
+  if (piece.Field->Coding == FieldCoding::OneHot && std::popcount(raw) > 1) return "bits " + HexText(raw);
   return std::to_string(GetFieldNumber(*piece.Field, FileUnitToMemUnit(record)));
 }
 
 std::string ShownBytes(std::string_view bytes) {
   if (bytes.empty()) return "none";
   std::string shown = std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte:" : " bytes:");
-  for (char c : bytes) shown += " " + Hex(static_cast<std::uint8_t>(c)).substr(2);
+  for (char c : bytes) shown += " " + HexText(static_cast<std::uint8_t>(c)).substr(2);
   return shown;
 }
 
@@ -134,8 +129,6 @@ std::string_view Record(std::string_view file, std::size_t unit) {
   return file.substr(unit * kFileUnitSize, kFileUnitSize);
 }
 
-std::string UnitText(std::size_t unit) { return "Unit " + std::to_string(unit); }
-
 // Every piece in which `theirs` differs from `from`: the changes of theirs a result without
 // their record leaves out.
 void ListLeftOut(std::size_t unit, std::string_view from, std::string_view theirs, const std::string& base,
@@ -143,7 +136,7 @@ void ListLeftOut(std::size_t unit, std::string_view from, std::string_view their
   for (const Piece& piece : Pieces()) {
     const std::uint8_t *f = At(from, 0), *t = At(theirs, 0);
     if (SameUnder(piece.Mask, f, t)) continue;
-    conflicts.push_back({UnitText(unit) + ": " + piece.Name, base.empty() ? Shown(piece, f) : base,
+    conflicts.push_back({UnitLabel(unit) + ": " + piece.Name, base.empty() ? Shown(piece, f) : base,
                          ours.empty() ? Shown(piece, f) : ours, Shown(piece, t)});
   }
 }
@@ -182,7 +175,7 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
           merged[i] = static_cast<std::uint8_t>((merged[i] & ~piece.Mask[i]) | (t[i] & piece.Mask[i]));
       } else if (!SameUnder(piece.Mask, t, b) && !SameUnder(piece.Mask, t, o)) {
         outcome.Conflicts.push_back(
-            {UnitText(unit) + ": " + piece.Name, Shown(piece, b), Shown(piece, o), Shown(piece, t)});
+            {UnitLabel(unit) + ": " + piece.Name, Shown(piece, b), Shown(piece, o), Shown(piece, t)});
       }
     }
   }
@@ -200,7 +193,7 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
     const std::size_t listed = beyond.size();
     std::string_view take;     // empty: the record goes
     if (inB && inO && !inT) {  // theirs removed it
-      if (o != b) beyond.push_back({UnitText(unit), "present", "changed", "removed"});
+      if (o != b) beyond.push_back({UnitLabel(unit), "present", "changed", "removed"});
       take = o != b ? o : "";
     } else if (inB && !inO && inT) {  // ours removed it
       if (t != b) ListLeftOut(unit, b, t, "", "removed", beyond);
@@ -214,7 +207,7 @@ MergeOutcome MergeUnitFiles(std::string_view base, std::string_view ours, std::s
       dropped = true;
     } else {
       if (dropped && beyond.size() == listed)
-        beyond.push_back({UnitText(unit) + " (after a unit type that goes)", "none", inO ? "added" : "none",
+        beyond.push_back({UnitLabel(unit) + " (after a unit type that goes)", "none", inO ? "added" : "none",
                           inT ? "added" : "none"});
       kept += take;
     }

@@ -145,3 +145,58 @@ TEST(UnitFields, NamesTakeWhatTheirFileGivesBack) {
   EXPECT_EQ(unit.Names[2], "a:b");
   EXPECT_EQ(unit.Weapons[1].Name, std::string(40, 'x') + "\xE4-");
 }
+
+// A control's bits of a field: the others, also bits beyond what the field stores, stay.
+TEST(UnitFields, ControlsGetAndPutTheirOwnBits) {
+  struct Case {
+    const char* Field;
+    std::uint32_t Before;
+    int FirstBit, BitCount;
+    std::uint32_t Put;
+    std::uint32_t After;  // the field's value
+    std::uint32_t Got;    // the bits read back
+  };
+  const Case cases[] = {
+      {"MoveByte", 0x07, 3, 5, 31, 0xFF, 31},
+      {"MoveByte", 0xFF, 1, 1, 0, 0xFD, 0},
+      // Wider than its bits: the value reaches into the byte's top bit, which the control does not show.
+      {"ViewByte", 0x01, 3, 4, 20, 0xA1, 4},
+      {"Composition", 0x0A05, 8, 8, 3, 0x0305, 3},
+      {"W1.Targets", 0x205, 1, 1, 1, 0x207, 1},
+      {"W4.Targets", 0x205, 0, 1, 0, 0x204, 0},
+      {"Armor", 7, 0, 0, 65535, 65535, 65535},
+      {"W2.Range", 1, 0, 0, 3, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " bit " + std::to_string(c.FirstBit));
+    const UnitField& f = *FindUnitField(c.Field);
+    TMemUnit unit;
+    f.PutNumber(unit, f.Index < 0 ? 0 : static_cast<std::size_t>(f.Index), c.Before);
+    const TMemUnit others = unit;
+    PutFieldBits(f, unit, c.FirstBit, c.BitCount, c.Put);
+    EXPECT_EQ(GetFieldNumber(f, unit), c.After);
+    EXPECT_EQ(GetFieldBits(f, unit, c.FirstBit, c.BitCount), c.Got);
+    TMemUnit rest = unit;
+    f.PutNumber(rest, f.Index < 0 ? 0 : static_cast<std::size_t>(f.Index), c.Before);
+    EXPECT_EQ(rest, others);  // no other field changed
+  }
+  struct Bad {
+    const char* Field;
+    int FirstBit, BitCount;
+    std::uint32_t Put;
+  };
+  const Bad bad[] = {
+      {"Armor", 0, 0, 65536},    // the whole value, beyond what the field stores
+      {"MoveByte", 3, 5, 32},    // 32 x 8 does not fit the byte
+      {"MoveByte", 6, 3, 0},     // bits beyond the byte
+      {"W1.Power", 0, 17, 0},    // bits beyond the word
+      {"W1.Targets", -1, 1, 0},  // no such bit
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(std::string(b.Field) + " bit " + std::to_string(b.FirstBit));
+    const UnitField& f = *FindUnitField(b.Field);
+    TMemUnit unit;
+    EXPECT_THROW(PutFieldBits(f, unit, b.FirstBit, b.BitCount, b.Put), std::out_of_range);
+    EXPECT_EQ(unit, TMemUnit{});
+  }
+}

@@ -85,3 +85,5 @@ void ReportError(const QString& text) {
   } catch (...) {
   }
 }
+
+QString ErrorText(const std::exception& error) { return QString::fromUtf8(error.what()); }

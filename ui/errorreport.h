@@ -12,6 +12,9 @@ enum class MessageKind { Warning, Error };
 using MessageSink = std::function<void(MessageKind kind, const QString& title, const QString& text)>;
 void SetMessageSink(MessageSink sink);
 
+// The message of an exception as the user reads it: every message of ours is UTF-8.
+QString ErrorText(const std::exception& error);
+
 // Modal box titled "Warning", warning icon, OK.
 void ShowWarning(const QString& text);
 // The default error report: modal box titled "Unit Editor", error icon, OK.
@@ -44,7 +47,7 @@ void Guarded(F&& handler) noexcept {
   try {
     handler();
   } catch (const std::exception& e) {
-    ReportError(QString::fromLocal8Bit(e.what()));
+    ReportError(ErrorText(e));
   } catch (...) {
     ReportError(QStringLiteral("Unknown error"));
   }

@@ -8,8 +8,9 @@
 #include <QProxyStyle>
 #include <QStringList>
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,8 @@ class CaptionedBoxStyle : public QProxyStyle {
   }
 };
 
-QCheckBox* PlaceCheckBox(QWidget* parent, QStyle* style, const QString& name, const char* caption, const QRect& r) {
-  auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+QCheckBox* PlaceCheckBox(QWidget* parent, QStyle* style, const QString& name, const QString& caption, const QRect& r) {
+  auto* box = new QCheckBox(caption, parent);
   box->setObjectName(name);
   box->setStyle(style);
   box->setGeometry(r);
@@ -123,10 +124,10 @@ struct SpinRow {
   const char* Meaning;
 };
 
+// A box of a bit group, captioned as the field's part of its bit in the core's table.
 struct BoxRow {
   const char* Name;
   Rect Place;
-  const char* Caption;
   Binding Bind;
 };
 
@@ -137,12 +138,12 @@ struct GroupPlace {
   const char* Meaning;  // of each flag of its bytes
 };
 
-// One flag byte: eight check boxes in a column of its group, bit n at y0 + 16 n.
+// One flag byte: eight check boxes in a column of its group, bit n at y0 + 16 n, each captioned
+// as the field's part of that bit in the core's table.
 struct FlagRow {
   const char* Offset;  // in the object names; "5B" edits the shop byte at 0x4B
   const char* Group;
   int X, Y0, Width;
-  std::array<const char*, 8> Captions;
   Binding Bind;  // the byte; box n shows bit n
 };
 
@@ -161,6 +162,13 @@ QComboBox* PlaceList(QWidget* parent, const char* name, Rect r, const std::vecto
 }
 
 std::uint32_t BitMask(int count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1; }
+
+// The caption of the part of a field that holds its bit `bit` alone.
+QString PartCaption(const UnitField& field, int bit) {
+  for (const FieldPart& part : field.Parts)
+    if (part.FirstBit == bit && part.BitCount == 1) return QString::fromStdString(part.Caption);
+  throw std::logic_error(field.Name + " has no part of bit " + std::to_string(bit));
+}
 
 }  // namespace
 
@@ -219,10 +227,10 @@ struct TFieldsPanel::Layout {
   }
 
   static constexpr BoxRow kBoxes[] = {
-      {"Bit18_2", {112, 134, 41, 17}, "18-2", {"MoveByte", 2, 1, 62}},
-      {"Bit18_1", {160, 134, 41, 17}, "18-1", {"MoveByte", 1, 1, 61}},
-      {"Bit4D_2", {112, 174, 41, 17}, "4D-2", {"ViewByte", 2, 1, 52}},
-      {"Bit4D_1", {160, 174, 41, 17}, "4D-1", {"ViewByte", 1, 1, 51}},
+      {"Bit18_2", {112, 134, 41, 17}, {"MoveByte", 2, 1, 62}},
+      {"Bit18_1", {160, 134, 41, 17}, {"MoveByte", 1, 1, 61}},
+      {"Bit4D_2", {112, 174, 41, 17}, {"ViewByte", 2, 1, 52}},
+      {"Bit4D_1", {160, 174, 41, 17}, {"ViewByte", 1, 1, 51}},
   };
 
   static constexpr GroupPlace kGroups[] = {
@@ -233,37 +241,15 @@ struct TFieldsPanel::Layout {
   };
 
   static constexpr FlagRow kFlagRows[] = {
-      {"04", "Special", 8, 16, 145,
-       {"build roads popup", "build fort. popup", "build rail popup", "conquer shops", "cargo popup", "04-5", "04-6",
-        "04-7 (only UX)"},
-       {"SpecialFlags[0]", 0, 0, 96}},
-      {"05", "Special", 160, 16, 145,
-       {"05-0", "05-1", "repair popup", "refuel popup", "no lane", "05-5", "05-6 (can fuel ammo)",
-        "05-7 (only Regio)"},
-       {"SpecialFlags[1]", 0, 0, 97}},
-      {"06", "Special", 8, 152, 145,
-       {"06-0", "can't fire after move", "can move after fire", "06-3 (only aircrafts)", "can refuel aircrafts",
-        "06-5 (only Mine)", "06-6 (only Planum)", "06-7"},
-       {"SpecialFlags[2]", 0, 0, 98}},
-      {"07", "Special", 160, 152, 145,
-       {"climb capable", "dive capable", "07-2 (only cargo units)", "07-3", "07-4 (only trains)", "07-5",
-        "07-6 (only Aldinium)", "07-7 (only ships)"},
-       {"SpecialFlags[3]", 0, 0, 99}},
-      {"08", "Terrain", 8, 16, 121,
-       {"08-0", "08-1", "08-2", "rail", "rough", "ruins", "other mountains", "brown mountains"},
-       {"TerrainFlags[0]", 0, 0, 93}},
-      {"09", "Terrain", 136, 16, 121,
-       {"09-0", "normal flat land", "forest", "09-3", "swamp 1", "swamp 2", "09-6", "stones in water"},
-       {"TerrainFlags[1]", 0, 0, 94}},
-      {"0A", "Terrain", 264, 16, 121,
-       {"shallow water", "medium water", "deep water", "0A-3", "buildings other hexs", "buildings flak hexs",
-        "buildings entrance", "0A-7 (no unit)"},
-       {"TerrainFlags[2]", 0, 0, 95}},
-      {"5B", "Byte5B", 8, 16, 65, {"HQ", "Airport", "Port", "Factory", "Depot", "Town", "Academy", "Town 2"},
-       {"Shops", 0, 0, 92}},
-      {"50", "Byte50", 8, 16, 73,
-       {"Foot", "Mines", "Aldinium", "Light Veh.", "Heavy Veh.", "Other", "Aircrafts", "Unloadable"},
-       {"EnterFlags", 0, 0, 91}},
+      {"04", "Special", 8, 16, 145, {"SpecialFlags[0]", 0, 0, 96}},
+      {"05", "Special", 160, 16, 145, {"SpecialFlags[1]", 0, 0, 97}},
+      {"06", "Special", 8, 152, 145, {"SpecialFlags[2]", 0, 0, 98}},
+      {"07", "Special", 160, 152, 145, {"SpecialFlags[3]", 0, 0, 99}},
+      {"08", "Terrain", 8, 16, 121, {"TerrainFlags[0]", 0, 0, 93}},
+      {"09", "Terrain", 136, 16, 121, {"TerrainFlags[1]", 0, 0, 94}},
+      {"0A", "Terrain", 264, 16, 121, {"TerrainFlags[2]", 0, 0, 95}},
+      {"5B", "Byte5B", 8, 16, 65, {"Shops", 0, 0, 92}},
+      {"50", "Byte50", 8, 16, 73, {"EnterFlags", 0, 0, 91}},
   };
 };
 // clang-format on
@@ -289,14 +275,8 @@ struct TFieldsPanel::Bound {
   // The largest value the control may store: it must fit from its first bit to the end of the
   // byte where its bits end (Move and View up to 31, a byte 255, a 16-bit field 65535).
   long long Limit() const { return BitMask((FirstBit + BitCount + 7) / 8 * 8 - FirstBit); }
-  std::uint32_t Shown(const TMemUnit& record) const {
-    return (GetFieldNumber(*Field, record) >> FirstBit) & BitMask(BitCount);
-  }
-  void Put(TMemUnit& record, std::uint32_t value) const {
-    const std::uint32_t width = BitMask(8 * static_cast<int>(Field->Size));
-    const std::uint32_t old = GetFieldNumber(*Field, record);
-    SetFieldNumber(*Field, record, ((old & ~(BitMask(BitCount) << FirstBit)) | (value << FirstBit)) & width);
-  }
+  std::uint32_t Shown(const TMemUnit& record) const { return GetFieldBits(*Field, record, FirstBit, BitCount); }
+  void Put(TMemUnit& record, std::uint32_t value) const { PutFieldBits(*Field, record, FirstBit, BitCount, value); }
   std::string& Text(TMemUnit& record) const { return Field->TextRef(record, static_cast<std::size_t>(Field->Index)); }
 };
 
@@ -353,9 +333,9 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
   // boxes go before the style they use.
   auto* boxStyle = new CaptionedBoxStyle(QApplication::style()->name());
   for (const BoxRow& b : Layout::kBoxes) {
-    QCheckBox* box = PlaceCheckBox(this, boxStyle, QString::fromLatin1(b.Name), b.Caption, OnPanel(b.Place));
-    box->setToolTip(FieldTip(QString::fromLatin1(b.Caption),
-                             RecordPlace(RecordField(b.Bind.Field), b.Bind.FirstBit, b.Bind.BitCount), {},
+    const QString caption = PartCaption(RecordField(b.Bind.Field), b.Bind.FirstBit);
+    QCheckBox* box = PlaceCheckBox(this, boxStyle, QString::fromLatin1(b.Name), caption, OnPanel(b.Place));
+    box->setToolTip(FieldTip(caption, RecordPlace(RecordField(b.Bind.Field), b.Bind.FirstBit, b.Bind.BitCount), {},
                              QStringLiteral("A flag without known meaning")));
     FBound.emplace_back(box, BoundKind::Box, b.Bind);
   }
@@ -371,13 +351,14 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
     const GroupPlace& g = *std::find_if(std::begin(Layout::kGroups), std::end(Layout::kGroups),
                                         [&](const GroupPlace& p) { return std::string_view(p.Name) == f.Group; });
     auto* group = findChild<QGroupBox*>(QString::fromLatin1(g.Name), Qt::FindDirectChildrenOnly);
+    const UnitField& field = RecordField(f.Bind.Field);
     for (int n = 0; n < 8; ++n) {
       const QString name = QStringLiteral("Bit%1_%2").arg(QLatin1String(f.Offset)).arg(n);
       const QRect place(f.X, f.Y0 + 16 * n, f.Width, 17);  // on the group
-      QCheckBox* box = PlaceCheckBox(group, boxStyle, name, f.Captions[n], place);
-      box->setToolTip(FieldTip(
-          QString::fromLatin1(g.Caption), RecordPlace(RecordField(f.Bind.Field), n, 1), {},
-          QString::fromLatin1(g.Meaning) + QStringLiteral(": ") + FlagMeaning(QString::fromLatin1(f.Captions[n]))));
+      const QString caption = PartCaption(field, n);
+      QCheckBox* box = PlaceCheckBox(group, boxStyle, name, caption, place);
+      box->setToolTip(FieldTip(QString::fromLatin1(g.Caption), RecordPlace(field, n, 1), {},
+                               QString::fromLatin1(g.Meaning) + QStringLiteral(": ") + FlagMeaning(caption)));
       FBound.emplace_back(box, BoundKind::Box, Binding{f.Bind.Field, n, 1, f.Bind.Step});
     }
   }

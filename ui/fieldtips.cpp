@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "document/fieldvalues.h"
 #include "unitdata/unitfields.h"
 
 const UnitField& RecordField(std::string_view name) {
@@ -19,8 +20,7 @@ QString RecordPlace(const UnitField& field, int firstBit, int bitCount) {
   }
   const int width = static_cast<int>(8 * field.Size);
   const auto hex = [](std::size_t offset) {
-    return QStringLiteral("0x") +
-           QStringLiteral("%1").arg(static_cast<qulonglong>(offset), 2, 16, QLatin1Char('0')).toUpper();
+    return QString::fromStdString(HexText(static_cast<std::uint32_t>(offset)));
   };
   const QString bits = bitCount == 1 ? QStringLiteral("bit %1").arg(firstBit)
                                      : QStringLiteral("bits %1-%2").arg(firstBit).arg(firstBit + bitCount - 1);

@@ -19,7 +19,7 @@ class EditorApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-      ReportError(QString::fromLocal8Bit(e.what()));
+      ReportError(ErrorText(e));
     } catch (...) {
       ReportError(QStringLiteral("Unknown error"));
     }

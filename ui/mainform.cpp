@@ -26,6 +26,7 @@
 #include "document/documentedit.h"
 #include "document/namecuts.h"
 #include "document/saveas.h"
+#include "document/unitclipboard.h"
 #include "errorreport.h"
 #include "fieldspanel.h"
 #include "filedialogs.h"
@@ -35,7 +36,6 @@
 #include "placement.h"
 #include "settings/settings.h"
 #include "unitchange.h"
-#include "unitclipboard.h"
 #include "unitstable.h"
 #include "weaponsband.h"
 #include "widgets/cp1252.h"
@@ -130,17 +130,15 @@ void TMainForm::CreateRooms() {
   FPanel = new TFieldsPanel(FClient);
   // Its area takes in the unit selector, which must stay on top to be seen and clicked.
   FPanel->lower();
-  FBand =
-      new TWeaponsBand([this]() -> TMemUnit& { return FDoc.Units.At(static_cast<std::size_t>(FCurUnit)); }, FClient);
+  FBand = new TWeaponsBand(FClient);
   connect(FPanel, &TFieldsPanel::Edited, this, [this] { UpdateModified(); });
   connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateModified(); });
-  connect(FBand, &TWeaponsBand::WeaponChanged, this,
-          [this](const TMemUnit& before, int weapon, int column, bool typed) {
-            const TMemUnit after = FDoc.Units[FCurUnit];
-            FUndo->push(
-                new UnitChange([this](int u, const TMemUnit& r, int w, bool show) { ApplyUnitChange(u, r, w, show); },
-                               FCurUnit, before, after, weapon, false, column, typed ? FTypingRun : -1));
-          });
+  // The band's edit is one step; its first redo shows it back to the band.
+  connect(FBand, &TWeaponsBand::WeaponEdited, this, [this](const TMemUnit& after, int weapon, int column, bool typed) {
+    // FormDestroy empties the table while the controls can still announce a change.
+    if (static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count()) return;
+    PushUnitChange(FCurUnit, after, weapon, false, column, typed ? FTypingRun : -1);
+  });
   connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
   // Made after the window was shown, they stay hidden until shown themselves.
   FPanel->show();
@@ -469,10 +467,8 @@ void TMainForm::ShowUnit(const TMemUnit& record) {
 }
 
 QString TMainForm::UnitText() const {
-  QString text = QStringLiteral("Unit %1").arg(FCurUnit);
-  const QString name = Panel().ShownName();
-  if (!name.isEmpty()) text += QStringLiteral(" \"%1\"").arg(name);
-  return text;
+  return QString::fromStdString(
+      UnitLabel(static_cast<std::size_t>(FCurUnit), Panel().ShownName().toUtf8().toStdString()));
 }
 
 // A store that changes the record is a step of the undo history, also one cut short by a value
@@ -502,7 +498,7 @@ void TMainForm::UnitNrBarChange(int position) {
       return;
     }
   }
-  FCurUnit = position;  // before ShowUnit: the weapon editor writes into the current unit
+  FCurUnit = position;  // before ShowUnit: the band's edits are steps of the current unit
   ShowUnit(FDoc.Units[FCurUnit]);
   UpdateModified();
 }
@@ -527,16 +523,16 @@ void TMainForm::UpdateModified() {
   UpdateEditing();
 }
 
-void TMainForm::PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show) {
+void TMainForm::PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show, int column, int run) {
   if (FDoc.Units[unit] == after) return;
   FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, unit,
-                             FDoc.Units[unit], after, weapon, show));
+                             FDoc.Units[unit], after, weapon, show, column, run));
 }
 
 void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show) {
   FDoc.Units.At(static_cast<std::size_t>(unit)) = record;
   if (show) {
-    FCurUnit = unit;  // before the band shows: its editor row reads the current unit
+    FCurUnit = unit;  // before the band shows: its edits are steps of the current unit
     {
       const QSignalBlocker quiet(FUnitNrBar);
       FUnitNrBar->setValue(unit);
@@ -544,6 +540,8 @@ void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bo
     SetLabelText(FUnitNrLabel, QString::number(unit));
     Band().SelectWeapon(weapon);
     ShowUnit(FDoc.Units[unit]);
+  } else if (unit == FCurUnit) {
+    Band().FollowUnit(record);  // the band's next edit starts from the record as it is now
   }
   UpdateModified();
   if (FUnitsTable != nullptr) FUnitsTable->UnitChanged(unit);
@@ -633,7 +631,7 @@ void TMainForm::EditPasteUnitClick() {
       -1);
 }
 
-// The weapon as stored: the band writes every edit straight into the record.
+// The weapon as stored: each edit of the band is a step of the document as it is made.
 void TMainForm::EditCopyWeaponClick() {
   if (!FLoaded) return;
   const std::string text =
@@ -664,7 +662,7 @@ void TMainForm::PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>
   try {
     pasted = paste(shown);
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()));
+    ReportError(ErrorText(e));
     return;
   }
   if (!(pasted.Unit == shown))
@@ -696,10 +694,9 @@ Question NameCutsQuestion(const UnitDocument& doc, const std::vector<NameCut>& c
   constexpr std::size_t kShown = 12;
   QStringList lines;
   for (const NameCut& cut : cuts)
-    lines << QStringLiteral("Unit %1, %2: \"%3\" is saved as \"%4\"")
-                 .arg(cut.Unit)
-                 .arg(QString::fromLatin1(NameCutTitle(cut.Name)), AnsiToQString(doc.Units[cut.Unit].Names[cut.Name]),
-                      AnsiToQString(cut.Kept));
+    lines << QStringLiteral("%1, %2: \"%3\" is saved as \"%4\"")
+                 .arg(QString::fromStdString(UnitLabel(cut.Unit)), QString::fromLatin1(NameCutTitle(cut.Name)),
+                      AnsiToQString(doc.Units[cut.Unit].Names[cut.Name]), AnsiToQString(cut.Kept));
   Question q;
   q.Discard = false;
   q.Warning = true;
@@ -783,7 +780,10 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
     // The document holds the names as the file does now, so the next save has nothing to ask.
     CutNames(FDoc);
     const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
-    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) Panel().ShowNames(FDoc.Units[FCurUnit]);
+    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) {
+      Panel().ShowNames(FDoc.Units[FCurUnit]);
+      Band().FollowUnit(FDoc.Units[FCurUnit]);
+    }
     FSavedUnits = FDoc.Units;
     FDiskSaid.clear();
     if (FUnitsTable != nullptr) FUnitsTable->DocumentSaved();

@@ -149,7 +149,8 @@ class TMainForm : public QMainWindow {
   void EditRevertClick();
   // Puts `after` into unit `unit` as one step of the undo history; nothing when it is the same.
   // `show`: the step shows the unit at once (else the screen already shows the change).
-  void PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show);
+  // `column` and `run`: a typing run in a weapon control, whose steps merge (UnitChange).
+  void PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show, int column = -1, int run = -1);
   // What a step does to the document, and shows the unit and weapon it changed.
   void ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show);
   // The unit on screen shows values not stored in the document: panel edits, or a typed weapon

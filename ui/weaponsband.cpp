@@ -8,19 +8,19 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "changemark.h"
+#include "document/unitclipboard.h"
 #include "errorreport.h"
 #include "fielderror.h"
 #include "fieldtips.h"
 #include "flagguard.h"
 #include "placement.h"
-#include "unitclipboard.h"
 #include "unitdata/shownlimits.h"
 #include "unitdata/unitfields.h"
 #include "unitdata/unitrecord.h"
@@ -33,90 +33,46 @@
 namespace {
 
 constexpr int kGridRows = 5;
-constexpr int kGridColumns = 13;
 constexpr int kRowHeight = 16;
 constexpr int kTextMargin = 2;
-constexpr int kTargetColumn = 6;
-constexpr int kTargetCount = 7;
-
-enum WeaponColumn {
-  ColSpecial = 1,
-  ColPower,
-  ColMin,
-  ColMax,
-  ColAmmo,
-  ColTargets,
-  ColSpecType,
-  ColGenType,
-  ColRange,
-  ColUnkn,
-  ColPic,
-  ColName,
-};
-
-struct GridColumn {
-  int Width;
-  const char* Header;
-  const char* Member;  // the weapon's field in the record's field table
-  const char* Title;   // in tooltips
-};
-
-constexpr GridColumn kColumns[kGridColumns] = {
-    {12, "#", nullptr, "Weapon number"},
-    {67, "Special Use", "SpecialUse", "Special use"},
-    {43, "Power", "Power", "Power"},
-    {37, "Min", "Min", "Min"},
-    {37, "Max", "Max", "Max"},
-    {43, "Ammo", "Ammo", "Ammo"},
-    {155, "HiA LoA Gnd Sea USu Rds Bui", "Targets", "Targets"},  // target bits 0..6, left to right
-    {75, "Special Type", "SpecialType", "Special type"},
-    {75, "General Type", "GeneralType", "General type"},
-    {51, "Range", "Range", "Range"},
-    {15, "?", "UnknownFlag", "Unknown flag"},
-    {55, "Pic", "Pic", "Picture"},
-    {96, "Name", "Name", "Name"},
-};
-
-// The record field of a weapon's member: "W2.Power".
-const UnitField& WeaponField(int weapon, const char* member) {
-  return RecordField("W" + std::to_string(weapon + 1) + "." + member);
-}
-
-// Where one weapon's value lives.
-QString WeaponPlace(int weapon, const char* member) {
-  const UnitField& field = WeaponField(weapon, member);
-  if (field.Home == FieldHome::WeaponNamesFile)
-    return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
-  return RecordPlace(field);
-}
-
-constexpr const char* kOneHotRange = "one bit per entry but the first, which sets none";
-
 constexpr int kEditorY = 464;
 
 // The tables give client coordinates; a control placed on the band is shifted by its corner.
 constexpr QPoint kOrigin = TWeaponsBand::kArea.topLeft();
 QRect OnBand(int x, int y, int width, int height) { return QRect(x - kOrigin.x(), y - kOrigin.y(), width, height); }
 
-struct ListSetup {
-  QComboBox* TWeaponsBand::*Member;
-  const char* Name;
-  int X;
-  int Width;
-  int Shown;
-  std::vector<const char*> Items;
-  int Column;  // its grid column, which names the field
+enum class WeaponKind {
+  List,   // a drop-down list: entry n stands for the value n
+  Spin,   // a number typed
+  Box,    // a check box of the whole value: checked for any value but 0, stores 1 or 0
+  Flags,  // a check box per part of the field, each its own bit
+  Name,   // the weapon's name
 };
 
-struct SpinSetup {
-  SpinEdit* TWeaponsBand::*Member;
-  const char* Name;
-  int X;
-  int Width;
-  int Maximum;
-  int Typed;
-  const char* Field;  // its grid column's header, the field's name in messages
-  int Column;
+// What a control shows and stores of the current weapon: bits FirstBit .. FirstBit + BitCount - 1
+// of the weapon's field `Member` in the core's table (BitCount 0: the whole field); Step orders
+// the Tab key.
+struct Binding {
+  const char* Member;
+  int FirstBit = 0;
+  int BitCount = 0;
+  int Step = 0;
+};
+
+// One grid column and its control in the editor row.
+struct WeaponRow {
+  const char* Name;  // object name; the boxes of a row of flags are Name0, Name1, ...
+  WeaponKind Kind;
+  int X, Width;  // in the editor row; flags: the first box, and the distance to the next
+  int Maximum;   // a spin edit's range 0..Maximum; the characters a name takes; the entries a list shows at once
+  int Typed;     // the characters typed into a spin edit
+  bool Capped;   // a spin edit stores a larger typed number as Maximum; else it is refused
+  std::vector<const char*> Items;  // of a list
+  int ColumnWidth;
+  const char* Header;   // of the grid column; none for flags: their parts' captions
+  const char* Title;    // in tooltips and messages
+  const char* Meaning;  // in tooltips; none for none
+  Binding Bind;
 };
 
 const char* const kPicItems[] = {
@@ -127,10 +83,12 @@ const char* const kPicItems[] = {
 };
 static_assert(std::size(kPicItems) == kShownPictures);
 
-constexpr int kTargetX[kTargetCount] = {260, 282, 304, 326, 348, 370, 392};
+constexpr const char* kOneHotRange = "one bit per entry but the first, which sets none";
 
 // The item of a list at an index; empty when the list has none there.
-QString ItemText(const QComboBox* list, int index) { return index < list->count() ? list->itemText(index) : QString(); }
+QString ItemText(const QComboBox* list, std::uint32_t index) {
+  return index < static_cast<std::uint32_t>(list->count()) ? list->itemText(static_cast<int>(index)) : QString();
+}
 
 // Splits a target text back into its marks; nothing when it is not made of the two pieces.
 std::optional<std::vector<bool>> TargetMarks(const QString& text) {
@@ -156,7 +114,7 @@ std::optional<std::vector<bool>> TargetMarks(const QString& text) {
 // marks are drawn centred under their header groups; the cell text itself stays as it is.
 class WeaponsGridDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  WeaponsGridDelegate(int flagColumn, QObject* parent) : QStyledItemDelegate(parent), FFlagColumn(flagColumn) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QPalette& pal = option.widget != nullptr ? option.widget->palette() : option.palette;
@@ -177,13 +135,15 @@ class WeaponsGridDelegate : public QStyledItemDelegate {
     painter->setPen(foreground);
     painter->setFont(option.font);
     const QString text = index.data().toString();
-    if (fixed || index.column() != kTargetColumn || !PaintTargets(painter, option, index, text))
+    if (fixed || index.column() != FFlagColumn || !PaintTargets(painter, option, index, text))
       painter->drawText(option.rect.adjusted(kTextMargin, 0, 0, 0),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
   }
 
  private:
+  int FFlagColumn;  // the column of a flag field, whose marks go under their captions
+
   static bool PaintTargets(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                            const QString& text) {
     const auto marks = TargetMarks(text);
@@ -219,46 +179,65 @@ class WeaponsGridView : public QTableWidget {
   }
 };
 
+// The record field of a weapon's member: "W2.Power".
+const UnitField& WeaponField(int weapon, const char* member) {
+  return RecordField("W" + std::to_string(weapon + 1) + "." + member);
+}
+
+// Where one weapon's value lives.
+QString WeaponPlace(const UnitField& field) {
+  if (field.Home == FieldHome::WeaponNamesFile)
+    return QStringLiteral("the weapon-names file WC000.DAT, the unit's line");
+  return RecordPlace(field);
+}
+
+bool IsTyped(WeaponKind kind) { return kind == WeaponKind::Spin || kind == WeaponKind::Name; }
+
 }  // namespace
 
-// The tables that name the band's own controls.
+// The band's table: one row per grid column, left to right, each with its editor control.
+// One row per control, kept as written.
+// clang-format off
 struct TWeaponsBand::Layout {
-  static const std::vector<ListSetup>& Lists() {
-    static const std::vector<ListSetup> lists = {
-        {&TWeaponsBand::FWpnSpecial,
-         "WpnSpecial",
-         26,
-         65,
-         5,
-         {"Weapon", "Ammunition", "Fuel", "Energy", "Material"},
-         ColSpecial},
-        {&TWeaponsBand::FWpnSpecType,
-         "WpnSpecType",
-         414,
-         73,
-         10,
-         {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb", "Depth Charge",
-          "Light Gun", "Heavy Gun"},
-         ColSpecType},
-        {&TWeaponsBand::FWpnGenType,
-         "WpnGenType",
-         490,
-         73,
-         8,
-         {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"},
-         ColGenType},
-        {&TWeaponsBand::FWpnRange, "WpnRange", 566, 49, 4, {"[none]", "Interm.", "Short", "Long"}, ColRange},
-        {&TWeaponsBand::FWpnPic, "WpnPic", 634, 53, 15, {std::begin(kPicItems), std::end(kPicItems)}, ColPic},
+  static const std::vector<WeaponRow>& Rows() {
+    static const std::vector<WeaponRow> rows = {
+        {"WpnSpecial", WeaponKind::List, 26, 65, 5, 0, false, {"Weapon", "Ammunition", "Fuel", "Energy", "Material"}, 67, "Special Use", "Special use", nullptr, {"SpecialUse", 0, 0, 10}},
+        {"WpnPower", WeaponKind::Spin, 94, 41, 65535, 5, true, {}, 43, "Power", "Power", nullptr, {"Power", 0, 0, 60}},
+        {"WpnMin", WeaponKind::Spin, 138, 35, 255, 3, true, {}, 37, "Min", "Min", nullptr, {"Min", 0, 0, 70}},
+        {"WpnMax", WeaponKind::Spin, 176, 35, 255, 3, true, {}, 37, "Max", "Max", nullptr, {"Max", 0, 0, 80}},
+        // Not capped: a number above 65535 is refused rather than stored as 65535.
+        {"WpnAmmo", WeaponKind::Spin, 214, 41, 65535, 5, false, {}, 43, "Ammo", "Ammo", nullptr, {"Ammo", 0, 0, 90}},
+        {"WpnTrg", WeaponKind::Flags, 260, 22, 0, 0, false, {}, 155, nullptr, "Targets", nullptr, {"Targets", 0, 0, 100}},
+        {"WpnSpecType", WeaponKind::List, 414, 73, 10, 0, false, {"[none]", "Air-Air M.", "Surf.-Air M.", "Air-Surf. M.", "Surf.-Surf. M.", "Torpeto", "Bomb", "Depth Charge", "Light Gun", "Heavy Gun"}, 75, "Special Type", "Special type", nullptr, {"SpecialType", 0, 0, 20}},
+        {"WpnGenType", WeaponKind::List, 490, 73, 8, 0, false, {"[none]", "Light Gun", "Heavy Gun", "Long Missile", "Missile", "Bomb", "Depth Charge", "Torpeto"}, 75, "General Type", "General type", nullptr, {"GeneralType", 0, 0, 30}},
+        {"WpnRange", WeaponKind::List, 566, 49, 4, 0, false, {"[none]", "Interm.", "Short", "Long"}, 51, "Range", "Range", nullptr, {"Range", 0, 0, 40}},
+        {"WpnUnkn", WeaponKind::Box, 618, 14, 0, 0, false, {}, 15, "?", "Unknown flag", "No known meaning", {"UnknownFlag", 0, 0, 110}},
+        {"WpnPic", WeaponKind::List, 634, 53, 15, 0, false, {std::begin(kPicItems), std::end(kPicItems)}, 55, "Pic", "Picture", nullptr, {"Pic", 0, 0, 50}},
+        {"WpnName", WeaponKind::Name, 690, 95, static_cast<int>(kWeaponNameLimit), 0, false, {}, 96, "Name", "Name", nullptr, {"Name", 0, 0, 120}},
     };
-    return lists;
+    return rows;
   }
+};
+// clang-format on
 
-  static constexpr SpinSetup kSpins[] = {
-      {&TWeaponsBand::FWpnPower, "WpnPower", 94, 41, 65535, 5, "Power", ColPower},
-      {&TWeaponsBand::FWpnMin, "WpnMin", 138, 35, 255, 3, "Min", ColMin},
-      {&TWeaponsBand::FWpnMax, "WpnMax", 176, 35, 255, 3, "Max", ColMax},
-      {&TWeaponsBand::FWpnAmmo, "WpnAmmo", 214, 41, 65535, 5, "Ammo", ColAmmo},
-  };
+struct TWeaponsBand::Column {
+  const WeaponRow* Row;
+  int Index;                               // in the grid
+  std::array<const UnitField*, 4> Fields;  // of each weapon
+  QWidget* Control = nullptr;              // its first editor control
+};
+
+struct TWeaponsBand::Bound {
+  QWidget* Control;
+  const Column* Col;
+  int FirstBit;
+  int BitCount;          // 0: the whole field
+  QString Caption;       // a flag's part caption
+  bool Touched = false;  // the user changed it since the weapon was shown
+  QString Tip;           // its tooltip without the mark of a changed value
+
+  const UnitField& Field(int weapon) const { return *Col->Fields.at(static_cast<std::size_t>(weapon)); }
+  WeaponKind Kind() const { return Col->Row->Kind; }
 };
 
 std::string TargetMaskText(std::uint32_t mask, std::uint8_t count) {
@@ -267,12 +246,31 @@ std::string TargetMaskText(std::uint32_t mask, std::uint8_t count) {
   return text;
 }
 
-TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
-    : QWidget(parent), FCurrentRecord(std::move(currentRecord)) {
+TWeaponsBand::TWeaponsBand(RecordSource record, QWidget* parent) : TWeaponsBand(parent) {
+  connect(this, &TWeaponsBand::WeaponEdited, this, [this, record = std::move(record)](const TMemUnit& after) {
+    record() = after;
+    FollowUnit(after);
+  });
+}
+
+TWeaponsBand::~TWeaponsBand() = default;
+
+TWeaponsBand::TWeaponsBand(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("WeaponsBand"));
   setGeometry(kArea);
 
-  auto* grid = new WeaponsGridView(kGridRows, kGridColumns, this);
+  const std::vector<WeaponRow>& rows = Layout::Rows();
+  const int gridColumns = static_cast<int>(rows.size()) + 1;
+  int flagColumn = -1;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    Column& column = FColumns.emplace_back();
+    column.Row = &rows[k];
+    column.Index = static_cast<int>(k) + 1;
+    for (int w = 0; w < 4; ++w) column.Fields[static_cast<std::size_t>(w)] = &WeaponField(w, rows[k].Bind.Member);
+    if (rows[k].Kind == WeaponKind::Flags) flagColumn = column.Index;
+  }
+
+  auto* grid = new WeaponsGridView(kGridRows, gridColumns, this);
   FWeaponsGrid = grid;
   grid->setObjectName(QStringLiteral("WeaponsGrid"));
   grid->setGeometry(OnBand(8, 368, 777, 88));
@@ -294,10 +292,10 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
   grid->setTextElideMode(Qt::ElideNone);
   grid->setWordWrap(false);
   grid->setShowGrid(true);
-  grid->setItemDelegate(new WeaponsGridDelegate(grid));
+  grid->setItemDelegate(new WeaponsGridDelegate(flagColumn, grid));
   for (int r = 0; r < kGridRows; ++r) {
     grid->setRowHeight(r, kRowHeight);
-    for (int c = 0; c < kGridColumns; ++c) {
+    for (int c = 0; c < gridColumns; ++c) {
       auto* item = new QTableWidgetItem;
       // Header row and column can be neither selected nor reached by keys.
       item->setFlags(r == 0 || c == 0 ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -308,191 +306,205 @@ TWeaponsBand::TWeaponsBand(RecordSource currentRecord, QWidget* parent)
   connect(grid, &QTableWidget::currentCellChanged, this,
           [this](int row, int column, int, int) { Guarded([&] { WeaponsGridSelectCell(column, row); }); });
 
-  for (const ListSetup& s : Layout::Lists()) {
-    auto* list = new FitCombo(this);
-    this->*s.Member = list;
-    list->setObjectName(QString::fromLatin1(s.Name));
-    list->setGeometry(OnBand(s.X, kEditorY, s.Width, 21));
-    for (const char* item : s.Items) list->addItem(QString::fromLatin1(item));
-    list->setMaxVisibleItems(s.Shown);
-    FitPopupToItems(list);
-    TakeWheelOnlyWithFocus(list);
+  // The controls in the order of their steps, which is the order of the Tab key.
+  std::vector<Column*> order;
+  for (Column& column : FColumns) order.push_back(&column);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Column* a, const Column* b) { return a->Row->Bind.Step < b->Row->Bind.Step; });
+  for (Column* column : order) {
+    const WeaponRow& row = *column->Row;
+    const QString name = QString::fromLatin1(row.Name);
+    const auto bind = [&](QWidget* control, int firstBit, int bitCount, const QString& caption = {}) {
+      control->setObjectName(name);
+      FBound.push_back({control, column, firstBit, bitCount, caption, false, QString()});
+      if (column->Control == nullptr) column->Control = control;
+    };
+    switch (row.Kind) {
+      case WeaponKind::List: {
+        auto* list = new FitCombo(this);
+        list->setGeometry(OnBand(row.X, kEditorY, row.Width, 21));
+        for (const char* item : row.Items) list->addItem(QString::fromLatin1(item));
+        list->setMaxVisibleItems(row.Maximum);
+        FitPopupToItems(list);
+        TakeWheelOnlyWithFocus(list);
+        bind(list, row.Bind.FirstBit, row.Bind.BitCount);
+        break;
+      }
+      case WeaponKind::Spin: {
+        auto* spin = new SpinEdit(this);
+        spin->setGeometry(OnBand(row.X, kEditorY, row.Width, 22));
+        spin->setRange(0, row.Maximum);
+        spin->SetMaxTypedLength(row.Typed);
+        spin->setAccessibleName(QString::fromLatin1(row.Title));
+        bind(spin, row.Bind.FirstBit, row.Bind.BitCount);
+        break;
+      }
+      case WeaponKind::Box: {
+        auto* box = new QCheckBox(this);
+        box->setGeometry(OnBand(row.X, kEditorY, 14, 14));
+        bind(box, row.Bind.FirstBit, row.Bind.BitCount);
+        break;
+      }
+      case WeaponKind::Flags: {
+        const std::vector<FieldPart>& parts = column->Fields[0]->Parts;
+        for (std::size_t n = 0; n < parts.size(); ++n) {
+          auto* box = new QCheckBox(this);
+          box->setGeometry(OnBand(row.X + row.Width * static_cast<int>(n), kEditorY, 14, 14));
+          bind(box, parts[n].FirstBit, parts[n].BitCount, QString::fromStdString(parts[n].Caption));
+          box->setObjectName(name + QString::number(n));
+        }
+        break;
+      }
+      case WeaponKind::Name: {
+        auto* edit = new NameEdit(this);
+        edit->setGeometry(OnBand(row.X, kEditorY, row.Width, 21));
+        edit->SetTypingLimit(row.Maximum);
+        // The weapon-names file separates its fields with ':' and has no escape for it.
+        edit->SetRefusedCharacters(QStringLiteral(":"));
+        bind(edit, row.Bind.FirstBit, row.Bind.BitCount);
+        break;
+      }
+    }
   }
-  connect(FWpnSpecial, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecialChange(); }); });
-  connect(FWpnSpecType, &QComboBox::activated, this, [this] { Guarded([&] { WpnSpecTypeChange(); }); });
-  connect(FWpnGenType, &QComboBox::activated, this, [this] { Guarded([&] { WpnGenTypeChange(); }); });
-  connect(FWpnRange, &QComboBox::activated, this, [this] { Guarded([&] { WpnRangeChange(); }); });
-  connect(FWpnPic, &QComboBox::activated, this, [this] { Guarded([&] { WpnPicChange(); }); });
-
-  for (const SpinSetup& s : Layout::kSpins) {
-    auto* spin = new SpinEdit(this);
-    this->*s.Member = spin;
-    spin->setObjectName(QString::fromLatin1(s.Name));
-    spin->setGeometry(OnBand(s.X, kEditorY, s.Width, 22));
-    spin->setRange(0, s.Maximum);
-    spin->SetMaxTypedLength(s.Typed);
-    spin->setAccessibleName(QString::fromLatin1(s.Field));
+  for (Bound& b : FBound) {
+    const auto edit = [this, &b] { Guarded([&] { Edit(b); }); };
+    switch (b.Kind()) {
+      case WeaponKind::List:
+        connect(static_cast<QComboBox*>(b.Control), &QComboBox::activated, this, edit);
+        break;
+      case WeaponKind::Spin:
+        connect(static_cast<SpinEdit*>(b.Control), &SpinEdit::Changed, this, edit);
+        break;
+      case WeaponKind::Box:
+      case WeaponKind::Flags:
+        connect(static_cast<QCheckBox*>(b.Control), &QCheckBox::toggled, this, edit);
+        break;
+      case WeaponKind::Name:
+        connect(static_cast<NameEdit*>(b.Control), &QLineEdit::textChanged, this, edit);
+        break;
+    }
   }
-  connect(FWpnPower, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnPowerChange(); }); });
-  connect(FWpnMin, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnMinChange(); }); });
-  connect(FWpnMax, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnMaxChange(); }); });
-  connect(FWpnAmmo, &SpinEdit::Changed, this, [this] { Guarded([&] { WpnAmmoChange(); }); });
-
-  for (int bit = 0; bit < kTargetCount; ++bit) {
-    auto* box = new QCheckBox(this);
-    FWpnTrg[bit] = box;
-    box->setObjectName(QStringLiteral("WpnTrg%1").arg(bit));
-    box->setGeometry(OnBand(kTargetX[bit], kEditorY, 14, 14));
-    connect(box, &QCheckBox::toggled, this, [this, bit] { Guarded([&] { WpnTrgClick(bit); }); });
-  }
-  FWpnUnkn = new QCheckBox(this);
-  FWpnUnkn->setObjectName(QStringLiteral("WpnUnkn"));
-  FWpnUnkn->setGeometry(OnBand(618, kEditorY, 14, 14));
-  connect(FWpnUnkn, &QCheckBox::toggled, this, [this] { Guarded([&] { WpnUnknClick(); }); });
-
-  FWpnName = new NameEdit(this);
-  FWpnName->setObjectName(QStringLiteral("WpnName"));
-  FWpnName->setGeometry(OnBand(690, kEditorY, 95, 21));
-  FWpnName->SetTypingLimit(static_cast<int>(kWeaponNameLimit));
-  // The weapon-names file separates its fields with ':' and has no escape for it.
-  FWpnName->SetRefusedCharacters(QStringLiteral(":"));
-  connect(FWpnName, &QLineEdit::textChanged, this, [this] { Guarded([&] { WpnNameChange(); }); });
   SetEditorTips();
   SetupWeaponsGrid();
 }
 
 void TWeaponsBand::SetupWeaponsGrid() {
-  for (int c = 0; c < kGridColumns; ++c) {
-    FWeaponsGrid->setColumnWidth(c, kColumns[c].Width);
-    FWeaponsGrid->item(0, c)->setText(QString::fromLatin1(kColumns[c].Header));
-    QString tip = QString::fromLatin1(kColumns[c].Title);
-    if (kColumns[c].Member != nullptr)
-      for (int w = 0; w < 4; ++w)
-        tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(w, kColumns[c].Member));
-    FWeaponsGrid->item(0, c)->setToolTip(tip);
+  FWeaponsGrid->setColumnWidth(0, 12);
+  FWeaponsGrid->item(0, 0)->setText(QStringLiteral("#"));
+  FWeaponsGrid->item(0, 0)->setToolTip(QStringLiteral("Weapon number"));
+  for (const Column& column : FColumns) {
+    const WeaponRow& row = *column.Row;
+    QString header = QString::fromLatin1(row.Header != nullptr ? row.Header : "");
+    if (row.Kind == WeaponKind::Flags) {
+      QStringList captions;
+      for (const FieldPart& part : column.Fields[0]->Parts) captions << QString::fromStdString(part.Caption);
+      header = captions.join(QLatin1Char(' '));
+    }
+    FWeaponsGrid->setColumnWidth(column.Index, row.ColumnWidth);
+    FWeaponsGrid->item(0, column.Index)->setText(header);
+    QString tip = QString::fromLatin1(row.Title);
+    for (int w = 0; w < 4; ++w)
+      tip += QStringLiteral("\nWeapon %1: %2").arg(w + 1).arg(WeaponPlace(*column.Fields[static_cast<std::size_t>(w)]));
+    FWeaponsGrid->item(0, column.Index)->setToolTip(tip);
   }
   for (int r = 1; r < kGridRows; ++r) FWeaponsGrid->item(r, 0)->setText(QString::number(r));
 }
 
-TWeapon& TWeaponsBand::CurrentWeapon() { return FCurrentRecord().Weapons.at(FCurWeapon); }
+bool TWeaponsBand::Shown(const Column& column) const {
+  return FWeaponNamesShown || column.Fields[0]->Home != FieldHome::WeaponNamesFile;
+}
 
-QString TWeaponsBand::WeaponCellText(int column, const TWeapon& w) const {
-  switch (column) {
-    case ColSpecial:
-      return ItemText(FWpnSpecial, w.SpecialUse);
-    case ColPower:
-      return QString::number(w.Power);
-    case ColMin:
-      return QString::number(w.Min);
-    case ColMax:
-      return QString::number(w.Max);
-    case ColAmmo:
-      return QString::number(w.Ammo);
-    case ColTargets:
-      return QString::fromLatin1(TargetMaskText(w.Targets, kTargetCount));
-    case ColSpecType:
-      return ItemText(FWpnSpecType, w.SpecialType);
-    case ColGenType:
-      return ItemText(FWpnGenType, w.GeneralType);
-    case ColRange:
-      return ItemText(FWpnRange, w.Range);
-    case ColUnkn:
-      return w.UnknownFlag != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
-    case ColPic:
-      return ItemText(FWpnPic, w.Pic);
-    case ColName:
-      return AnsiToQString(w.Name);
+QString TWeaponsBand::CellText(const Column& column, const TMemUnit& record, int weapon) const {
+  const UnitField& field = *column.Fields.at(static_cast<std::size_t>(weapon));
+  if (column.Row->Kind == WeaponKind::Name) return AnsiToQString(GetFieldText(field, record));
+  const std::uint32_t value = GetFieldNumber(field, record);
+  switch (column.Row->Kind) {
+    case WeaponKind::List:
+      return ItemText(static_cast<const QComboBox*>(column.Control), value);
+    case WeaponKind::Box:
+      return value != 0 ? QStringLiteral(" X") : QStringLiteral(" ||");
+    case WeaponKind::Flags:
+      return QString::fromLatin1(TargetMaskText(value, static_cast<std::uint8_t>(field.Parts.size())));
     default:
-      return {};
+      return QString::number(value);
   }
 }
 
-void TWeaponsBand::SetWeaponCell(int row, int column, const QString& text) {
-  FWeaponsGrid->item(row, column)->setText(text);
+// The file's value as the editor row shows it.
+QString TWeaponsBand::FileText(const Column& column, const TMemUnit& record, int weapon) const {
+  const UnitField& field = *column.Fields.at(static_cast<std::size_t>(weapon));
+  switch (column.Row->Kind) {
+    case WeaponKind::List: {
+      const auto* list = static_cast<const QComboBox*>(column.Control);
+      const std::uint32_t value = GetFieldNumber(field, record);
+      return value < static_cast<std::uint32_t>(list->count()) ? list->itemText(static_cast<int>(value))
+                                                               : QStringLiteral("no entry (%1)").arg(value);
+    }
+    case WeaponKind::Box:
+      return GetFieldNumber(field, record) != 0 ? QStringLiteral("checked") : QStringLiteral("not checked");
+    case WeaponKind::Name:
+      return QStringLiteral("\"%1\"").arg(AnsiToQString(GetFieldText(field, record)));
+    default:
+      return CellText(column, record, weapon);
+  }
 }
 
-template <class Store>
-void TWeaponsBand::EditWeapon(int column, Store store) {
+bool TWeaponsBand::Differs(const Column& column, const TMemUnit& a, const TMemUnit& b, int weapon) {
+  const UnitField& field = *column.Fields.at(static_cast<std::size_t>(weapon));
+  if (field.IsText()) return GetFieldText(field, a) != GetFieldText(field, b);
+  return GetFieldNumber(field, a) != GetFieldNumber(field, b);
+}
+
+void TWeaponsBand::Edit(Bound& bound) {
   // The row is being filled by program: the controls show the weapon's own values.
-  if (FFillingWeapon) return;
-  FTouchedColumns |= 1u << column;
-  const TMemUnit before = FCurrentRecord();
-  TWeapon& w = CurrentWeapon();
-  if (FieldResult error = store(w)) {
+  if (FFillingWeapon || !FShown) return;
+  bound.Touched = true;
+  TMemUnit after = *FShown;
+  if (FieldResult error = Store(bound, after)) {
     error->Weapon = FCurWeapon + 1;
     UpdateMarks();
     emit Refused(*error);
     return;
   }
-  SetWeaponCell(FCurWeapon + 1, column, WeaponCellText(column, w));
+  if (!(after == *FShown)) emit WeaponEdited(after, FCurWeapon, bound.Col->Index, IsTyped(bound.Kind()));
   UpdateMarks();
-  const bool typed =
-      column == ColPower || column == ColMin || column == ColMax || column == ColAmmo || column == ColName;
-  if (!(FCurrentRecord() == before)) emit WeaponChanged(before, FCurWeapon, column, typed);
   emit Edited();
 }
 
-void TWeaponsBand::EditWeapon(int column) {
-  EditWeapon(column, [&](TWeapon& w) { return StoreColumn(column, w); });
-}
-
-FieldResult TWeaponsBand::StoreColumn(int column, TWeapon& w) const {
-  // A list without a selection (a picture beyond the list) keeps the weapon's value.
-  const auto storeIndex = [](const QComboBox* list, std::uint8_t& field) {
-    if (list->currentIndex() >= 0) field = static_cast<std::uint8_t>(list->currentIndex());
-  };
-  // The value read and perhaps capped; stored when it fits 0..limit.
-  const auto storeNumber = [](const SpinEdit* spin, long long value, long long limit, auto& field) -> FieldResult {
-    if (FieldResult error = RangeError(*spin, value, limit)) return error;
-    field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-    return std::nullopt;
-  };
-  switch (column) {
-    case ColSpecial:
-      storeIndex(FWpnSpecial, w.SpecialUse);
+FieldResult TWeaponsBand::Store(const Bound& bound, TMemUnit& record) const {
+  const UnitField& field = bound.Field(FCurWeapon);
+  switch (bound.Kind()) {
+    case WeaponKind::List: {
+      // A list without a selection (a picture beyond the list) keeps the weapon's value.
+      const int index = static_cast<const QComboBox*>(bound.Control)->currentIndex();
+      if (index >= 0) PutFieldBits(field, record, bound.FirstBit, bound.BitCount, static_cast<std::uint32_t>(index));
       break;
-    case ColPower:
-      return storeNumber(FWpnPower, MinInt(FWpnPower->value(), 65535), 65535, w.Power);
-    case ColMin:
-      return storeNumber(FWpnMin, MinInt(FWpnMin->value(), 255), 255, w.Min);
-    case ColMax:
-      return storeNumber(FWpnMax, MinInt(FWpnMax->value(), 255), 255, w.Max);
-    // Not capped: a number above 65535 is refused rather than stored as 65535.
-    case ColAmmo:
-      return storeNumber(FWpnAmmo, FWpnAmmo->value(), 65535, w.Ammo);
-    case ColTargets:
-      for (int bit = 0; bit < kTargetCount; ++bit)
-        SetBit(w.Targets, static_cast<std::uint8_t>(bit), FWpnTrg.at(bit)->isChecked());
+    }
+    case WeaponKind::Spin: {
+      const auto& spin = *static_cast<const SpinEdit*>(bound.Control);
+      const long long value = bound.Col->Row->Capped ? MinInt(spin.value(), bound.Col->Row->Maximum) : spin.value();
+      if (FieldResult error = RangeError(spin, value, field.Max)) return error;
+      PutFieldBits(field, record, bound.FirstBit, bound.BitCount, static_cast<std::uint32_t>(value));
       break;
-    case ColSpecType:
-      storeIndex(FWpnSpecType, w.SpecialType);
+    }
+    case WeaponKind::Box:
+    case WeaponKind::Flags:
+      // Only its own bits: the others stay as they are.
+      PutFieldBits(field, record, bound.FirstBit, bound.BitCount,
+                   static_cast<const QCheckBox*>(bound.Control)->isChecked() ? 1 : 0);
       break;
-    case ColGenType:
-      storeIndex(FWpnGenType, w.GeneralType);
-      break;
-    case ColRange:
-      storeIndex(FWpnRange, w.Range);
-      break;
-    case ColUnkn:
-      w.UnknownFlag = FWpnUnkn->isChecked() ? 1 : 0;
-      break;
-    case ColPic:
-      storeIndex(FWpnPic, w.Pic);
-      break;
-    case ColName:
-      w.Name = FWpnName->AnsiText();
-      break;
-    default:
+    case WeaponKind::Name:
+      field.TextRef(record, static_cast<std::size_t>(field.Index)) =
+          static_cast<const NameEdit*>(bound.Control)->AnsiText();
       break;
   }
   return std::nullopt;
 }
 
 FieldResult TWeaponsBand::StoreUnit(TMemUnit& record) const {
-  TWeapon& w = record.Weapons.at(FCurWeapon);
-  for (int column = ColSpecial; column <= ColName; ++column) {
-    if ((FTouchedColumns >> column & 1u) == 0) continue;  // the record's own value stays
-    if (FieldResult error = StoreColumn(column, w)) {
+  for (const Bound& b : FBound) {
+    if (!b.Touched) continue;  // the record's own value stays
+    if (FieldResult error = Store(b, record)) {
       error->Weapon = FCurWeapon + 1;
       return error;
     }
@@ -501,73 +513,88 @@ FieldResult TWeaponsBand::StoreUnit(TMemUnit& record) const {
 }
 
 void TWeaponsBand::ShowUnit(const TMemUnit& record) {
-  for (int i = 0; i < 4; ++i) {
-    const int r = i + 1;
-    const TWeapon& w = record.Weapons[i];
-    for (int c = ColSpecial; c <= ColRange; ++c) SetWeaponCell(r, c, WeaponCellText(c, w));
-    SetWeaponCell(r, ColPic, FWeaponNamesShown ? WeaponCellText(ColPic, w) : QString());
-    SetWeaponCell(r, ColName, FWeaponNamesShown ? WeaponCellText(ColName, w) : QString());
-    SetWeaponCell(r, ColUnkn, WeaponCellText(ColUnkn, w));
-  }
+  FShown = record;
+  ShowCells();
   ShowWeapon();
 }
 
+void TWeaponsBand::FollowUnit(const TMemUnit& record) {
+  FShown = record;
+  ShowCells();
+  UpdateMarks();
+}
+
+void TWeaponsBand::ShowCells() {
+  if (!FShown) return;
+  for (int w = 0; w < 4; ++w)
+    for (const Column& column : FColumns)
+      FWeaponsGrid->item(w + 1, column.Index)->setText(Shown(column) ? CellText(column, *FShown, w) : QString());
+}
+
 void TWeaponsBand::ShowWeapon() {
-  const TWeapon w = CurrentWeapon();
-  FlagGuard filling(FFillingWeapon);
-  FTouchedColumns = 0;
-  FWpnSpecial->setCurrentIndex(w.SpecialUse);
-  FWpnPower->setValue(w.Power);
-  FWpnMin->setValue(w.Min);
-  FWpnMax->setValue(w.Max);
-  FWpnAmmo->setValue(w.Ammo);
-  for (int bit = 0; bit < kTargetCount; ++bit) FWpnTrg[bit]->setChecked((w.Targets >> bit) & 1u);
-  FWpnSpecType->setCurrentIndex(w.SpecialType);
-  FWpnGenType->setCurrentIndex(w.GeneralType);
-  FWpnRange->setCurrentIndex(w.Range);
-  // A picture beyond the list shows no selection; the weapon keeps its number.
-  FWpnPic->setCurrentIndex(w.Pic < FWpnPic->count() ? w.Pic : -1);
-  FWpnName->SetAnsiText(w.Name);
-  FWpnUnkn->setChecked(w.UnknownFlag != 0);
+  if (!FShown) return;
+  const TMemUnit& record = *FShown;
+  const FlagGuard filling(FFillingWeapon);
+  for (Bound& b : FBound) {
+    const UnitField& field = b.Field(FCurWeapon);
+    b.Touched = false;
+    if (b.Kind() == WeaponKind::Name) {
+      static_cast<NameEdit*>(b.Control)->SetAnsiText(GetFieldText(field, record));
+      continue;
+    }
+    const std::uint32_t value = GetFieldBits(field, record, b.FirstBit, b.BitCount);
+    switch (b.Kind()) {
+      case WeaponKind::List: {
+        // A value beyond the list shows no selection; the weapon keeps its number.
+        auto* list = static_cast<QComboBox*>(b.Control);
+        list->setCurrentIndex(value < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(value) : -1);
+        break;
+      }
+      case WeaponKind::Spin:
+        static_cast<SpinEdit*>(b.Control)->setValue(static_cast<int>(value));
+        break;
+      case WeaponKind::Box:
+      case WeaponKind::Flags:
+        static_cast<QCheckBox*>(b.Control)->setChecked(value != 0);
+        break;
+      case WeaponKind::Name:
+        break;
+    }
+  }
   UpdateMarks();
 }
 
 void TWeaponsBand::SetEditorTips() {
   const int w = FCurWeapon;
-  const auto title = [w](int column) {
-    return QStringLiteral("%1 of weapon %2").arg(QString::fromLatin1(kColumns[column].Title)).arg(w + 1);
-  };
-  for (const ListSetup& s : Layout::Lists()) {
-    const char* member = kColumns[s.Column].Member;
-    const bool oneHot = WeaponField(w, member).Coding == FieldCoding::OneHot;
-    (this->*s.Member)
-        ->setToolTip(
-            FieldTip(title(s.Column), WeaponPlace(w, member),
-                     oneHot ? QString::fromLatin1(kOneHotRange) : QStringLiteral("0..%1").arg(s.Items.size() - 1)));
+  for (Bound& b : FBound) {
+    const WeaponRow& row = *b.Col->Row;
+    const UnitField& field = b.Field(w);
+    const QString title = QStringLiteral("%1 of weapon %2").arg(QString::fromLatin1(row.Title)).arg(w + 1);
+    const QString meaning = QString::fromLatin1(row.Meaning != nullptr ? row.Meaning : "");
+    switch (row.Kind) {
+      case WeaponKind::List:
+        b.Tip = FieldTip(title, WeaponPlace(field),
+                         field.Coding == FieldCoding::OneHot ? QString::fromLatin1(kOneHotRange)
+                                                             : QStringLiteral("0..%1").arg(row.Items.size() - 1),
+                         meaning);
+        break;
+      case WeaponKind::Spin:
+        b.Tip = FieldTip(title, WeaponPlace(field), QStringLiteral("0..%1").arg(row.Maximum), meaning);
+        break;
+      case WeaponKind::Box:
+        b.Tip = FieldTip(title, WeaponPlace(field), {}, meaning);
+        break;
+      case WeaponKind::Flags:
+        b.Tip = FieldTip(
+            QStringLiteral("%1 %2 of weapon %3").arg(QString::fromStdString(field.PartsTitle), b.Caption).arg(w + 1),
+            RecordPlace(field, field.FirstBit + b.FirstBit, b.BitCount), {}, meaning);
+        break;
+      case WeaponKind::Name:
+        b.Tip = FieldTip(title, WeaponPlace(field), QStringLiteral("up to %1 characters").arg(row.Maximum), meaning);
+        break;
+    }
+    b.Control->setToolTip(b.Tip);
   }
-  for (const SpinSetup& s : Layout::kSpins)
-    (this->*s.Member)
-        ->setToolTip(FieldTip(title(s.Column), WeaponPlace(w, s.Field), QStringLiteral("0..%1").arg(s.Maximum)));
-  const UnitField& targets = WeaponField(w, "Targets");
-  const QStringList targetNames = QString::fromLatin1(kColumns[ColTargets].Header).split(QLatin1Char(' '));
-  for (int bit = 0; bit < kTargetCount; ++bit)
-    FWpnTrg[bit]->setToolTip(FieldTip(QStringLiteral("Target %1 of weapon %2").arg(targetNames.value(bit)).arg(w + 1),
-                                      RecordPlace(targets, targets.FirstBit + bit, 1), {}));
-  FWpnUnkn->setToolTip(FieldTip(title(ColUnkn), WeaponPlace(w, "UnknownFlag"), {}, QStringLiteral("No known meaning")));
-  FWpnName->setToolTip(FieldTip(title(ColName), WeaponPlace(w, "Name"), QStringLiteral("up to 16 characters")));
-  for (int column = ColSpecial; column <= ColName; ++column)
-    if (QWidget* control = EditorControl(column)) FEditorTips[column] = control->toolTip();
-  for (int bit = 0; bit < kTargetCount; ++bit) FTargetTips[bit] = FWpnTrg[bit]->toolTip();
-}
-
-QWidget* TWeaponsBand::EditorControl(int column) const {
-  for (const ListSetup& s : Layout::Lists())
-    if (s.Column == column) return this->*s.Member;
-  for (const SpinSetup& s : Layout::kSpins)
-    if (s.Column == column) return this->*s.Member;
-  if (column == ColUnkn) return FWpnUnkn;
-  if (column == ColName) return FWpnName;
-  return nullptr;  // the targets have a box per bit
 }
 
 void TWeaponsBand::SetFileRecord(const TMemUnit& record) {
@@ -582,103 +609,41 @@ void TWeaponsBand::SelectWeapon(int weapon) {
 }
 
 void TWeaponsBand::UpdateMarks() {
-  if (!FFileRecord) return;
-  const TMemUnit& record = FCurrentRecord();
+  if (!FFileRecord || !FShown) return;
+  const TMemUnit& record = *FShown;
   const TMemUnit& file = *FFileRecord;
-  const auto shownColumn = [this](int column) { return FWeaponNamesShown || (column != ColPic && column != ColName); };
   for (int i = 0; i < 4; ++i)
-    for (int column = ColSpecial; column <= ColName; ++column) {
-      QTableWidgetItem* cell = FWeaponsGrid->item(i + 1, column);
-      const bool differs =
-          shownColumn(column) && ColumnValue(column, record.Weapons[i]) != ColumnValue(column, file.Weapons[i]);
-      if (differs) {
+    for (const Column& column : FColumns) {
+      QTableWidgetItem* cell = FWeaponsGrid->item(i + 1, column.Index);
+      if (Shown(column) && Differs(column, record, file, i)) {
         cell->setData(Qt::BackgroundRole, QBrush(kChangedTint));
-        cell->setToolTip(FileValueLine(FileText(column, file.Weapons[i])));
+        cell->setToolTip(FileValueLine(FileText(column, file, i)));
       } else if (cell->data(Qt::BackgroundRole).isValid()) {
         cell->setData(Qt::BackgroundRole, QVariant());
         cell->setToolTip(QString());
       }
     }
 
-  // The editor row: the record's weapon, and a typed value its field refused.
-  const TWeapon& w = record.Weapons.at(FCurWeapon);
-  const TWeapon& f = file.Weapons.at(FCurWeapon);
-  for (int column = ColSpecial; column <= ColName; ++column) {
-    QWidget* control = EditorControl(column);
-    if (control == nullptr) continue;
-    TWeapon typed = w;
-    const bool refused = (FTouchedColumns >> column & 1u) != 0 && StoreColumn(column, typed).has_value();
-    const bool differs = shownColumn(column) && (refused || ColumnValue(column, w) != ColumnValue(column, f));
-    SetChangeMark(*control, differs, FEditorTips[column], FileText(column, f));
-  }
-  for (int bit = 0; bit < kTargetCount; ++bit) {
-    const bool fileBit = (f.Targets >> bit & 1u) != 0;
-    SetChangeMark(*FWpnTrg[bit], ((w.Targets >> bit & 1u) != 0) != fileBit, FTargetTips[bit],
-                  fileBit ? QStringLiteral("checked") : QStringLiteral("not checked"));
-  }
-}
-
-// A column's value of a weapon, to compare: the whole field, also where the cell shows it in part.
-std::string TWeaponsBand::ColumnValue(int column, const TWeapon& w) {
-  switch (column) {
-    case ColSpecial:
-      return std::to_string(w.SpecialUse);
-    case ColPower:
-      return std::to_string(w.Power);
-    case ColMin:
-      return std::to_string(w.Min);
-    case ColMax:
-      return std::to_string(w.Max);
-    case ColAmmo:
-      return std::to_string(w.Ammo);
-    case ColTargets:
-      return std::to_string(w.Targets);
-    case ColSpecType:
-      return std::to_string(w.SpecialType);
-    case ColGenType:
-      return std::to_string(w.GeneralType);
-    case ColRange:
-      return std::to_string(w.Range);
-    case ColUnkn:
-      return std::to_string(w.UnknownFlag);
-    case ColPic:
-      return std::to_string(w.Pic);
-    case ColName:
-      return w.Name;
-    default:
-      return {};
-  }
-}
-
-// The file's value as the editor row shows it.
-QString TWeaponsBand::FileText(int column, const TWeapon& w) const {
-  const auto listText = [](const QComboBox* list, int value) {
-    return value < list->count() ? list->itemText(value) : QStringLiteral("no entry (%1)").arg(value);
-  };
-  switch (column) {
-    case ColSpecial:
-      return listText(FWpnSpecial, w.SpecialUse);
-    case ColSpecType:
-      return listText(FWpnSpecType, w.SpecialType);
-    case ColGenType:
-      return listText(FWpnGenType, w.GeneralType);
-    case ColRange:
-      return listText(FWpnRange, w.Range);
-    case ColPic:
-      return listText(FWpnPic, w.Pic);
-    case ColUnkn:
-      return w.UnknownFlag != 0 ? QStringLiteral("checked") : QStringLiteral("not checked");
-    case ColName:
-      return QStringLiteral("\"%1\"").arg(AnsiToQString(w.Name));
-    default:
-      return WeaponCellText(column, w);
+  // The editor row: the unit's weapon, and a typed value its field refused.
+  for (const Bound& b : FBound) {
+    const UnitField& field = b.Field(FCurWeapon);
+    if (b.Kind() == WeaponKind::Flags) {
+      const bool fileBit = GetFieldBits(field, file, b.FirstBit, b.BitCount) != 0;
+      SetChangeMark(*b.Control, (GetFieldBits(field, record, b.FirstBit, b.BitCount) != 0) != fileBit, b.Tip,
+                    fileBit ? QStringLiteral("checked") : QStringLiteral("not checked"));
+      continue;
+    }
+    TMemUnit typed = record;
+    const bool refused = b.Touched && Store(b, typed).has_value();
+    const bool differs = Shown(*b.Col) && (refused || Differs(*b.Col, record, file, FCurWeapon));
+    SetChangeMark(*b.Control, differs, b.Tip, FileText(*b.Col, file, FCurWeapon));
   }
 }
 
 void TWeaponsBand::EnableWeaponNames(bool enabled) {
   FWeaponNamesShown = enabled;
-  FWpnPic->setEnabled(enabled);
-  FWpnName->setEnabled(enabled);
+  for (const Bound& b : FBound)
+    if (b.Field(0).Home == FieldHome::WeaponNamesFile) b.Control->setEnabled(enabled);
 }
 
 void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
@@ -687,33 +652,3 @@ void TWeaponsBand::WeaponsGridSelectCell(int /*column*/, int row) {
   SetEditorTips();
   ShowWeapon();
 }
-
-void TWeaponsBand::WpnSpecialChange() { EditWeapon(ColSpecial); }
-
-void TWeaponsBand::WpnPowerChange() { EditWeapon(ColPower); }
-
-void TWeaponsBand::WpnMinChange() { EditWeapon(ColMin); }
-
-void TWeaponsBand::WpnMaxChange() { EditWeapon(ColMax); }
-
-void TWeaponsBand::WpnAmmoChange() { EditWeapon(ColAmmo); }
-
-// Only its own bit: the other 31 stay as they are.
-void TWeaponsBand::WpnTrgClick(int bit) {
-  EditWeapon(ColTargets, [&](TWeapon& w) -> FieldResult {
-    SetBit(w.Targets, static_cast<std::uint8_t>(bit), FWpnTrg.at(bit)->isChecked());
-    return std::nullopt;
-  });
-}
-
-void TWeaponsBand::WpnSpecTypeChange() { EditWeapon(ColSpecType); }
-
-void TWeaponsBand::WpnGenTypeChange() { EditWeapon(ColGenType); }
-
-void TWeaponsBand::WpnRangeChange() { EditWeapon(ColRange); }
-
-void TWeaponsBand::WpnUnknClick() { EditWeapon(ColUnkn); }
-
-void TWeaponsBand::WpnPicChange() { EditWeapon(ColPic); }
-
-void TWeaponsBand::WpnNameChange() { EditWeapon(ColName); }

@@ -1,27 +1,26 @@
 #pragma once
 // The weapons band: a read-only grid of the unit's four weapons and the editor row under it.
-// Every editor change goes straight into the current weapon of the current record and rewrites
-// that weapon's one cell.
+//
+// Each grid column and its editor control come from one row of the band's table, which places,
+// shows, stores and explains them and names the weapon's field in the core's table that they bind.
+// The band writes no document: an edit goes out as the unit it makes (WeaponEdited), and the
+// owner of the document takes it in as one step and shows it back (FollowUnit).
 //
 // The controls are the band's own. Each objectName is the control's name ("WeaponsGrid",
 // "WpnMin", "WpnTrg3", ...), by which tests reach them.
 #include <QRect>
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fielderror.h"
 #include "unitdata/unitrecord.h"
 
-class QCheckBox;
-class QComboBox;
 class QTableWidget;
-class NameEdit;
-class SpinEdit;
 
 class TWeaponsBand : public QWidget {
   Q_OBJECT
@@ -31,15 +30,20 @@ class TWeaponsBand : public QWidget {
   // coordinates and shifted by its top left corner, so each stays where the layout puts it.
   static constexpr QRect kArea{8, 368, 777, 118};
 
-  // The record being edited, asked for at each edit and each showing, so that the band never
-  // holds on to a record that a newly opened document replaced. Throws when there is none.
+  explicit TWeaponsBand(QWidget* parent = nullptr);
+  // A band on its own, with no undo history: each edit it sends is written into the record
+  // `record` gives at that moment and shown back, as the window's step does.
   using RecordSource = std::function<TMemUnit&()>;
-
-  explicit TWeaponsBand(RecordSource currentRecord, QWidget* parent = nullptr);
+  explicit TWeaponsBand(RecordSource record, QWidget* parent = nullptr);
+  ~TWeaponsBand() override;
 
   // Fills the four weapon rows from the record, then the editor row from the current weapon,
   // which stays the same slot from unit to unit.
   void ShowUnit(const TMemUnit& record);
+  // The unit on screen as a step of the document left it (this band's edit, the panel stored,
+  // names cut by a save): the grid and the marks show it and the next edit starts from it; the
+  // editor row keeps what the user typed.
+  void FollowUnit(const TMemUnit& record);
   // Writes into the current weapon of the record the controls of the editor row that the user
   // changed since the weapon was shown; every other field keeps the record's value, also one the
   // row shows only in part (a picture beyond the list, a flag above 1). The first value that does
@@ -56,73 +60,48 @@ class TWeaponsBand : public QWidget {
   void SetFileRecord(const TMemUnit& record);
 
  signals:
-  // An edit changed the current record: `before` is the record as it was, `column` the grid column
-  // edited; `typed` for the spin edits and the name, whose keystrokes make one run.
-  void WeaponChanged(const TMemUnit& before, int weapon, int column, bool typed);
-  // An edit was stored into the current weapon.
+  // An edit of the editor row: `after` is the unit on screen as the edit makes it, a copy of the
+  // record the band shows changed in one field of weapon `weapon` (0..3); `column` is the grid
+  // column edited; `typed` for the spin edits and the name, whose keystrokes make one run.
+  void WeaponEdited(const TMemUnit& after, int weapon, int column, bool typed);
+  // The user changed a control of the editor row (sent after WeaponEdited).
   void Edited();
-  // An edit did not fit its field and was not stored; the weapon is as it was.
+  // An edit did not fit its field and was not sent; the weapon is as it was.
   void Refused(const FieldError& error);
 
  private:
-  struct Layout;  // the tables of controls, in weaponsband.cpp
+  struct Layout;  // the table of rows, in weaponsband.cpp
+  struct Column;  // a grid column: its row and the field it shows of each weapon
+  struct Bound;   // one editor control of a row
 
   void SetupWeaponsGrid();  // column widths and the captions of the header row and column
-  void ShowWeapon();
+  void ShowCells();         // the four weapon rows from FShown
+  void ShowWeapon();        // the editor row from the current weapon of FShown
   // Tooltips of the editor row: the places of the current weapon's fields.
   void SetEditorTips();
   // Marks the cells and the editor controls whose value differs from FFileRecord.
   void UpdateMarks();
-  QWidget* EditorControl(int column) const;  // none for the targets
-  static std::string ColumnValue(int column, const TWeapon& w);
-  QString FileText(int column, const TWeapon& w) const;
   void WeaponsGridSelectCell(int column, int row);
-  void WpnSpecialChange();
-  void WpnPowerChange();
-  void WpnMinChange();
-  void WpnMaxChange();
-  void WpnAmmoChange();
-  void WpnTrgClick(int bit);  // WpnTrg0Click .. WpnTrg6Click
-  void WpnSpecTypeChange();
-  void WpnGenTypeChange();
-  void WpnRangeChange();
-  void WpnUnknClick();
-  void WpnPicChange();
-  void WpnNameChange();
-
-  TWeapon& CurrentWeapon();  // weapon FCurWeapon of the current record
-  QString WeaponCellText(int column, const TWeapon& w) const;
-  void SetWeaponCell(int row, int column, const QString& text);
-  // The editor control of a grid column into the weapon.
-  FieldResult StoreColumn(int column, TWeapon& w) const;
-  // One editor change: store into the current weapon, then rewrite that field's cell; a value
-  // that does not fit is refused.
-  template <class Store>
-  void EditWeapon(int column, Store store);
-  void EditWeapon(int column);
+  // One editor change: the unit as it becomes is sent; a value that does not fit is refused.
+  void Edit(Bound& bound);
+  // The control into the current weapon of the record.
+  FieldResult Store(const Bound& bound, TMemUnit& record) const;
+  // The text of a grid cell, as the file's value is told in a tooltip, and whether two weapons
+  // differ in the column's whole field (also where the cell shows it in part).
+  QString CellText(const Column& column, const TMemUnit& record, int weapon) const;
+  QString FileText(const Column& column, const TMemUnit& record, int weapon) const;
+  static bool Differs(const Column& column, const TMemUnit& a, const TMemUnit& b, int weapon);
+  bool Shown(const Column& column) const;  // false for pictures and names without their file
 
   QTableWidget* FWeaponsGrid = nullptr;
-  QComboBox* FWpnSpecial = nullptr;
-  SpinEdit* FWpnPower = nullptr;
-  SpinEdit* FWpnMin = nullptr;
-  SpinEdit* FWpnMax = nullptr;
-  SpinEdit* FWpnAmmo = nullptr;
-  std::array<QCheckBox*, 7> FWpnTrg{};  // objectNames "WpnTrg0".."WpnTrg6"
-  QComboBox* FWpnSpecType = nullptr;
-  QComboBox* FWpnGenType = nullptr;
-  QComboBox* FWpnRange = nullptr;
-  QCheckBox* FWpnUnkn = nullptr;
-  QComboBox* FWpnPic = nullptr;
-  NameEdit* FWpnName = nullptr;
+  std::vector<Column> FColumns;  // grid columns 1..12
+  std::vector<Bound> FBound;     // the editor controls in the order of the Tab key
 
-  RecordSource FCurrentRecord;
-  std::optional<TMemUnit> FFileRecord;
-  std::array<QString, 13> FEditorTips;  // per grid column, without the mark
-  std::array<QString, 7> FTargetTips;
+  std::optional<TMemUnit> FShown;       // the unit on screen, as last shown or followed
+  std::optional<TMemUnit> FFileRecord;  // the same unit as last opened or saved
   int FCurWeapon = 0;
   bool FWeaponNamesShown = true;
-  bool FFillingWeapon = false;        // ShowWeapon is setting the editor row: handlers store nothing
-  std::uint32_t FTouchedColumns = 0;  // bit per grid column the user edited since ShowWeapon
+  bool FFillingWeapon = false;  // ShowWeapon is setting the editor row: handlers send nothing
 };
 
 // Text of the target mask: per bit "  X   " when set, "  ||    " when clear.

@@ -249,6 +249,38 @@ void SetFieldNumber(const UnitField& field, TMemUnit& unit, long long value) {
   field.PutNumber(unit, Index(field), static_cast<std::uint32_t>(value));
 }
 
+namespace {
+
+std::uint32_t LowBits(int count) { return count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1; }
+
+}  // namespace
+
+std::uint32_t GetFieldBits(const UnitField& field, const TMemUnit& unit, int firstBit, int bitCount) {
+  const std::uint32_t value = GetFieldNumber(field, unit);
+  if (bitCount == 0) return value;
+  if (firstBit < 0 || bitCount < 0 || firstBit + bitCount > 32)
+    throw std::out_of_range(field.Name + " has no bits " + std::to_string(firstBit) + ".." +
+                            std::to_string(firstBit + bitCount - 1));
+  return (value >> firstBit) & LowBits(bitCount);
+}
+
+void PutFieldBits(const UnitField& field, TMemUnit& unit, int firstBit, int bitCount, std::uint32_t value) {
+  if (bitCount == 0) {
+    SetFieldNumber(field, unit, value);
+    return;
+  }
+  // The width of the number the field is read from: its bytes, or a value of its own.
+  const int width = field.Size != 0 ? static_cast<int>(8 * field.Size) : 32;
+  if (firstBit < 0 || bitCount < 0 || firstBit + bitCount > width)
+    throw std::out_of_range(field.Name + " has no bits " + std::to_string(firstBit) + ".." +
+                            std::to_string(firstBit + bitCount - 1));
+  if (value > LowBits(width - firstBit))
+    throw std::out_of_range("Value " + std::to_string(value) + " does not fit bit " + std::to_string(firstBit) +
+                            " and above of " + field.Name);
+  const std::uint32_t old = GetFieldNumber(field, unit);
+  field.PutNumber(unit, Index(field), (old & ~(LowBits(bitCount) << firstBit)) | (value << firstBit));
+}
+
 void SetFieldText(const UnitField& field, TMemUnit& unit, std::string bytes) {
   if (field.TextRef == nullptr) throw std::logic_error(field.Name + " is not a text");
   if (field.TextLimit != 0 && bytes.size() > field.TextLimit)

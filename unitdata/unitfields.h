@@ -69,6 +69,15 @@ std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit);
 const std::string& GetFieldText(const UnitField& field, const TMemUnit& unit);
 // Throws std::out_of_range ("Value N is out of range (0..max)") when the field cannot store it.
 void SetFieldNumber(const UnitField& field, TMemUnit& unit, long long value);
+
+// What one control of the window binds: bits firstBit..firstBit + bitCount - 1 of a number
+// field's value (as GetFieldNumber gives it), moved down to bit 0; bitCount 0 for the whole value.
+std::uint32_t GetFieldBits(const UnitField& field, const TMemUnit& unit, int firstBit = 0, int bitCount = 0);
+// Puts `value` there. The whole value (bitCount 0) is set as SetFieldNumber sets it. A part keeps
+// every other bit of the value, also bits beyond what the field stores that a record in memory may
+// hold; a part's value wider than bitCount reaches into the bits above it (a View of 31 sets bit
+// 7 of its byte). Throws std::out_of_range for a part or a value beyond the field's width.
+void PutFieldBits(const UnitField& field, TMemUnit& unit, int firstBit, int bitCount, std::uint32_t value);
 // Throws std::length_error for a unit name longer than its limit and std::invalid_argument for
 // text its names file could not give back as written (NUL or a line break; in a weapon name
 // also ":" and the "-" that stands for no name).

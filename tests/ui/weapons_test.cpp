@@ -836,4 +836,83 @@ TEST_F(WeaponsDocumentTest, ARangeErrorNamesTheUnitOnScreen) {
   EXPECT_EQ(f().Document().Units[1].Weapons[2].Ammo, 6553);
 }
 
+// A band over no record sends each edit as the unit it makes and writes nothing itself: the next
+// edit starts from the unit it shows until the step shows the new one back.
+TEST(WeaponsBandAlone, SendsTheUnitAnEditMakesAndFollowsTheStep) {
+  MessageRecorder messages;
+  TWeaponsBand band;
+  struct Sent {
+    TMemUnit After;
+    int Weapon, Column;
+    bool Typed;
+  };
+  std::vector<Sent> sent;
+  QObject::connect(&band, &TWeaponsBand::WeaponEdited, [&](const TMemUnit& after, int weapon, int column, bool typed) {
+    sent.push_back({after, weapon, column, typed});
+  });
+  band.show();
+  ASSERT_TRUE(Activate(band));
+  const TMemUnit shown = SampleUnit();
+  band.ShowUnit(shown);
+  auto* power = C<SpinEdit>(band, QStringLiteral("WpnPower"));
+  auto* box = C<QCheckBox>(band, QStringLiteral("WpnTrg1"));
+  auto* grid = C<QTableWidget>(band, QStringLiteral("WeaponsGrid"));
+
+  QTest::keyClick(power, Qt::Key_Down);
+  QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+  ASSERT_EQ(sent.size(), 2u);
+  TMemUnit expected = shown;
+  expected.Weapons[0].Power = 65534;
+  EXPECT_EQ(sent[0].After, expected);
+  EXPECT_EQ(sent[0].Weapon, 0);
+  EXPECT_EQ(sent[0].Column, 2);
+  EXPECT_TRUE(sent[0].Typed);
+  // Not shown back: the box's edit starts from the unit on screen, without the power.
+  expected = shown;
+  expected.Weapons[0].Targets = 5 | 2;
+  EXPECT_EQ(sent[1].After, expected);
+  EXPECT_EQ(sent[1].Column, 6);
+  EXPECT_FALSE(sent[1].Typed);
+  EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("65535"));
+
+  // Shown back, with a field of another room changed by the same step: the next edit keeps both.
+  TMemUnit followed = sent[0].After;
+  followed.Armor = 888;
+  band.FollowUnit(followed);
+  EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("65534"));
+  EXPECT_EQ(power->text(), QStringLiteral("65534"));
+  QTest::keyClick(power, Qt::Key_Down);
+  ASSERT_EQ(sent.size(), 3u);
+  expected = followed;
+  expected.Weapons[0].Power = 65533;
+  EXPECT_EQ(sent[2].After, expected);
+  EXPECT_EQ(messages.errors(), 0);
+}
+
+// A save stores the panel into the document; a weapon edit after it keeps what the panel stored,
+// and its undo takes back the weapon edit alone.
+TEST_F(WeaponsDocumentTest, AWeaponEditAfterASaveKeepsThePanelsValues) {
+  const std::string path = WriteDocument("a", {SampleUnit(100), SampleUnit(200)}, true);
+  OpenDocument(f(), path);
+  ASSERT_EQ(messages.Messages.size(), 0u);
+  auto* armor = Named<SpinEdit>(f(), "Armor");
+  armor->setFocus(Qt::TabFocusReason);
+  armor->selectAll();
+  QTest::keyClicks(armor, QStringLiteral("888"));
+  Activate();
+  QTest::keyClick(&f(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(messages.Messages.size(), 0u);
+  ASSERT_EQ(f().Document().Units[0].Armor, 888);
+
+  QTest::keyClick(c<SpinEdit>(QStringLiteral("WpnAmmo")), Qt::Key_Up);
+  EXPECT_EQ(f().Document().Units[0].Weapons[0].Ammo, 13);
+  EXPECT_EQ(f().Document().Units[0].Armor, 888);
+  Activate();
+  QTest::keyClick(&f(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f().Document().Units[0].Weapons[0].Ammo, 12);
+  EXPECT_EQ(f().Document().Units[0].Armor, 888);
+  EXPECT_EQ(ReadBack(path).At(0).Armor, 888);
+  EXPECT_EQ(messages.Messages.size(), 0u);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "unitclipboard.h"
+#include "document/unitclipboard.h"
 
 #include <optional>
 #include <stdexcept>
