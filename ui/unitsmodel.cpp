@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "changemark.h"
+#include "errorreport.h"
 #include "fieldtips.h"
 #include "unitfilter.h"
 #include "widgets/cp1252.h"
@@ -224,7 +225,7 @@ bool UnitsModel::Commit(FieldEdit edit) {
     if (CommitEdit) CommitEdit(edit);
     return true;
   } catch (const std::exception& e) {
-    emit Refused(QString::fromUtf8(e.what()));
+    emit Refused(ErrorText(e));
   }
   return false;
 }
@@ -250,7 +251,7 @@ bool UnitsModel::setData(const QModelIndex& index, const QVariant& value, int ro
     else
       edit.Value = value.toLongLong();
   } catch (const std::exception& e) {
-    emit Refused(QString::fromUtf8(e.what()));
+    emit Refused(ErrorText(e));
     return false;
   }
   return Commit(edit);
