@@ -95,9 +95,9 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   Command* chosen = nullptr;
   for (const auto& [command, subcommand] : subcommands)
     if (subcommand->parsed()) chosen = command;
-  if (chosen == nullptr) throw std::logic_error("no command parsed");
 
   try {
+    if (chosen == nullptr) throw std::logic_error("no command was parsed");
     return chosen->Run(MakeContext(shared, ReadSettingsQuietly(settingsPath), in, out, err));
   } catch (const FileError& e) {
     const std::string what = e.what();
