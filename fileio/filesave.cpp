@@ -70,10 +70,11 @@ struct Target {
   OpenFile InPlace;                     // in place: the target, held open from staging to the end
   std::optional<std::string> Previous;  // in place: the bytes to put back
   bool Replaced = false;
-  bool Optional = false;  // a backup or original: left out where it cannot be made
-  bool Original = false;  // a target: keep NAME.orig where there is none; a copy: it is that NAME.orig
-  std::string CopyOf;     // a backup or original: the target it keeps
-  long long Uid = -1;     // the owner and group for the new file; -1 where there is none to keep
+  bool KeepBackup = false;    // a target: keep its previous bytes as NAME.bak
+  bool KeepOriginal = false;  // a target: keep NAME.orig where there is none
+  std::string CopyOf;         // a backup or original: the target it keeps; left out where it cannot be made
+  bool IsOriginal = false;    // a copy: it is that NAME.orig
+  long long Uid = -1;         // the owner and group for the new file; -1 where there is none to keep
   long long Gid = -1;
   std::string OwnerNotKept;  // why the new file could not be given them
 };
@@ -356,8 +357,7 @@ void AddCopy(std::vector<Target>& all, const Target& t, const std::string& suffi
   Target copy;
   copy.Path = t.Path + suffix;
   copy.CopyOf = t.Path;
-  copy.Optional = true;
-  copy.Original = suffix == ".orig";
+  copy.IsOriginal = suffix == ".orig";
   try {
     Prepare(copy);
     copy.Bytes = &previous;
@@ -367,7 +367,7 @@ void AddCopy(std::vector<Target>& all, const Target& t, const std::string& suffi
     all.push_back(std::move(copy));
   } catch (const std::runtime_error& e) {
     // The copy's place holds a folder or a file that may not be written.
-    (copy.Original ? outcome.OriginalsNotMade : outcome.NotMade).push_back({t.Path, e.what()});
+    (copy.IsOriginal ? outcome.OriginalsNotMade : outcome.NotMade).push_back({t.Path, e.what()});
   }
 }
 
@@ -382,8 +382,8 @@ void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, Back
   std::vector<Target> all;
   all.reserve(targets.size() * 3);
   for (Target& t : targets) {
-    const bool original = t.Original && !Exists(t.Path + ".orig");
-    if (t.Existed && (t.Optional || original)) {
+    const bool original = t.KeepOriginal && !Exists(t.Path + ".orig");
+    if (t.Existed && (t.KeepBackup || original)) {
       std::string* previous = nullptr;
       try {
         previous = &held.emplace_back(ReadPreviousBytes(t.Real));
@@ -391,10 +391,8 @@ void AddBackups(std::vector<Target>& targets, std::list<std::string>& held, Back
         throw std::runtime_error("Cannot read file " + t.Path + ": " + std::strerror(e.Err));
       }
       if (original) AddCopy(all, t, ".orig", *previous, outcome);
-      if (t.Optional) AddCopy(all, t, ".bak", *previous, outcome);
+      if (t.KeepBackup) AddCopy(all, t, ".bak", *previous, outcome);
     }
-    t.Optional = false;
-    t.Original = false;
     all.push_back(std::move(t));
   }
   targets = std::move(all);
@@ -488,8 +486,8 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
       try {
         Stage(t);
       } catch (const FileOpError& e) {
-        if (!t.Optional || t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
-        (t.Original ? outcome.OriginalsNotMade : outcome.NotMade)
+        if (t.CopyOf.empty() || t.Existed || !FolderTakesNoNewFile(e.Err)) throw;
+        (t.IsOriginal ? outcome.OriginalsNotMade : outcome.NotMade)
             .push_back({t.CopyOf, "Cannot create file " + t.Path + ": " + std::strerror(e.Err)});
         t.Bytes = nullptr;  // left out
       }
@@ -524,7 +522,7 @@ void WriteTargets(std::vector<Target>& targets, BackupOutcome& outcome) {
   }
   for (Target& t : targets) {
     RemoveQuietly(t.Aside);
-    if (t.Optional && t.Bytes != nullptr) (t.Original ? outcome.Originals : outcome.Made).push_back(t.Path);
+    if (!t.CopyOf.empty() && t.Bytes != nullptr) (t.IsOriginal ? outcome.Originals : outcome.Made).push_back(t.Path);
     // Said of the target alone: its backup and original share its owner.
     const std::string& file = t.CopyOf.empty() ? t.Path : t.CopyOf;
     auto& notKept = outcome.OwnersNotKept;
@@ -552,8 +550,8 @@ BackupOutcome WriteFilesWithBackups(const std::vector<FileWrite>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     targets[i].Path = files[i].Path;
     targets[i].Bytes = files[i].Bytes;
-    targets[i].Optional = files[i].Backup;
-    targets[i].Original = files[i].Original;
+    targets[i].KeepBackup = files[i].Backup;
+    targets[i].KeepOriginal = files[i].Original;
     Prepare(targets[i]);
   }
   std::list<std::string> held;  // the backups' bytes; a list keeps them in place

@@ -22,17 +22,17 @@
 #include <system_error>
 #include <utility>
 
-#include "aboutform.h"
+#include "dialogs/aboutform.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/gotounitform.h"
+#include "dialogs/optionsform.h"
 #include "document/documentedit.h"
 #include "document/namecuts.h"
 #include "document/saveas.h"
 #include "document/unitclipboard.h"
 #include "errorreport.h"
 #include "fieldspanel.h"
-#include "filedialogs.h"
 #include "fileio/fileio.h"
-#include "gotounitform.h"
-#include "optionsform.h"
 #include "placement.h"
 #include "settings/settings.h"
 #include "unitchange.h"
@@ -875,23 +875,18 @@ void TMainForm::EnableWeaponNames(bool enabled) { Band().EnableWeaponNames(enabl
 
 void TMainForm::FileOptionsClick() {
   const QString shownDir = PathText(FGameDir);
-  QString typedDir = shownDir;
-  int version = FVersion;
+  OptionsChoice choice{shownDir, FVersion};
   // "Go back" at the question about the folder shows the dialog again with what was typed.
   for (bool back = false;; back = true) {
-    FOptionsForm->DirectoryEdit->setText(typedDir);
-    FOptionsForm->DirectoryEdit->setCursorPosition(0);
-    FOptionsForm->SetVersionIndex(version);
-    FOptionsForm->SetDirectoryFirst(back);
-    if (!RunModal(*FOptionsForm)) return;
-    typedDir = FOptionsForm->DirectoryEdit->text();
-    version = FOptionsForm->VersionIndex();
-    if (typedDir == shownDir || MayKeepGameDirectory(typedDir)) break;
+    const std::optional<OptionsChoice> chosen = FOptionsForm->Ask(choice, back, RunModal);
+    if (!chosen) return;
+    choice = *chosen;
+    if (choice.Directory == shownDir || MayKeepGameDirectory(choice.Directory)) break;
   }
   // Text cannot carry every byte of a path: the directory's bytes stay unless the text was changed.
-  if (typedDir != shownDir) FGameDir = AddTrailingSeparator(PathBytes(typedDir));
-  const bool versionChanged = version != FVersion;
-  FVersion = version;
+  if (choice.Directory != shownDir) FGameDir = AddTrailingSeparator(PathBytes(choice.Directory));
+  const bool versionChanged = choice.Version != FVersion;
+  FVersion = choice.Version;
   if (versionChanged && FLoaded && !FDoc.UnitFileName.empty()) OfferReopen();
 }
 
@@ -925,7 +920,7 @@ void TMainForm::OfferReopen() {
   OpenChosenFile(path);
 }
 
-void TMainForm::About1Click() { RunModal(*FAboutForm); }
+void TMainForm::About1Click() { FAboutForm->ShowModal(RunModal); }
 
 void TMainForm::ViewAllUnitsClick() {
   if (!FLoaded) return;
@@ -962,7 +957,5 @@ void TMainForm::EditGoToClick() {
   if (FGoToForm == nullptr) FGoToForm = new TGoToUnitForm(this);
   UnitDocument shown = FDoc;
   (void)Panel().StoreUnit(shown.Units.At(static_cast<std::size_t>(FCurUnit)));
-  FGoToForm->Fill(std::move(shown), FCurUnit);
-  if (!RunModal(*FGoToForm)) return;
-  if (const int unit = FGoToForm->ChosenUnit(); unit >= 0) GoToUnit(unit);
+  if (const std::optional<int> unit = FGoToForm->Ask(std::move(shown), FCurUnit, RunModal)) GoToUnit(*unit);
 }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/filedialogs.h"
 #include "document/unitdocument.h"
-#include "filedialogs.h"
 #include "look.h"
 #include "mainform.h"
 #include "settings/settings.h"

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -26,7 +27,6 @@
 #include "errorreport.h"
 #include "gametext/namesfiles.h"
 #include "mainform.h"
-#include "optionsform.h"
 #include "testutil.h"
 #include "unitdata/unitrecord.h"
 #include "widgets/unitscrollbar.h"
@@ -168,7 +168,7 @@ inline int OfferedVersion(TMainForm& form) {
   int offered = -1;
   const auto runModal = form.RunModal;
   form.RunModal = [&offered](QDialog& dialog) {
-    offered = static_cast<TOptionsForm&>(dialog).VersionIndex();
+    offered = Child<QRadioButton>(dialog, "EnglishButton").isChecked() ? 1 : 0;
     return false;
   };
   Named<QAction>(form, "FileOptions")->trigger();
@@ -180,9 +180,8 @@ inline int OfferedVersion(TMainForm& form) {
 inline void ChooseOptions(TMainForm& form, const QString& directory, int version) {
   const auto runModal = form.RunModal;
   form.RunModal = [&](QDialog& dialog) {
-    auto& options = static_cast<TOptionsForm&>(dialog);
-    options.DirectoryEdit->setText(directory);
-    options.SetVersionIndex(version);
+    Child<QLineEdit>(dialog, "DirectoryEdit").setText(directory);
+    Child<QRadioButton>(dialog, version == 1 ? "EnglishButton" : "GermanButton").setChecked(true);
     return true;
   };
   Named<QAction>(form, "FileOptions")->trigger();

@@ -13,12 +13,15 @@
 #include <set>
 #include <string>
 
-#include "aboutform.h"
 #include "appicon.h"
-#include "optionsform.h"
+#include "dialogs/aboutform.h"
+#include "dialogs/optionsform.h"
 #include "windowfixture.h"
 
 namespace {
+
+// The Options dialog's directory, by its object name.
+QLineEdit* DirectoryEdit(const QObject& options) { return Named<QLineEdit>(options, "DirectoryEdit"); }
 
 class DialogsTest : public WindowTest {
  protected:
@@ -60,17 +63,17 @@ TEST_F(DialogsTest, OptionsFormHasItsControlsInPlace) {
   EXPECT_EQ(o.minimumSize(), QSize(156, 155));
   EXPECT_EQ(o.maximumSize(), QSize(156, 155));
   EXPECT_FALSE(o.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(o.VersionGroup->geometry(), QRect(8, 56, 137, 57));
-  EXPECT_EQ(o.VersionGroup->title(), QStringLiteral("Quorvel Version"));
-  EXPECT_EQ(o.GermanButton->text(), QStringLiteral("German"));
-  EXPECT_EQ(o.EnglishButton->text(), QStringLiteral("English"));
-  EXPECT_EQ(o.DirectoryEdit->geometry(), QRect(8, 24, 137, 21));
-  EXPECT_EQ(o.DirectoryEdit->maxLength(), 32767);  // Qt's own "no limit"
-  EXPECT_EQ(o.OkButton->geometry(), QRect(8, 120, 65, 25));
-  EXPECT_EQ(o.OkButton->text(), QStringLiteral("OK"));
-  EXPECT_TRUE(o.OkButton->isDefault());
-  EXPECT_EQ(o.CancelButton->geometry(), QRect(80, 120, 65, 25));
-  EXPECT_EQ(o.CancelButton->text(), QStringLiteral("Abbrechen"));
+  EXPECT_EQ(Named<QGroupBox>(o, "VersionGroup")->geometry(), QRect(8, 56, 137, 57));
+  EXPECT_EQ(Named<QGroupBox>(o, "VersionGroup")->title(), QStringLiteral("Quorvel Version"));
+  EXPECT_EQ(Named<QRadioButton>(o, "GermanButton")->text(), QStringLiteral("German"));
+  EXPECT_EQ(Named<QRadioButton>(o, "EnglishButton")->text(), QStringLiteral("English"));
+  EXPECT_EQ(DirectoryEdit(o)->geometry(), QRect(8, 24, 137, 21));
+  EXPECT_EQ(DirectoryEdit(o)->maxLength(), 32767);  // Qt's own "no limit"
+  EXPECT_EQ(Named<QPushButton>(o, "OkButton")->geometry(), QRect(8, 120, 65, 25));
+  EXPECT_EQ(Named<QPushButton>(o, "OkButton")->text(), QStringLiteral("OK"));
+  EXPECT_TRUE(Named<QPushButton>(o, "OkButton")->isDefault());
+  EXPECT_EQ(Named<QPushButton>(o, "CancelButton")->geometry(), QRect(80, 120, 65, 25));
+  EXPECT_EQ(Named<QPushButton>(o, "CancelButton")->text(), QStringLiteral("Abbrechen"));
   auto* label = o.findChild<QLabel*>(QStringLiteral("DirectoryLabel"));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), QStringLiteral("Quorvel Directory"));
@@ -87,25 +90,25 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   WhenShown(options(), [&] {
     TOptionsForm& o = options();
     focusOrder.push_back(QApplication::focusWidget());
-    EXPECT_EQ(o.DirectoryEdit->text(), QStringLiteral("/old/place/"));
+    EXPECT_EQ(DirectoryEdit(o)->text(), QStringLiteral("/old/place/"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     for (int i = 0; i < 4; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       focusOrder.push_back(QApplication::focusWidget());
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), o.DirectoryEdit);
-    QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(o.DirectoryEdit, QStringLiteral("/games/qv"));
-    QTest::keyClick(o.DirectoryEdit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), DirectoryEdit(o));
+    QTest::keyClick(DirectoryEdit(o), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(DirectoryEdit(o), QStringLiteral("/games/qv"));
+    QTest::keyClick(DirectoryEdit(o), Qt::Key_Return);
   });
   Named<QAction>(f(), "FileOptions")->trigger();
   ASSERT_EQ(focusOrder.size(), 5u);
-  EXPECT_EQ(focusOrder[0], options().GermanButton);
-  EXPECT_EQ(focusOrder[1], options().DirectoryEdit);
-  EXPECT_EQ(focusOrder[2], options().OkButton);
-  EXPECT_EQ(focusOrder[3], options().CancelButton);
-  EXPECT_EQ(focusOrder[4], options().EnglishButton);
+  EXPECT_EQ(focusOrder[0], Named<QRadioButton>(options(), "GermanButton"));
+  EXPECT_EQ(focusOrder[1], DirectoryEdit(options()));
+  EXPECT_EQ(focusOrder[2], Named<QPushButton>(options(), "OkButton"));
+  EXPECT_EQ(focusOrder[3], Named<QPushButton>(options(), "CancelButton"));
+  EXPECT_EQ(focusOrder[4], Named<QRadioButton>(options(), "EnglishButton"));
   EXPECT_FALSE(options().isVisible());
   EXPECT_EQ(gameDir(), "/games/qv/");
   EXPECT_EQ(version(), 1);
@@ -115,11 +118,11 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   QWidget* focused = nullptr;
   WhenShown(options(), [&] {
     focused = QApplication::focusWidget();
-    EXPECT_EQ(options().DirectoryEdit->text(), QStringLiteral("/games/qv/"));
-    options().OkButton->click();
+    EXPECT_EQ(DirectoryEdit(options())->text(), QStringLiteral("/games/qv/"));
+    Named<QPushButton>(options(), "OkButton")->click();
   });
   Named<QAction>(f(), "FileOptions")->trigger();
-  EXPECT_EQ(focused, options().EnglishButton);
+  EXPECT_EQ(focused, Named<QRadioButton>(options(), "EnglishButton"));
 
   // Written at the end of the run.
   f().FormDestroy();
@@ -131,8 +134,8 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
 
 TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
   const std::vector<std::pair<const char*, std::function<void(TOptionsForm&)>>> ways = {
-      {"Esc", [](TOptionsForm& o) { QTest::keyClick(o.DirectoryEdit, Qt::Key_Escape); }},
-      {"Abbrechen", [](TOptionsForm& o) { QTest::mouseClick(o.CancelButton, Qt::LeftButton); }},
+      {"Esc", [](TOptionsForm& o) { QTest::keyClick(DirectoryEdit(o), Qt::Key_Escape); }},
+      {"Abbrechen", [](TOptionsForm& o) { QTest::mouseClick(Named<QPushButton>(o, "CancelButton"), Qt::LeftButton); }},
       {"title bar", [](TOptionsForm& o) { o.close(); }},
   };
   StartWith("/keep/", 1);
@@ -142,10 +145,10 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
     bool shownEnglish = false;
     WhenShown(options(), [&, cancel = cancel] {
       TOptionsForm& o = options();
-      shownDir = o.DirectoryEdit->text();
-      shownEnglish = o.EnglishButton->isChecked();
-      o.GermanButton->setChecked(true);
-      o.DirectoryEdit->setText(QStringLiteral("/elsewhere"));
+      shownDir = DirectoryEdit(o)->text();
+      shownEnglish = Named<QRadioButton>(o, "EnglishButton")->isChecked();
+      Named<QRadioButton>(o, "GermanButton")->setChecked(true);
+      DirectoryEdit(o)->setText(QStringLiteral("/elsewhere"));
       cancel(o);
     });
     Named<QAction>(f(), "FileOptions")->trigger();
@@ -165,7 +168,7 @@ TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
   for (const auto& [typed, held] : cases) {
     SCOPED_TRACE(typed.toStdString());
     f().RunModal = [typed = typed](QDialog& d) {
-      static_cast<TOptionsForm&>(d).DirectoryEdit->setText(typed);
+      DirectoryEdit(d)->setText(typed);
       return true;
     };
     Named<QAction>(f(), "FileOptions")->trigger();
@@ -308,8 +311,8 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
       TOptionsForm& o = options();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // from German to English
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(o.DirectoryEdit, QStringLiteral("/new"));
+      QTest::keyClick(DirectoryEdit(o), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(DirectoryEdit(o), QStringLiteral("/new"));
       auto* target = o.findChild<QWidget*>(QString::fromLatin1(c.Focus));
       for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != target; ++tabs)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -331,7 +334,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
   Start();
   ASSERT_EQ(gameDir(), latin1Dir);
 
-  WhenShown(options(), [&] { QTest::keyClick(options().DirectoryEdit, Qt::Key_Return); });
+  WhenShown(options(), [&] { QTest::keyClick(DirectoryEdit(options()), Qt::Key_Return); });
   Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(gameDir(), latin1Dir);
   EXPECT_EQ(NextOpenDirectory(), latin1Dir + "LIB");
@@ -340,10 +343,10 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
 
   // Edited, the text is what counts.
   WhenShown(options(), [&] {
-    options().DirectoryEdit->setFocus();
-    QTest::keyClick(options().DirectoryEdit, Qt::Key_End);
-    QTest::keyClick(options().DirectoryEdit, Qt::Key_Backspace);
-    QTest::keyClick(options().DirectoryEdit, Qt::Key_Return);
+    DirectoryEdit(options())->setFocus();
+    QTest::keyClick(DirectoryEdit(options()), Qt::Key_End);
+    QTest::keyClick(DirectoryEdit(options()), Qt::Key_Backspace);
+    QTest::keyClick(DirectoryEdit(options()), Qt::Key_Return);
   });
   Named<QAction>(f(), "FileOptions")->trigger();
   EXPECT_EQ(gameDir(), "/games/l\xEF\xBF\xBDtin/");
@@ -354,7 +357,7 @@ TEST_F(DialogsTest, OptionsShowsTheStartOfALongDirectory) {
   StartWith("/a/very/long/path/to/the/game/folder/that/does/not/fit/", 0);
   int cursor = -1;
   WhenShown(options(), [&] {
-    cursor = options().DirectoryEdit->cursorPosition();
+    cursor = DirectoryEdit(options())->cursorPosition();
     options().reject();
   });
   Named<QAction>(f(), "FileOptions")->trigger();

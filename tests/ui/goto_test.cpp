@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "gotounitform.h"
+#include "dialogs/gotounitform.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "windowfixture.h"

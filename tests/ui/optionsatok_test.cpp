@@ -8,11 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "dialogs/optionsform.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
 #include "windowfixture.h"
 
 namespace {
+
+// The Options dialog's directory, by its object name.
+QLineEdit* DirectoryEdit(const QObject& options) { return Named<QLineEdit>(options, "DirectoryEdit"); }
 
 class OptionsAtOk : public WindowTest {
  protected:
@@ -26,12 +30,11 @@ class OptionsAtOk : public WindowTest {
   void ConfirmOptions(std::vector<QString> typed, int version) {
     shown.clear();
     f().RunModal = [this, typed, version](QDialog& d) mutable {
-      auto& options = static_cast<TOptionsForm&>(d);
-      shown.push_back(options.DirectoryEdit->text());
+      shown.push_back(DirectoryEdit(d)->text());
       if (typed.empty()) return false;
-      options.DirectoryEdit->setText(typed.front());
+      DirectoryEdit(d)->setText(typed.front());
       typed.erase(typed.begin());
-      options.SetVersionIndex(version);
+      Named<QRadioButton>(d, version == 1 ? "EnglishButton" : "GermanButton")->setChecked(true);
       return true;
     };
     Named<QAction>(f(), "FileOptions")->trigger();
@@ -131,13 +134,13 @@ TEST_F(OptionsAtOk, GoBackShowsTheDialogAgainReadyToCorrectTheFolder) {
     focused.push_back(QApplication::focusWidget());
     if (showing++ == 0) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // English
-      QTest::keyClick(o.DirectoryEdit, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(o.DirectoryEdit, missing);
-      QTest::keyClick(o.DirectoryEdit, Qt::Key_Return);
+      QTest::keyClick(DirectoryEdit(o), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(DirectoryEdit(o), missing);
+      QTest::keyClick(DirectoryEdit(o), Qt::Key_Return);
     } else {
-      selected.push_back(o.DirectoryEdit->selectedText());
-      englishKept = o.EnglishButton->isChecked();
-      QTest::keyClick(o.DirectoryEdit, Qt::Key_Escape);
+      selected.push_back(DirectoryEdit(o)->selectedText());
+      englishKept = Named<QRadioButton>(o, "EnglishButton")->isChecked();
+      QTest::keyClick(DirectoryEdit(o), Qt::Key_Escape);
     }
   });
   poll.start(10);
@@ -145,8 +148,8 @@ TEST_F(OptionsAtOk, GoBackShowsTheDialogAgainReadyToCorrectTheFolder) {
   Named<QAction>(f(), "FileOptions")->trigger();
   poll.stop();
   ASSERT_EQ(showing, 2);
-  EXPECT_EQ(focused[0], o.GermanButton);
-  EXPECT_EQ(focused[1], o.DirectoryEdit);
+  EXPECT_EQ(focused[0], Named<QRadioButton>(o, "GermanButton"));
+  EXPECT_EQ(focused[1], DirectoryEdit(o));
   EXPECT_EQ(selected, (std::vector<QString>{missing}));
   EXPECT_TRUE(englishKept);
   EXPECT_EQ(messages.Questions.size(), 1u);

@@ -1,4 +1,4 @@
-#include "gotounitform.h"
+#include "dialogs/gotounitform.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -64,6 +64,13 @@ TGoToUnitForm::TGoToUnitForm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(bottom);
   // The tab order: filter, list, buttons.
   setTabOrder(FFilter, FList);
+}
+
+std::optional<int> TGoToUnitForm::Ask(UnitDocument document, int current, const ModalRun& run) {
+  Fill(std::move(document), current);
+  if (!run(*this)) return std::nullopt;
+  if (const int unit = ChosenUnit(); unit >= 0) return unit;
+  return std::nullopt;
 }
 
 void TGoToUnitForm::Fill(UnitDocument document, int current) {

@@ -1,7 +1,9 @@
 #pragma once
 // Edit > Go to Unit: a filter over the list of all units; the unit chosen is where the window goes.
 #include <QDialog>
+#include <optional>
 
+#include "dialogs/modalrun.h"
 #include "document/unitdocument.h"
 
 class QLabel;
@@ -14,11 +16,10 @@ class TGoToUnitForm : public QDialog {
  public:
   explicit TGoToUnitForm(QWidget* parent = nullptr);
 
-  // A fresh list of the document's units with `current` selected, and an empty filter. The
-  // dialog keeps its own copy: names change with edits and opens.
-  void Fill(UnitDocument document, int current);
-  // The unit selected among those the filter lets through; -1 for none.
-  int ChosenUnit() const;
+  // Shows a fresh list of the document's units through `run`, with `current` selected and an
+  // empty filter: the unit chosen at "Go to", nothing when cancelled. The dialog keeps its own
+  // copy of the document: names change with edits and opens.
+  std::optional<int> Ask(UnitDocument document, int current, const ModalRun& run);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -26,6 +27,9 @@ class TGoToUnitForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Fill(UnitDocument document, int current);
+  // The unit selected among those the filter lets through; -1 for none.
+  int ChosenUnit() const;
   void FilterChanged(const QString& filter);
   void Select(int row);
   void Choose();

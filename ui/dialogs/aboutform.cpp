@@ -1,4 +1,4 @@
-#include "aboutform.h"
+#include "dialogs/aboutform.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,6 +31,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+void TAboutForm::ShowModal(const ModalRun& run) { run(*this); }
 
 void TAboutForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

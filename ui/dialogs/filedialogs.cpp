@@ -1,4 +1,4 @@
-#include "filedialogs.h"
+#include "dialogs/filedialogs.h"
 
 #include <QByteArray>
 #include <QFile>

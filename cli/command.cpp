@@ -1,0 +1,33 @@
+#include "command.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+OpenedDocument CommandContext::Open(const std::string& path, OpenFor purpose) const {
+  return ForFile(path, [&] { return OpenUnitDocument(path, Version, Key, purpose); });
+}
+
+void CommandContext::Warn(const OpenedDocument& opened) const {
+  // Every line of a warning carries the prefix, so a script that picks out warnings by it
+  // keeps the folders a missing file was looked for in.
+  for (const DocumentWarning& w : opened.Warnings) {
+    std::istringstream lines(w.Message());
+    for (std::string line; std::getline(lines, line);)
+      Err << kProgram << ": warning: " << opened.Document.UnitFileName << ": " << line << '\n';
+  }
+}
+
+std::optional<char> SeparatorOption(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  if (text == "\\t" || text == "tab") return '\t';
+  if (text.size() != 1 || text == "\"" || text == "\r" || text == "\n")
+    throw std::invalid_argument("--sep: \"" + text + "\" is not one character (or \"tab\")");
+  return text[0];
+}
+
+CsvEncoding EncodingOption(const std::string& text) {
+  return text == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8;
+}
+
+std::string LanguageName(const std::string& language) { return language == "eng" ? "English" : "German"; }
