@@ -187,8 +187,8 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "EditPasteWeapon")->text(), QStringLiteral("Paste W&eapon"));
   EXPECT_EQ(Named<QAction>(f(), "EditCopyUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   EXPECT_EQ(Named<QAction>(f(), "EditPasteUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-  EXPECT_TRUE(Named<QAction>(f(), "EditCopyWeapon")->shortcut().isEmpty());
-  EXPECT_TRUE(Named<QAction>(f(), "EditPasteWeapon")->shortcut().isEmpty());
+  EXPECT_EQ(Named<QAction>(f(), "EditCopyWeapon")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+  EXPECT_EQ(Named<QAction>(f(), "EditPasteWeapon")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   EXPECT_EQ(edit[9], Named<QAction>(f(), "N5"));
   EXPECT_EQ(edit[10], Named<QAction>(f(), "EditGoTo"));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));
@@ -725,7 +725,7 @@ TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOn
   TypeName(Name(0), QStringLiteral("Never saved"));
   const std::string unitBytes = ReadFileBytes(doc.UnitFile);
   // Options asks to keep the missing folder (Keep It) and to reopen in English (Later).
-  messages.Replies = {Answer::Save, Answer::Cancel};
+  messages.Replies = {Answer::Yes, Answer::Cancel};
   ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
   EXPECT_EQ(messages.Questions.size(), 2u);
   messages.Questions.clear();
