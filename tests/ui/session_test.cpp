@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editsession.h"
+#include "gametext/taggedtext.h"
 #include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -158,6 +159,44 @@ TEST_F(SessionTest, EveryActionKeyIsOneActionsAndTheWeaponKeysWork) {
   EXPECT_EQ(units()[1].Weapons[0].Power, copied.Power);
   EXPECT_EQ(units()[1].Weapons[0].Ammo, copied.Ammo);
   EXPECT_TRUE(messages.Messages.empty());
+}
+
+// The names a save cuts are a step of the history like any other change: undo brings the long
+// name back (a change against the file), redo cuts it again.
+TEST(SessionCutTest, TheNamesASaveCutsAreAStep) {
+  ScratchDir dir;
+  MessageRecorder messages;
+  std::vector<TMemUnit> sample = DocUnits(2);
+  sample[0].Names[0] = "Schwerer Panzerkampfwagen";
+  const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
+  LineList lines{""};
+  for (std::uint16_t k = 0; k < 3; ++k)
+    for (std::uint16_t i = 0; i < 2; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
+  AnsiToDos(lines);
+  WriteFileBytes(doc.NamesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  auto form = MakeMainForm(dir);
+  ASSERT_TRUE(Activate(*form));
+  OpenDocument(*form, doc.UnitFile);
+  ASSERT_TRUE(Activate(*form));
+  const auto name = [&] { return form->Document().Units[0].Names[0]; };
+  SpinEdit* mass = &Child<SpinEdit>(*form, "Mass");
+  mass->setFocus(Qt::TabFocusReason);
+
+  QTest::keyClick(mass, Qt::Key_F2);  // asked about the cut; the recorder answers Save
+  ASSERT_EQ(messages.Questions.size(), 1u);
+  EXPECT_EQ(name(), "Schwerer Panzerk");
+  EXPECT_EQ(Child<NameEdit>(*form, "Name0").text(), QStringLiteral("Schwerer Panzerk"));
+  EXPECT_FALSE(form->windowTitle().endsWith(u'*'));
+
+  QTest::keyClick(mass, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(name(), "Schwerer Panzerkampfwagen");
+  EXPECT_EQ(Child<NameEdit>(*form, "Name0").text(), QStringLiteral("Schwerer Panzerkampfwagen"));
+  EXPECT_TRUE(form->windowTitle().endsWith(u'*'));
+  QTest::keyClick(mass, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(name(), "Schwerer Panzerk");
+  EXPECT_FALSE(form->windowTitle().endsWith(u'*'));
+  EXPECT_TRUE(messages.Messages.empty());
+  messages.Reply = Answer::Discard;
 }
 
 // "Save changes to …?" names the game: the folder above LIB, else the unit file's folder.
