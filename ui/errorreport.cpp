@@ -38,6 +38,28 @@ QuestionSink& Questions() {
   return sink;
 }
 
+// Gives each button an Alt key: its own "&" where it has one, else its first letter no other
+// button took.
+void AddMnemonics(const QList<QAbstractButton*>& buttons) {
+  QString taken;
+  for (const QAbstractButton* button : buttons) {
+    const QString text = button->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp >= 0 && amp + 1 < text.size()) taken += text.at(amp + 1).toLower();
+  }
+  for (QAbstractButton* button : buttons) {
+    const QString text = button->text();
+    if (text.contains(QLatin1Char('&'))) continue;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i).toLower();
+      if (!c.isLetter() || taken.contains(c)) continue;
+      taken += c;
+      button->setText(text.left(i) + QLatin1Char('&') + text.mid(i));
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 void SetQuestionSink(QuestionSink sink) { Questions() = std::move(sink); }
@@ -55,14 +77,18 @@ Answer Ask(const Question& question) {
     QPushButton* reject = box.addButton(question.Reject, QMessageBox::RejectRole);
     box.setDefaultButton(reject);
     box.setEscapeButton(reject);
+    AddMnemonics(box.buttons());
     box.exec();
-    if (other != nullptr && box.clickedButton() == other) return Answer::Discard;
-    return box.clickedButton() == accept ? Answer::Save : Answer::Cancel;
+    if (other != nullptr && box.clickedButton() == other) return Answer::Other;
+    return box.clickedButton() == accept ? Answer::Yes : Answer::Cancel;
   }
   box.setStandardButtons(question.Discard ? QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel
                                           : QMessageBox::Save | QMessageBox::Cancel);
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
+  // The platform's texts, which may come without an Alt key.
+  for (QAbstractButton* button : box.buttons()) button->setText(QString(button->text()).remove(QLatin1Char('&')));
+  AddMnemonics(box.buttons());
   if (!question.Details.isEmpty()) box.setDetailedText(question.Details);
   switch (box.exec()) {
     case QMessageBox::Save:

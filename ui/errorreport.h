@@ -20,24 +20,26 @@ void ShowWarning(const QString& text);
 // The default error report: modal box titled "Unit Editor", error icon, OK.
 void ReportError(const QString& text);
 
-// A question before a step that would lose or change the user's data.
-enum class Answer { Save, Discard, Cancel };
+// A question before a step that would lose or change the user's data. The Save buttons answer
+// Save, Discard and Cancel; a question of its own buttons answers Yes (Accept), Other and Cancel.
+enum class Answer { Save, Discard, Cancel, Yes, Other };
 struct Question {
   QString Text;
   QString Details;       // the whole of a long list, shown on request; empty for none
   bool Discard = true;   // Save, Discard and Cancel; otherwise Save and Cancel
   bool Warning = false;  // warning icon; otherwise the question mark
-  // A question about no save (Discard false): the texts of its two buttons, which answer Save and
+  // A question about no save (Discard false): the texts of its two buttons, which answer Yes and
   // Cancel. The button that changes nothing (Cancel) is the default. Empty for the Save buttons.
   QString Accept;
   QString Reject;
-  // With Accept and Reject: a third button, first in the row, that answers Discard. Empty for none.
+  // With Accept and Reject: a third button, first in the row, that answers Other. Empty for none.
   QString Other;
 };
 // Tests install a sink that answers instead of showing a modal box.
 using QuestionSink = std::function<Answer(const Question& question)>;
 void SetQuestionSink(QuestionSink sink);
-// Modal box titled "Unit Editor"; Escape and the title bar's close button answer Cancel.
+// Modal box titled "Unit Editor"; Escape and the title bar's close button answer Cancel. Every
+// button has an Alt key: a text without one gets its first letter that no other button took.
 Answer Ask(const Question& question);
 
 // Runs a handler; an exception that escapes it ends the handler and is reported.

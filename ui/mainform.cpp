@@ -1,5 +1,6 @@
 #include "mainform.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +56,17 @@ QString ChangedFilesText(const std::vector<std::string>& files, const QString& e
       .arg(shown.join(QLatin1Char('\n')), ending);
 }
 
+// "UNIT.DAT in “sample”": a unit file and its game, the folder above LIB (else the file's folder).
+QString FileInGameText(const std::string& unitFile) {
+  const std::filesystem::path path(unitFile);
+  std::filesystem::path folder = path.parent_path();
+  if (EqualsIgnoringAsciiCase(folder.filename().string(), "LIB") && folder.has_parent_path())
+    folder = folder.parent_path();
+  const QString file = PathText(path.filename().string());
+  const QString game = PathText(folder.filename().string());
+  return game.isEmpty() ? file : QStringLiteral("%1 in \u201C%2\u201D").arg(file, game);
+}
+
 QFrame* PlaceRule(QWidget* parent, const char* name, int x, int y, int width) {
   auto* rule = new QFrame(parent);
   rule->setObjectName(QString::fromLatin1(name));
@@ -99,14 +111,28 @@ TMainForm::TMainForm(std::string settingsPath, std::string firstRunGameDir, QWid
     return ChooseSaveWithFileDialog(this, initialDir, suggested);
   };
   RunModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
-  FUndo = new QUndoStack(this);
-  FUndo->setUndoLimit(kUndoSteps);
-  // The stack moves its index after a step has run: only then can the actions follow it.
-  connect(FUndo, &QUndoStack::indexChanged, this, [this] { UpdateEditing(); });
+  FSession = new TEditSession(this);
+  connect(FSession, &TEditSession::DocumentReset, this, [this] { OnDocumentReset(); });
+  connect(FSession, &TEditSession::CurrentUnitChanged, this, [this](int unit) { OnCurrentUnitChanged(unit); });
+  connect(FSession, &TEditSession::UnitChanged, this,
+          [this](int unit, int weapon, bool show) { OnUnitChanged(unit, weapon, show); });
+  connect(FSession, &TEditSession::Saved, this, [this] {
+    FDiskSaid.clear();
+    const int unit = FSession->CurrentUnit();
+    Panel().SetFileRecord(FSession->SavedUnits()[unit]);
+    Band().SetFileRecord(FSession->SavedUnits()[unit]);
+    FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(Document().UnitFileName);  // Save As names another
+    UpdateCaption();
+  });
+  connect(FSession, &TEditSession::ModifiedChanged, this, [this] { UpdateCaption(); });
+  connect(FSession, &TEditSession::EditingChanged, this, [this] { UpdateActions(); });
   CreateFrame();
   FormCreate();
   qApp->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this] { ++FTypingRun; });
+  connect(qApp, &QApplication::focusChanged, this, [this] {
+    FSession->EndTypingRun();
+    UpdateActions();  // the focused field's own undo
+  });
   FAboutForm = new TAboutForm(this);
   FOptionsForm = new TOptionsForm(this);
 }
@@ -124,22 +150,28 @@ void TMainForm::paintEvent(QPaintEvent* event) {
 
 void TMainForm::OpenWhenShown(std::string path) { FStartFile = std::move(path); }
 
+const UnitDocument& TMainForm::Document() const { return FSession->Document(); }
+
 // Frame, panel, band: the order of creation is the order of the Tab key.
 void TMainForm::CreateRooms() {
   if (FPanel != nullptr) return;
   FPanel = new TFieldsPanel(FClient);
   // Its area takes in the unit selector, which must stay on top to be seen and clicked.
   FPanel->lower();
+  // The band edits a copy of the unit on screen; the session's step writes the document.
   FBand = new TWeaponsBand(FClient);
-  connect(FPanel, &TFieldsPanel::Edited, this, [this] { UpdateModified(); });
-  connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateModified(); });
-  // The band's edit is one step; its first redo shows it back to the band.
+  FSession->SetPendingStore([this](TMemUnit& record) { return FPanel->StoreUnit(record); });
+  connect(FPanel, &TFieldsPanel::Edited, this, [this] { FSession->PendingChanged(); });
+  connect(FBand, &TWeaponsBand::Edited, this, [this] { UpdateActions(); });
   connect(FBand, &TWeaponsBand::WeaponEdited, this, [this](const TMemUnit& after, int weapon, int column, bool typed) {
-    // FormDestroy empties the table while the controls can still announce a change.
-    if (static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count()) return;
-    PushUnitChange(FCurUnit, after, weapon, false, column, typed ? FTypingRun : -1);
+    // FormDestroy closes the document while the controls can still announce a change.
+    if (!FSession->IsOpen()) return;
+    FSession->Apply(FSession->CurrentUnit(), after, weapon, false, column, typed);
   });
-  connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) { ReportFieldError(error); });
+  connect(FBand, &TWeaponsBand::Refused, this, [this](const FieldError& error) {
+    ReportFieldError(error);
+    UpdateActions();
+  });
   // Made after the window was shown, they stay hidden until shown themselves.
   FPanel->show();
   FBand->show();
@@ -158,11 +190,149 @@ TWeaponsBand& TMainForm::Band() const {
 
 // The settings are written by FormDestroy(), where a failure can still be shown.
 TMainForm::~TMainForm() {
-  // The stack and the controls go after this body: nothing of theirs may reach the window then.
+  // The session and the controls go after this body: nothing of theirs may reach the window then.
   qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
   delete FUnitsTable;  // it reads the document, which goes before the children
-  disconnect(FUndo, nullptr, this, nullptr);
+  if (FPanel != nullptr) disconnect(FPanel, nullptr, this, nullptr);
+  if (FBand != nullptr) disconnect(FBand, nullptr, this, nullptr);
+  disconnect(FSession, nullptr, this, nullptr);
+  FSession->SetPendingStore(nullptr);
+}
+
+// One row an action: its menu (none: the window's own), object name, caption (none: a
+// separator), keys, handler, when it is enabled, whether its keys win over an edit's own, and
+// whether it acts from another tool's window too.
+struct TMainForm::ActionRow {
+  const char* Menu;
+  const char* Name;
+  const char* Caption;
+  std::vector<QKeySequence> Keys;
+  void (TMainForm::*Handler)();
+  When Enabled;
+  bool OverEdits;
+  bool Shared;
+};
+
+const std::vector<TMainForm::ActionRow>& TMainForm::ActionRows() {
+  using K = QKeySequence;
+  static const std::vector<ActionRow> rows{
+      {"File1",
+       "FileOpen",
+       "&Open...",
+       {K(Qt::Key_F3), K(Qt::CTRL | Qt::Key_O)},
+       &TMainForm::FileOpenClick,
+       When::Always,
+       false,
+       false},
+      {"File1",
+       "FileSave",
+       "&Save",
+       {K(Qt::Key_F2), K(Qt::CTRL | Qt::Key_S)},
+       &TMainForm::FileSaveClick,
+       When::Open,
+       false,
+       true},
+      {"File1",
+       "FileSaveAs",
+       "Save &As...",
+       {K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+       &TMainForm::FileSaveAsClick,
+       When::Open,
+       false,
+       false},
+      {"File1", "N1", nullptr, {}, nullptr, When::Always, false, false},
+      {"File1", "FileOptions", "&Options...", {}, &TMainForm::FileOptionsClick, When::Always, false, false},
+      {"File1", "N2", nullptr, {}, nullptr, When::Always, false, false},
+      {"File1", "FileExit", "E&xit", {}, &TMainForm::FileExitClick, When::Always, false, false},
+      {"Edit1", "EditUndo", "&Undo", {K(Qt::CTRL | Qt::Key_Z)}, &TMainForm::EditUndoClick, When::CanUndo, true, true},
+      {"Edit1",
+       "EditRedo",
+       "&Redo",
+       {K(Qt::CTRL | Qt::Key_Y), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+       &TMainForm::EditRedoClick,
+       When::CanRedo,
+       true,
+       true},
+      {"Edit1", "N3", nullptr, {}, nullptr, When::Always, false, false},
+      {"Edit1",
+       "EditRevert",
+       "Re&vert Unit",
+       {K(Qt::CTRL | Qt::Key_R)},
+       &TMainForm::EditRevertClick,
+       When::Open,
+       true,
+       false},
+      {"Edit1", "N4", nullptr, {}, nullptr, When::Always, false, false},
+      {"Edit1",
+       "EditCopyUnit",
+       "&Copy Unit",
+       {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+       &TMainForm::EditCopyUnitClick,
+       When::Open,
+       true,
+       false},
+      {"Edit1",
+       "EditPasteUnit",
+       "&Paste Unit Values",
+       {K(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+       &TMainForm::EditPasteUnitClick,
+       When::Open,
+       true,
+       false},
+      {"Edit1",
+       "EditCopyWeapon",
+       "Copy &Weapon",
+       {K(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+       &TMainForm::EditCopyWeaponClick,
+       When::Open,
+       true,
+       false},
+      {"Edit1",
+       "EditPasteWeapon",
+       "Paste W&eapon",
+       {K(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+       &TMainForm::EditPasteWeaponClick,
+       When::Open,
+       true,
+       false},
+      {"Edit1", "N5", nullptr, {}, nullptr, When::Always, false, false},
+      {"Edit1",
+       "EditGoTo",
+       "&Go to Unit...",
+       {K(Qt::CTRL | Qt::Key_G)},
+       &TMainForm::EditGoToClick,
+       When::Open,
+       false,
+       true},
+      {"View1",
+       "ViewAllUnits",
+       "&All Units",
+       {K(Qt::CTRL | Qt::Key_T)},
+       &TMainForm::ViewAllUnitsClick,
+       When::Open,
+       false,
+       false},
+      {"Help1", "About1", "&About...", {}, &TMainForm::About1Click, When::Always, false, false},
+      // Stepping as the scroll bar does, so the unit being left is stored first.
+      {nullptr,
+       "NextUnit",
+       nullptr,
+       {K(Qt::CTRL | Qt::Key_PageDown)},
+       &TMainForm::NextUnitClick,
+       When::Always,
+       false,
+       false},
+      {nullptr,
+       "PreviousUnit",
+       nullptr,
+       {K(Qt::CTRL | Qt::Key_PageUp)},
+       &TMainForm::PreviousUnitClick,
+       When::Always,
+       false,
+       false},
+  };
+  return rows;
 }
 
 void TMainForm::CreateFrame() {
@@ -177,78 +347,37 @@ void TMainForm::CreateFrame() {
   FClient->setObjectName(QStringLiteral("Client"));
   setCentralWidget(FClient);
 
-  auto action = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
-    return a;
+  struct MenuRow {
+    const char* Name;
+    const char* Caption;
   };
-  auto separator = [](QMenu* menu, const char* name) {
-    QAction* a = menu->addSeparator();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-  };
-
-  FFile1 = menuBar()->addMenu(QStringLiteral("&File"));
-  FFile1->setObjectName(QStringLiteral("File1"));
-  FFileOpen = action(FFile1, "FileOpen", QStringLiteral("&Open..."), &TMainForm::FileOpenClick);
-  FFileOpen->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(Qt::CTRL | Qt::Key_O)});
-  FFileSave = action(FFile1, "FileSave", QStringLiteral("&Save"), &TMainForm::FileSaveClick);
-  FFileSave->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(Qt::CTRL | Qt::Key_S)});
-  FFileSave->setEnabled(false);
-  FFileSaveAs = action(FFile1, "FileSaveAs", QStringLiteral("Save &As..."), &TMainForm::FileSaveAsClick);
-  FFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-  FFileSaveAs->setEnabled(false);
-  FN1 = separator(FFile1, "N1");
-  FFileOptions = action(FFile1, "FileOptions", QStringLiteral("&Options..."), &TMainForm::FileOptionsClick);
-  FN2 = separator(FFile1, "N2");
-  FFileExit = action(FFile1, "FileExit", QStringLiteral("E&xit"), &TMainForm::FileExitClick);
-
-  FEdit1 = menuBar()->addMenu(QStringLiteral("&Edit"));
-  FEdit1->setObjectName(QStringLiteral("Edit1"));
-  FEditUndo = action(FEdit1, "EditUndo", QStringLiteral("&Undo"), &TMainForm::EditUndoClick);
-  FEditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  FEditRedo = action(FEdit1, "EditRedo", QStringLiteral("&Redo"), &TMainForm::EditRedoClick);
-  FEditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-  FN3 = separator(FEdit1, "N3");
-  FEditRevert = action(FEdit1, "EditRevert", QStringLiteral("Re&vert Unit"), &TMainForm::EditRevertClick);
-  FN4 = separator(FEdit1, "N4");
-  FEditCopyUnit = action(FEdit1, "EditCopyUnit", QStringLiteral("&Copy Unit"), &TMainForm::EditCopyUnitClick);
-  FEditCopyUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-  FEditPasteUnit =
-      action(FEdit1, "EditPasteUnit", QStringLiteral("&Paste Unit Values"), &TMainForm::EditPasteUnitClick);
-  FEditPasteUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-  FEditCopyWeapon = action(FEdit1, "EditCopyWeapon", QStringLiteral("Copy &Weapon"), &TMainForm::EditCopyWeaponClick);
-  FEditPasteWeapon =
-      action(FEdit1, "EditPasteWeapon", QStringLiteral("Paste W&eapon"), &TMainForm::EditPasteWeaponClick);
-  FN5 = separator(FEdit1, "N5");
-  FEditGoTo = action(FEdit1, "EditGoTo", QStringLiteral("&Go to Unit..."), &TMainForm::EditGoToClick);
-  FEditGoTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-  for (QAction* a :
-       {FEditUndo, FEditRedo, FEditRevert, FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon, FEditGoTo})
-    a->setEnabled(false);
-
-  FView1 = menuBar()->addMenu(QStringLiteral("&View"));
-  FView1->setObjectName(QStringLiteral("View1"));
-  FViewAllUnits = action(FView1, "ViewAllUnits", QStringLiteral("&All Units"), &TMainForm::ViewAllUnitsClick);
-  FViewAllUnits->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-  FViewAllUnits->setEnabled(false);
-
-  FHelp1 = menuBar()->addMenu(QStringLiteral("&Help"));
-  FHelp1->setObjectName(QStringLiteral("Help1"));
-  FAbout1 = action(FHelp1, "About1", QStringLiteral("&About..."), &TMainForm::About1Click);
-
-  // Stepping as the scroll bar does, so the unit being left is stored first.
-  auto step = [this](const char* name, QKeySequence keys, QAbstractSlider::SliderAction direction) {
-    auto* a = new QAction(this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setShortcut(keys);
-    addAction(a);
-    connect(a, &QAction::triggered, this, [this, direction] { FUnitNrBar->triggerAction(direction); });
-    return a;
-  };
-  FNextUnit = step("NextUnit", QKeySequence(Qt::CTRL | Qt::Key_PageDown), QAbstractSlider::SliderSingleStepAdd);
-  FPreviousUnit = step("PreviousUnit", QKeySequence(Qt::CTRL | Qt::Key_PageUp), QAbstractSlider::SliderSingleStepSub);
+  static constexpr MenuRow kMenus[] = {{"File1", "&File"}, {"Edit1", "&Edit"}, {"View1", "&View"}, {"Help1", "&Help"}};
+  for (const MenuRow& m : kMenus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.Caption));
+    menu->setObjectName(QString::fromLatin1(m.Name));
+  }
+  for (const ActionRow& row : ActionRows()) {
+    QMenu* menu = row.Menu == nullptr ? nullptr : menuBar()->findChild<QMenu*>(QString::fromLatin1(row.Menu));
+    QAction* a = nullptr;
+    if (row.Caption == nullptr && menu != nullptr) {
+      a = menu->addSeparator();
+    } else if (menu != nullptr) {
+      a = menu->addAction(QString::fromLatin1(row.Caption));
+    } else {
+      a = new QAction(this);
+      addAction(a);
+    }
+    a->setObjectName(QString::fromLatin1(row.Name));
+    if (row.Handler == nullptr) continue;
+    a->setShortcuts(QList<QKeySequence>(row.Keys.begin(), row.Keys.end()));
+    connect(a, &QAction::triggered, this, [this, handler = row.Handler] { Guarded([&] { (this->*handler)(); }); });
+    FActions.emplace_back(a, row.Enabled);
+    if (row.OverEdits) FOverEdits.push_back(a);
+    if (row.Shared) FShared.push_back(a);
+  }
+  FEditUndo = ActionNamed("EditUndo");
+  FEditRedo = ActionNamed("EditRedo");
+  UpdateActions();
 
   PlaceRule(FClient, "TopRule", 0, 0, kClientWidth);
 
@@ -336,8 +465,7 @@ void TMainForm::WriteSettings() {
 void TMainForm::FormDestroy() {
   if (FDestroyed) return;
   FDestroyed = true;
-  FDoc.Units.Clear();
-  if (FUnitsTable != nullptr) FUnitsTable->DocumentReset();
+  FSession->Close();
   Guarded([&] { WriteSettings(); });
 }
 
@@ -352,7 +480,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::event(QEvent* event) {
   // After the activation is done, so that a question shows over the window.
-  if (event->type() == QEvent::WindowActivate && FLoaded)
+  if (event->type() == QEvent::WindowActivate && FSession->IsOpen())
     QTimer::singleShot(0, this, [this] { Guarded([&] { CheckFilesOnDisk(); }); });
   return QMainWindow::event(event);
 }
@@ -368,11 +496,11 @@ std::vector<std::pair<std::string, std::optional<std::string>>> TMainForm::DiskS
 }
 
 void TMainForm::CheckFilesOnDisk() {
-  if (!FLoaded || FCheckingDisk || QApplication::activeModalWidget() != nullptr || !isActiveWindow()) return;
+  if (!FSession->IsOpen() || FCheckingDisk || QApplication::activeModalWidget() != nullptr || !isActiveWindow()) return;
   std::vector<std::string> changed;
   std::vector<std::pair<std::string, std::optional<std::string>>> now;
   try {
-    changed = ChangedOnDisk(FDoc);
+    changed = ChangedOnDisk(Document());
     now = DiskState(changed);
   } catch (const std::exception&) {
     return;  // a file that cannot be read now is reported by the save, not at every return to the window
@@ -386,14 +514,15 @@ void TMainForm::CheckFilesOnDisk() {
   q.Warning = true;
   q.Accept = QStringLiteral("&Reopen");
   q.Reject = QStringLiteral("&Not Now");
-  if (Ask(q) != Answer::Save || !MayDropDocument()) return;
-  OpenChosenFile(FDoc.UnitFileName);
+  if (Ask(q) != Answer::Yes || !MayDropDocument()) return;
+  OpenChosenFile(Document().UnitFileName);
 }
 
 void TMainForm::FileOpenClick() {
   if (!MayDropDocument()) return;
   const std::string initialDir = FGameDir + "LIB";
-  std::optional<std::string> path = ChooseUnitFile(initialDir, PreselectedUnitFile(initialDir, FDoc.UnitFileName));
+  std::optional<std::string> path =
+      ChooseUnitFile(initialDir, PreselectedUnitFile(initialDir, Document().UnitFileName));
   if (!path) return;
   OpenChosenFile(*path);
 }
@@ -408,11 +537,6 @@ void TMainForm::OpenChosenFile(const std::string& path) {
   LoadUnitFile(path);
   FClient->setEnabled(true);
   if (height() < kClientHeight) GrowToFullHeight();
-  FFileSave->setEnabled(true);
-  FFileSaveAs->setEnabled(true);
-  FViewAllUnits->setEnabled(true);
-  FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
-  UpdateModified();
 }
 
 // The new document is read whole before the window changes, so a failed open leaves the
@@ -420,25 +544,9 @@ void TMainForm::OpenChosenFile(const std::string& path) {
 void TMainForm::LoadUnitFile(const std::string& path) {
   OpenedDocument opened = OpenUnitDocument(path, FVersion, FScrambleKey, OpenFor::Editing);
   ShowOpenWarnings(opened.Warnings);
-
-  FLoaded = false;
-  FDoc = std::move(opened.Document);
-  // A position beyond the new end moves to it and shows that record; FLoaded keeps the old
-  // panel out of the new table.
-  FUnitNrBar->SetMaximumChecked(static_cast<int>(FDoc.Units.Count()) - 1);
-  SetLabelText(FUnitNumLabel, QString::number(FDoc.Units.Count()));
-  EnableNames(FDoc.HaveNames());
-  EnableWeaponNames(FDoc.HaveWeaponNames());
-  FCurUnit = 0;
-  if (FUnitNrBar->value() == 0)
-    ShowUnit(FDoc.Units[0]);  // the position does not change, so no change event shows it
-  else
-    FUnitNrBar->setValue(0);
-  FSavedUnits = FDoc.Units;
+  CreateRooms();
   FDiskSaid.clear();
-  FUndo->clear();
-  FLoaded = true;
-  if (FUnitsTable != nullptr) FUnitsTable->DocumentReset();
+  FSession->Reset(std::move(opened.Document));
 }
 
 // One box a warning; the files made writable are said together.
@@ -466,159 +574,179 @@ void TMainForm::ShowUnit(const TMemUnit& record) {
   Band().ShowUnit(record);
 }
 
+void TMainForm::OnDocumentReset() {
+  FShownUnit = -1;
+  if (!FSession->IsOpen()) return;
+  const UnitDocument& doc = Document();
+  {
+    const QSignalBlocker quiet(FUnitNrBar);
+    FUnitNrBar->SetMaximumChecked(static_cast<int>(doc.Units.Count()) - 1);
+    FUnitNrBar->setValue(0);
+  }
+  SetLabelText(FUnitNumLabel, QString::number(doc.Units.Count()));
+  EnableNames(doc.HaveNames());
+  EnableWeaponNames(doc.HaveWeaponNames());
+  FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(doc.UnitFileName);
+  UpdateCaption();
+  UpdateActions();
+}
+
+void TMainForm::OnCurrentUnitChanged(int unit) {
+  if (unit != FShownUnit) ShowCurrentUnit();
+}
+
+void TMainForm::OnUnitChanged(int unit, int weapon, bool show) {
+  if (unit != FSession->CurrentUnit()) return;
+  if (!show) {
+    Band().FollowUnit(FSession->Record(unit));  // the band's next edit starts from the record as it is now
+    return;
+  }
+  Band().SelectWeapon(weapon);
+  ShowCurrentUnit();
+}
+
+void TMainForm::ShowCurrentUnit() {
+  const int unit = FSession->CurrentUnit();
+  {
+    const QSignalBlocker quiet(FUnitNrBar);
+    FUnitNrBar->setValue(unit);
+  }
+  SetLabelText(FUnitNrLabel, QString::number(unit));
+  ShowUnit(FSession->Record(unit));
+  FShownUnit = unit;
+  Panel().SetFileRecord(FSession->SavedUnits()[unit]);
+  Band().SetFileRecord(FSession->SavedUnits()[unit]);
+}
+
 QString TMainForm::UnitText() const {
   return QString::fromStdString(
-      UnitLabel(static_cast<std::size_t>(FCurUnit), Panel().ShownName().toUtf8().toStdString()));
+      UnitLabel(static_cast<std::size_t>(FSession->CurrentUnit()), Panel().ShownName().toUtf8().toStdString()));
 }
 
 // A store that changes the record is a step of the undo history, also one cut short by a value
 // that does not fit (the fields before it are written).
-FieldResult TMainForm::StoreCurrentUnit() {
-  TMemUnit stored = FDoc.Units[FCurUnit];
-  FieldResult error = Panel().StoreUnit(stored);
-  PushUnitChange(FCurUnit, stored, -1, false);
-  return error;
+bool TMainForm::StorePending() {
+  if (FieldResult error = FSession->CommitPending()) {
+    ReportFieldError(*error);
+    return false;
+  }
+  return true;
 }
 
 void TMainForm::ReportFieldError(const FieldError& error) { ReportError(FieldErrorMessage(UnitText(), error)); }
 
+void TMainForm::NextUnitClick() { FUnitNrBar->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
+
+void TMainForm::PreviousUnitClick() { FUnitNrBar->triggerAction(QAbstractSlider::SliderSingleStepSub); }
+
 void TMainForm::UnitNrBarChange(int position) {
   SetLabelText(FUnitNrLabel, QString::number(position));
-  if (FLoaded) {
-    if (FieldResult error = StoreCurrentUnit()) {
-      // The unit on screen stays the unit edited: the selector goes back to it without another
-      // change event, and a held slider is let go so that one failure gives one report.
-      FUnitNrBar->StopRepeat();
-      {
-        const QSignalBlocker quiet(FUnitNrBar);
-        FUnitNrBar->setValue(FCurUnit);
-      }
-      SetLabelText(FUnitNrLabel, QString::number(FCurUnit));
-      ReportFieldError(*error);
-      return;
-    }
-  }
-  FCurUnit = position;  // before ShowUnit: the band's edits are steps of the current unit
-  ShowUnit(FDoc.Units[FCurUnit]);
-  UpdateModified();
-}
-
-bool TMainForm::GoToUnit(int unit) {
-  if (!FLoaded) return false;
-  FUnitNrBar->setValue(unit);
-  return FCurUnit == unit;
-}
-
-bool TMainForm::DocumentChanged() const {
-  if (!FLoaded) return false;
-  if (!(FDoc.Units == FSavedUnits)) return true;
-  // The panel's edits reach the record only when the unit is left: compare what it would store.
-  TMemUnit shown = FDoc.Units[FCurUnit];
-  if (Panel().StoreUnit(shown)) return true;  // a number that cannot be stored was typed
-  return !(shown == FDoc.Units[FCurUnit]);
-}
-
-void TMainForm::UpdateModified() {
-  setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption);
-  UpdateEditing();
-}
-
-void TMainForm::PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show, int column, int run) {
-  if (FDoc.Units[unit] == after) return;
-  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, unit,
-                             FDoc.Units[unit], after, weapon, show, column, run));
-}
-
-void TMainForm::ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show) {
-  FDoc.Units.At(static_cast<std::size_t>(unit)) = record;
-  if (show) {
-    FCurUnit = unit;  // before the band shows: its edits are steps of the current unit
+  if (!FSession->IsOpen()) return;
+  if (FieldResult error = FSession->CommitPending()) {
+    // The unit on screen stays the unit edited: the selector goes back to it without another
+    // change event, and a held slider is let go so that one failure gives one report.
+    FUnitNrBar->StopRepeat();
     {
       const QSignalBlocker quiet(FUnitNrBar);
-      FUnitNrBar->setValue(unit);
+      FUnitNrBar->setValue(FSession->CurrentUnit());
     }
-    SetLabelText(FUnitNrLabel, QString::number(unit));
-    Band().SelectWeapon(weapon);
-    ShowUnit(FDoc.Units[unit]);
-  } else if (unit == FCurUnit) {
-    Band().FollowUnit(record);  // the band's next edit starts from the record as it is now
-  }
-  UpdateModified();
-  if (FUnitsTable != nullptr) FUnitsTable->UnitChanged(unit);
-}
-
-bool TMainForm::UnstoredOnScreen() const {
-  // FormDestroy empties the table while the controls can still announce a change.
-  if (!FLoaded || static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count()) return false;
-  const TMemUnit& record = FDoc.Units[FCurUnit];
-  TMemUnit shown = record;
-  if (Panel().StoreUnit(shown) || !(shown == record)) return true;
-  return Band().StoreUnit(shown).has_value();
-}
-
-// Edits not yet stored are taken back first; then the document's last step.
-void TMainForm::EditUndoClick() {
-  if (!FLoaded) return;
-  if (UnstoredOnScreen()) {
-    ShowUnit(FDoc.Units[FCurUnit]);
-    UpdateModified();
-    return;
-  }
-  FUndo->undo();
-}
-
-// The panel's edits are stored first: a new change ends what there was to redo.
-void TMainForm::EditRedoClick() {
-  if (!FLoaded) return;
-  if (FieldResult error = StoreCurrentUnit()) {
-    UpdateModified();
+    SetLabelText(FUnitNrLabel, QString::number(FSession->CurrentUnit()));
     ReportFieldError(*error);
     return;
   }
-  FUndo->redo();
+  FSession->SetCurrentUnit(position);
+}
+
+bool TMainForm::GoToUnit(int unit) {
+  if (!FSession->IsOpen()) return false;
+  FUnitNrBar->setValue(unit);
+  return FSession->CurrentUnit() == unit;
+}
+
+bool TMainForm::DocumentChanged() const { return FSession->IsModified(); }
+
+void TMainForm::UpdateCaption() { setWindowTitle(DocumentChanged() ? FCaption + QLatin1Char('*') : FCaption); }
+
+QAction* TMainForm::ActionNamed(const char* name) const { return findChild<QAction*>(QString::fromLatin1(name)); }
+
+QList<QAction*> TMainForm::SharedActions() const { return {FShared.begin(), FShared.end()}; }
+
+QLineEdit* TMainForm::FocusedTyping() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (FPanel == nullptr || focus == nullptr || !FPanel->isAncestorOf(focus)) return nullptr;
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+  if (qobject_cast<QAbstractSpinBox*>(focus) != nullptr) return focus->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+bool TMainForm::BandRefused() const {
+  if (!FSession->IsOpen() || FBand == nullptr) return false;
+  TMemUnit shown = FSession->Record(FSession->CurrentUnit());
+  return FBand->StoreUnit(shown).has_value();
+}
+
+void TMainForm::UpdateActions() {
+  const bool open = FSession->IsOpen();
+  const QLineEdit* typing = open ? FocusedTyping() : nullptr;
+  for (const auto& [action, when] : FActions) {
+    switch (when) {
+      case When::Always:
+        break;
+      case When::Open:
+        action->setEnabled(open);
+        break;
+      case When::CanUndo:
+        action->setEnabled(FSession->CanUndo() || (typing != nullptr && typing->isUndoAvailable()) || BandRefused());
+        break;
+      case When::CanRedo:
+        action->setEnabled(FSession->CanRedo() || (typing != nullptr && typing->isRedoAvailable()));
+        break;
+    }
+  }
+}
+
+// The focused field's own typing first, as a text field takes it back; then what the screen
+// holds and the document does not (a step of its own, so that redo brings it back); then the
+// document's last step.
+void TMainForm::EditUndoClick() {
+  if (!FSession->IsOpen()) return;
+  if (QLineEdit* typing = FocusedTyping(); typing != nullptr && typing->isUndoAvailable()) {
+    typing->undo();
+    return;
+  }
+  if (BandRefused()) {
+    FSession->DropPending();
+    return;
+  }
+  FSession->Undo();
+}
+
+// The focused field's own redo first; then the panel's edits are stored: a new change ends what
+// there was to redo.
+void TMainForm::EditRedoClick() {
+  if (!FSession->IsOpen()) return;
+  if (QLineEdit* typing = FocusedTyping(); typing != nullptr && typing->isRedoAvailable()) {
+    typing->redo();
+    return;
+  }
+  if (FieldResult error = FSession->Redo()) ReportFieldError(*error);
 }
 
 // One step from what the panel shows back to the file's record.
 void TMainForm::EditRevertClick() {
-  if (!FLoaded) return;
-  TMemUnit shown = FDoc.Units[FCurUnit];
-  if (FieldResult error = Panel().StoreUnit(shown)) {
-    UpdateModified();
-    ReportFieldError(*error);
-    return;
-  }
-  const TMemUnit& saved = FSavedUnits[FCurUnit];
-  if (shown == saved) {
-    ShowUnit(FDoc.Units[FCurUnit]);  // a weapon value typed and refused goes too
-    UpdateModified();
-    return;
-  }
-  FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); }, FCurUnit,
-                             shown, saved, -1, true));
-}
-
-void TMainForm::UpdateEditing() {
-  FEditRevert->setEnabled(FLoaded);
-  for (QAction* a : {FEditCopyUnit, FEditPasteUnit, FEditCopyWeapon, FEditPasteWeapon, FEditGoTo})
-    a->setEnabled(FLoaded);
-  FEditRedo->setEnabled(FLoaded && FUndo->canRedo());
-  FEditUndo->setEnabled(FLoaded && (FUndo->canUndo() || UnstoredOnScreen()));
-  if (!FLoaded || FPanel == nullptr || static_cast<std::size_t>(FCurUnit) >= FSavedUnits.Count() ||
-      static_cast<std::size_t>(FCurUnit) >= FDoc.Units.Count())
-    return;
-  Panel().SetFileRecord(FSavedUnits[FCurUnit]);
-  Band().SetFileRecord(FSavedUnits[FCurUnit]);
+  if (FieldResult error = FSession->RevertUnit()) ReportFieldError(*error);
 }
 
 void TMainForm::EditCopyUnitClick() {
-  if (!FLoaded) return;
-  TMemUnit shown = FDoc.Units[FCurUnit];
-  if (FieldResult error = Panel().StoreUnit(shown)) {
+  if (!FSession->IsOpen()) return;
+  FieldResult error;
+  const TMemUnit shown = FSession->ShownUnit(&error);
+  if (error) {
     ReportFieldError(*error);
     return;
   }
-  const std::string text =
-      UnitClipboardText(FDoc, shown, static_cast<std::size_t>(FCurUnit), NamesLanguage(FDoc, FVersion));
+  const std::string text = UnitClipboardText(Document(), shown, static_cast<std::size_t>(FSession->CurrentUnit()),
+                                             NamesLanguage(Document(), FVersion));
   QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -626,16 +754,17 @@ void TMainForm::EditPasteUnitClick() {
   const std::string text = QGuiApplication::clipboard()->text().toUtf8().toStdString();
   PasteIntoUnit(
       [&](const TMemUnit& shown) {
-        return PastedUnit(FDoc, static_cast<std::size_t>(FCurUnit), shown, text, NamesLanguage(FDoc, FVersion));
+        return PastedUnit(Document(), static_cast<std::size_t>(FSession->CurrentUnit()), shown, text,
+                          NamesLanguage(Document(), FVersion));
       },
       -1);
 }
 
-// The weapon as stored: each edit of the band is a step of the document as it is made.
+// The weapon as stored: every edit of the band is a step at once.
 void TMainForm::EditCopyWeaponClick() {
-  if (!FLoaded) return;
-  const std::string text =
-      WeaponClipboardText(FDoc, FDoc.Units[FCurUnit], Band().SelectedWeapon(), NamesLanguage(FDoc, FVersion));
+  if (!FSession->IsOpen()) return;
+  const std::string text = WeaponClipboardText(Document(), FSession->Record(FSession->CurrentUnit()),
+                                               Band().SelectedWeapon(), NamesLanguage(Document(), FVersion));
   QGuiApplication::clipboard()->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
@@ -644,17 +773,18 @@ void TMainForm::EditPasteWeaponClick() {
   const int weapon = Band().SelectedWeapon();
   PasteIntoUnit(
       [&](const TMemUnit& shown) {
-        return PastedWeapon(FDoc, static_cast<std::size_t>(FCurUnit), shown, weapon, text,
-                            NamesLanguage(FDoc, FVersion));
+        return PastedWeapon(Document(), static_cast<std::size_t>(FSession->CurrentUnit()), shown, weapon, text,
+                            NamesLanguage(Document(), FVersion));
       },
       weapon);
 }
 
 // As Revert Unit: the panel's edits go into the step's "before", so undo gives them back.
 void TMainForm::PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>& paste, int weapon) {
-  if (!FLoaded) return;
-  TMemUnit shown = FDoc.Units[FCurUnit];
-  if (FieldResult error = Panel().StoreUnit(shown)) {
+  if (!FSession->IsOpen()) return;
+  FieldResult error;
+  const TMemUnit shown = FSession->ShownUnit(&error);
+  if (error) {
     ReportFieldError(*error);
     return;
   }
@@ -665,9 +795,7 @@ void TMainForm::PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>
     ReportError(ErrorText(e));
     return;
   }
-  if (!(pasted.Unit == shown))
-    FUndo->push(new UnitChange([this](int u, const TMemUnit& r, int w, bool s) { ApplyUnitChange(u, r, w, s); },
-                               FCurUnit, shown, pasted.Unit, weapon, true));
+  FSession->Push(FSession->CurrentUnit(), shown, pasted.Unit, weapon, true);
   if (!pasted.LeftOut.empty()) ShowWarning(QString::fromUtf8(pasted.LeftOut.c_str()));
 }
 
@@ -676,10 +804,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this) {
     const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
-    for (const QAction* a : {FEditUndo, FEditRedo, FEditCopyUnit, FEditPasteUnit})
+    for (const QAction* a : FOverEdits)
       if (a->shortcuts().contains(keys)) {
-        // Not the edit's: the shortcut map runs the action; while it is disabled, the key does
-        // nothing rather than the edit's own undo.
+        // Not the edit's: the shortcut map runs the action, which takes the edit's own typing
+        // first where it undoes; while it is disabled, the key does nothing.
         if (type == QEvent::ShortcutOverride) event->ignore();
         return true;
       }
@@ -744,57 +872,30 @@ Question ChangedOnDiskQuestion(const std::vector<std::string>& files) {
 }  // namespace
 
 bool TMainForm::SaveDocument(const std::string& saveAs) {
-  if (FDoc.Units.Count() == 0) return false;
-  if (FieldResult error = StoreCurrentUnit()) {
-    UpdateModified();
-    ReportFieldError(*error);
-    return false;
-  }
-  try {
-    const std::vector<NameCut> cuts = NameCuts(FDoc);
-    if (!cuts.empty() && Ask(NameCutsQuestion(FDoc, cuts)) != Answer::Save) {
-      UpdateModified();
-      return false;
-    }
-    std::optional<SaveReport> report;
-    OnDiskChanges changes = OnDiskChanges::Refuse;
-    while (!report) {
-      try {
-        report = saveAs.empty() ? SaveUnitDocument(FDoc, FSaveRun, changes)
-                                : SaveUnitDocumentAs(FDoc, saveAs, FVersion, FSaveRun, changes);
-      } catch (const ChangedOnDiskError& e) {
-        FDiskSaid = DiskState(e.Files);  // said here: coming back to the window does not say it again
-        switch (Ask(ChangedOnDiskQuestion(e.Files))) {
-          case Answer::Save:
-            changes = OnDiskChanges::Overwrite;
-            break;
-          case Answer::Discard:
-            UpdateModified();
-            return SaveAsChosenFile();
-          case Answer::Cancel:
-            UpdateModified();
-            return false;
-        }
+  if (Document().Units.Count() == 0) return false;
+  if (!StorePending()) return false;
+  const std::vector<NameCut> cuts = NameCuts(Document());
+  if (!cuts.empty() && Ask(NameCutsQuestion(Document(), cuts)) != Answer::Save) return false;
+  std::optional<SaveReport> report;
+  OnDiskChanges changes = OnDiskChanges::Refuse;
+  while (!report) {
+    try {
+      report = FSession->Save(FSaveRun, changes, saveAs, FVersion);
+    } catch (const ChangedOnDiskError& e) {
+      FDiskSaid = DiskState(e.Files);  // said here: coming back to the window does not say it again
+      switch (Ask(ChangedOnDiskQuestion(e.Files))) {
+        case Answer::Yes:
+          changes = OnDiskChanges::Overwrite;
+          break;
+        case Answer::Other:
+          return SaveAsChosenFile();
+        default:
+          return false;
       }
     }
-    // The document holds the names as the file does now, so the next save has nothing to ask.
-    CutNames(FDoc);
-    const auto onScreen = [this](const NameCut& c) { return c.Unit == static_cast<std::size_t>(FCurUnit); };
-    if (std::any_of(cuts.begin(), cuts.end(), onScreen)) {
-      Panel().ShowNames(FDoc.Units[FCurUnit]);
-      Band().FollowUnit(FDoc.Units[FCurUnit]);
-    }
-    FSavedUnits = FDoc.Units;
-    FDiskSaid.clear();
-    if (FUnitsTable != nullptr) FUnitsTable->DocumentSaved();
-    FUndo->setClean();  // a typing run after the save is a step of its own
-    UpdateModified();
-    for (const std::string& warning : report->Warnings)
-      ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
-  } catch (...) {
-    UpdateModified();
-    throw;
   }
+  for (const std::string& warning : report->Warnings)
+    ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
   return true;
 }
 
@@ -803,13 +904,14 @@ void TMainForm::FileSaveClick() { SaveDocument(); }
 void TMainForm::FileSaveAsClick() { SaveAsChosenFile(); }
 
 bool TMainForm::SaveAsChosenFile() {
-  if (FDoc.Units.Count() == 0) return false;
-  const std::filesystem::path own(FDoc.UnitFileName);
+  const UnitDocument& doc = Document();
+  if (doc.Units.Count() == 0) return false;
+  const std::filesystem::path own(doc.UnitFileName);
   const std::optional<std::string> path = ChooseSaveFile(own.parent_path().string(), own.filename().string());
   if (!path) return false;
   // Refused before the question about cut names, which would ask in vain.
-  const SaveAsPlan plan = PlanSaveAs(FDoc, *path, FVersion);
-  const QStringList foreign = ForeignNamesFiles(FDoc, plan.Document);
+  const SaveAsPlan plan = PlanSaveAs(doc, *path, FVersion);
+  const QStringList foreign = ForeignNamesFiles(doc, plan.Document);
   if (!foreign.isEmpty()) {
     Question q;
     q.Text = QStringLiteral("Save As also replaces these names files:\n\n%1\n\nThey are kept as .bak. Replace them?")
@@ -818,12 +920,13 @@ bool TMainForm::SaveAsChosenFile() {
     q.Warning = true;
     q.Accept = QStringLiteral("&Replace");
     q.Reject = QStringLiteral("Cancel");
-    if (Ask(q) != Answer::Save) return false;
+    if (Ask(q) != Answer::Yes) return false;
   }
   // The names files in that folder may be read by other unit files too, whose names would change.
-  TMemUnit shown = FDoc.Units[FCurUnit];
   SaveAsPlan stored = plan;
-  if (!Panel().StoreUnit(shown)) stored.Document.Units.At(static_cast<std::size_t>(FCurUnit)) = shown;
+  FieldResult error;
+  const TMemUnit shown = FSession->ShownUnit(&error);
+  if (!error) stored.Document.Units.At(static_cast<std::size_t>(FSession->CurrentUnit())) = shown;
   if (const std::vector<std::string> others = UnitFilesWhoseNamesChange(stored, FVersion, FScrambleKey);
       !others.empty()) {
     QStringList shownPaths;
@@ -840,19 +943,15 @@ bool TMainForm::SaveAsChosenFile() {
     q.Warning = true;
     q.Accept = QStringLiteral("Save &Anyway");
     q.Reject = QStringLiteral("Cancel");
-    if (Ask(q) != Answer::Save) return false;
+    if (Ask(q) != Answer::Yes) return false;
   }
-  if (!SaveDocument(*path)) return false;
-  FCaption = FBaseCaption + QStringLiteral(" - ") + PathText(FDoc.UnitFileName);
-  UpdateModified();
-  return true;
+  return SaveDocument(*path);
 }
 
 bool TMainForm::MayDropDocument() {
   if (!DocumentChanged()) return true;
-  const std::string name = std::filesystem::path(FDoc.UnitFileName).filename().string();
   Question q;
-  q.Text = QStringLiteral("Save changes to %1?").arg(PathText(name));
+  q.Text = QStringLiteral("Save changes to %1?").arg(FileInGameText(Document().UnitFileName));
   switch (Ask(q)) {
     case Answer::Save: {
       bool saved = false;
@@ -861,7 +960,7 @@ bool TMainForm::MayDropDocument() {
     }
     case Answer::Discard:
       return true;
-    case Answer::Cancel:
+    default:
       break;
   }
   return false;
@@ -887,7 +986,7 @@ void TMainForm::FileOptionsClick() {
   if (choice.Directory != shownDir) FGameDir = AddTrailingSeparator(PathBytes(choice.Directory));
   const bool versionChanged = choice.Version != FVersion;
   FVersion = choice.Version;
-  if (versionChanged && FLoaded && !FDoc.UnitFileName.empty()) OfferReopen();
+  if (versionChanged && FSession->IsOpen() && !Document().UnitFileName.empty()) OfferReopen();
 }
 
 bool TMainForm::MayKeepGameDirectory(const QString& typed) {
@@ -904,11 +1003,11 @@ bool TMainForm::MayKeepGameDirectory(const QString& typed) {
   q.Warning = true;
   q.Accept = QStringLiteral("Keep It");
   q.Reject = QStringLiteral("Go Back");
-  return Ask(q) == Answer::Save;
+  return Ask(q) == Answer::Yes;
 }
 
 void TMainForm::OfferReopen() {
-  const std::string path = FDoc.UnitFileName;
+  const std::string path = Document().UnitFileName;
   Question q;
   q.Text = QStringLiteral("The names of the %1 version are read at the next Open.\n\nReopen %2 now?")
                .arg(FVersion == 0 ? QStringLiteral("German") : QStringLiteral("English"),
@@ -916,46 +1015,50 @@ void TMainForm::OfferReopen() {
   q.Discard = false;
   q.Accept = QStringLiteral("Reopen Now");
   q.Reject = QStringLiteral("Later");
-  if (Ask(q) != Answer::Save || !MayDropDocument()) return;
+  if (Ask(q) != Answer::Yes || !MayDropDocument()) return;
   OpenChosenFile(path);
 }
 
 void TMainForm::About1Click() { FAboutForm->ShowModal(RunModal); }
 
 void TMainForm::ViewAllUnitsClick() {
-  if (!FLoaded) return;
+  if (!FSession->IsOpen()) return;
   if (FUnitsTable == nullptr) {
-    FUnitsTable = new TUnitsTableForm(FDoc, FSavedUnits, FSettingsPath, this);
+    FUnitsTable = new TUnitsTableForm(Document(), FSession->SavedUnits(), FSettingsPath, this);
     FUnitsTable->Model().CommitEdit = [this](const FieldEdit& edit) { CommitTableEdit(edit); };
     connect(FUnitsTable, &TUnitsTableForm::UnitChosen, this, [this](int unit) {
       Guarded([&] { GoToUnit(unit); });
       raise();
       activateWindow();
     });
+    // The table follows the session as every tool does.
+    connect(FSession, &TEditSession::UnitChanged, FUnitsTable,
+            [table = FUnitsTable](int unit) { table->UnitChanged(unit); });
+    connect(FSession, &TEditSession::DocumentReset, FUnitsTable, &TUnitsTableForm::DocumentReset);
+    connect(FSession, &TEditSession::Saved, FUnitsTable, &TUnitsTableForm::DocumentSaved);
     // The table is a place to work: the document's keys work there too.
-    FUnitsTable->AddWindowActions({FFileSave, FEditGoTo, FEditUndo, FEditRedo});
+    FUnitsTable->AddWindowActions(SharedActions());
   }
   FUnitsTable->ShowBeside(*this);
 }
 
 void TMainForm::CommitTableEdit(const FieldEdit& edit) {
   const int unit = static_cast<int>(edit.Unit);
-  if (unit == FCurUnit) {
-    if (FieldResult error = StoreCurrentUnit()) {
-      UpdateModified();
+  if (unit == FSession->CurrentUnit()) {
+    if (FieldResult error = FSession->CommitPending())
       throw std::invalid_argument(FieldErrorMessage(UnitText(), *error).toStdString());
-    }
   }
   // Made again over the stored panel, whose other edits it keeps.
-  const UnitTable edited = EditedUnits(FDoc, {edit});
-  PushUnitChange(unit, edited[edit.Unit], -1, unit == FCurUnit);
+  const UnitTable edited = EditedUnits(Document(), {edit});
+  FSession->Apply(unit, edited[edit.Unit], -1, unit == FSession->CurrentUnit());
 }
 
 // The list shows the names as on screen, also those typed and not yet stored.
 void TMainForm::EditGoToClick() {
-  if (!FLoaded) return;
+  if (!FSession->IsOpen()) return;
   if (FGoToForm == nullptr) FGoToForm = new TGoToUnitForm(this);
-  UnitDocument shown = FDoc;
-  (void)Panel().StoreUnit(shown.Units.At(static_cast<std::size_t>(FCurUnit)));
-  if (const std::optional<int> unit = FGoToForm->Ask(std::move(shown), FCurUnit, RunModal)) GoToUnit(*unit);
+  UnitDocument shown = Document();
+  shown.Units.At(static_cast<std::size_t>(FSession->CurrentUnit())) = FSession->ShownUnit();
+  if (const std::optional<int> unit = FGoToForm->Ask(std::move(shown), FSession->CurrentUnit(), RunModal))
+    GoToUnit(*unit);
 }

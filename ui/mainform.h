@@ -5,6 +5,7 @@
 //
 // The controls are private to the window and its rooms; every control's objectName is its name
 // ("UnitNrBar", "FileOpen", "Energy", "Bit04_3", "WpnMin"), by which tests reach any of them.
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -14,13 +15,14 @@
 #include <vector>
 
 #include "document/unitdocument.h"
+#include "editsession.h"
 #include "fielderror.h"
 #include "gametext/textcontainer.h"
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
-class QUndoStack;
 class UnitScrollBar;
 class TAboutForm;
 class TFieldsPanel;
@@ -34,8 +36,6 @@ struct Pasted;
 // Client area size once a document has been asked for.
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 493;
-// Steps Edit > Undo can take back; the oldest go first.
-constexpr int kUndoSteps = 1000;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -52,7 +52,12 @@ class TMainForm : public QMainWindow {
   void FormDestroy();
 
   // The open document: the unit table with the edits stored so far, and the files it came from.
-  const UnitDocument& Document() const { return FDoc; }
+  const UnitDocument& Document() const;
+  // The one owner of the document's editing, whose signals a tool of the window follows.
+  TEditSession& Session() const { return *FSession; }
+  // The actions that act on the document from the window of another tool too (Save, Undo, Redo,
+  // Go to), to be added to that window.
+  QList<QAction*> SharedActions() const;
 
   // The fields panel and the weapons band are made after the window's first frame, or at their
   // first use when that comes sooner; this makes them now.
@@ -76,7 +81,7 @@ class TMainForm : public QMainWindow {
   std::function<bool(QDialog& dialog)> RunModal;
 
   // The document differs from what was last opened or saved, by value, an edit still in the
-  // fields panel included. The caption then ends in "*".
+  // fields panel included (the session's IsModified). The caption then ends in "*".
   bool DocumentChanged() const;
 
  protected:
@@ -84,13 +89,14 @@ class TMainForm : public QMainWindow {
   // Coming back to the window looks for files another program changed (CheckFilesOnDisk).
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  // Ctrl+Z and Ctrl+Y reach Edit > Undo and Redo from an edit too, whose own undo would take them.
+  // Ctrl+Z and Ctrl+Y reach Edit > Undo and Redo from an edit too, whose own undo would take them:
+  // Edit > Undo and Redo take the typing of the focused field first.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // ---- Lifecycle
   void FormCreate();
-  void CreateFrame();  // menu, selector, rules, headings
+  void CreateFrame();  // menu (from ActionRows()), selector, rules, headings
   // The rooms, made on first use: no code reaches them before they exist.
   TFieldsPanel& Panel() const;
   TWeaponsBand& Band() const;
@@ -116,11 +122,13 @@ class TMainForm : public QMainWindow {
   // Before the document is dropped (Open, Exit, closing the window): asks about unsaved changes
   // and saves when told to. False when the user cancelled or the save failed.
   bool MayDropDocument();
-  // Follows DocumentChanged() in the caption.
-  void UpdateModified();
+  // The caption: the file, and "*" while DocumentChanged().
+  void UpdateCaption();
   void FileExitClick();
   void FileOptionsClick();
   void About1Click();
+  void NextUnitClick();
+  void PreviousUnitClick();
   void UnitNrBarChange(int position);
   // Goes to the unit as the selector does: the panel is stored first, and when a value does not
   // fit, the unit on screen stays, with the message. True when the unit is on screen.
@@ -135,51 +143,49 @@ class TMainForm : public QMainWindow {
   void GrowToFullHeight();
   // "Unit 5 "Walker 5"": the unit on screen as the messages name it.
   QString UnitText() const;
-  // StoreUnit into the unit on screen; a value that does not fit comes back.
-  FieldResult StoreCurrentUnit();
+  // The session's store of the pending edits, with the one report of a value that does not fit.
+  // False then: the unit on screen stays as typed.
+  bool StorePending();
   // The one message for a value that does not fit: the unit on screen, the weapon, the field.
   void ReportFieldError(const FieldError& error);
   // Panel, then weapon rows and the editor row.
   void ShowUnit(const TMemUnit& record);
   void ShowOpenWarnings(const std::vector<DocumentWarning>& warnings);
 
+  // ---- Following the session
+  void OnDocumentReset();
+  void OnCurrentUnitChanged(int unit);
+  void OnUnitChanged(int unit, int weapon, bool show);
+  // The unit on screen shown from the document, with the marks against the file.
+  void ShowCurrentUnit();
+
+  // ---- The actions
+  // When an action is enabled.
+  enum class When { Always, Open, CanUndo, CanRedo };
+  struct ActionRow;  // in mainform.cpp
+  static const std::vector<ActionRow>& ActionRows();
+  // Each action's state by its row.
+  void UpdateActions();
+  QAction* ActionNamed(const char* name) const;
+
   // ---- Undo, redo, revert and the marks of changed values
   void EditUndoClick();
   void EditRedoClick();
   void EditRevertClick();
-  // Puts `after` into unit `unit` as one step of the undo history; nothing when it is the same.
-  // `show`: the step shows the unit at once (else the screen already shows the change).
-  // `column` and `run`: a typing run in a weapon control, whose steps merge (UnitChange).
-  void PushUnitChange(int unit, const TMemUnit& after, int weapon, bool show, int column = -1, int run = -1);
-  // What a step does to the document, and shows the unit and weapon it changed.
-  void ApplyUnitChange(int unit, const TMemUnit& record, int weapon, bool show);
-  // The unit on screen shows values not stored in the document: panel edits, or a typed weapon
-  // value its field refused.
-  bool UnstoredOnScreen() const;
-  // The Edit menu's state and the marks of the unit on screen against the file.
-  void UpdateEditing();
+  // The focused control of the fields panel when it holds typing of its own (a name or a number).
+  QLineEdit* FocusedTyping() const;
+  // The weapon row holds a typed value its field refused.
+  bool BandRefused() const;
 
   std::string FStartFile;  // OpenWhenShown
 
-  // ---- Menu
-  QMenu* FFile1 = nullptr;
-  QMenu* FHelp1 = nullptr;
-  QAction* FFileOpen = nullptr;
-  QAction* FFileSave = nullptr;
-  QAction* FFileSaveAs = nullptr;
-  QAction* FN1 = nullptr;
-  QAction* FFileOptions = nullptr;
-  QAction* FN2 = nullptr;
-  QAction* FFileExit = nullptr;
-  QMenu* FEdit1 = nullptr;
-  QAction* FEditUndo = nullptr;
+  // ---- Actions, from ActionRows(), with the rule of each
+  std::vector<std::pair<QAction*, When>> FActions;
+  QAction* FEditUndo = nullptr;  // the keys of these two reach them from the edits too
   QAction* FEditRedo = nullptr;
-  QAction* FN3 = nullptr;
-  QAction* FEditRevert = nullptr;
-  QAction* FAbout1 = nullptr;
-  // Not in the menu: Ctrl+Page Down / Ctrl+Page Up step the unit selector from any control.
-  QAction* FNextUnit = nullptr;
-  QAction* FPreviousUnit = nullptr;
+  // The actions whose keys go to the action even from an edit that would take them.
+  std::vector<QAction*> FOverEdits;
+  std::vector<QAction*> FShared;
 
   // ---- Unit selector
   QWidget* FClient = nullptr;  // the client area under the menu bar ("Client"); the selector and the rooms are on it
@@ -190,6 +196,7 @@ class TMainForm : public QMainWindow {
   // ---- The rooms, placed on FClient; reached through Panel() and Band()
   TFieldsPanel* FPanel = nullptr;
   TWeaponsBand* FBand = nullptr;
+  int FShownUnit = -1;  // the unit the rooms show
 
   // ---- The dialogs, made after the window as start-up makes them
   TAboutForm* FAboutForm = nullptr;
@@ -201,21 +208,14 @@ class TMainForm : public QMainWindow {
   std::string FGameDir;
   int FVersion = 0;
   ScrambleKey FScrambleKey = kDefaultScrambleKey;
-  SaveRun FSaveRun;       // this run's saves: the first that replaces a file keeps it as NAME.bak
-  UnitDocument FDoc;      // the open document; FDoc.Units is the unit table
-  UnitTable FSavedUnits;  // the records as last opened or saved
-  QString FCaption;       // the caption without the mark of a changed document
-  int FCurUnit = 0;
-  bool FLoaded = false;
+  SaveRun FSaveRun;                  // this run's saves: the first that replaces a file keeps it as NAME.bak
+  TEditSession* FSession = nullptr;  // the open document and its editing
+  QString FCaption;                  // the caption without the mark of a changed document
   QString FBaseCaption;
   bool FDestroyed = false;  // FormDestroy has run
   // The files as they were on disk when their change was last said: the same change is said once.
   std::vector<std::pair<std::string, std::optional<std::string>>> FDiskSaid;
   bool FCheckingDisk = false;
-
-  // ---- Undo
-  QUndoStack* FUndo = nullptr;  // the steps of the document's changes, kept across saves
-  int FTypingRun = 0;           // counts focus changes: typing between two is one run
 
   // ---- Copy and paste
   // The unit as the screen shows it (a typed value that does not fit is reported, nothing copied).
@@ -227,26 +227,17 @@ class TMainForm : public QMainWindow {
   // One step from the unit as the screen shows it to `paste` of it, showing `weapon` (-1: the
   // selection stays); a refusal is reported and changes nothing.
   void PasteIntoUnit(const std::function<Pasted(const TMemUnit& shown)>& paste, int weapon);
-  QAction* FN4 = nullptr;
-  QAction* FEditCopyUnit = nullptr;
-  QAction* FEditPasteUnit = nullptr;
-  QAction* FEditCopyWeapon = nullptr;
-  QAction* FEditPasteWeapon = nullptr;
   // ---- The table of all units
-  // Shows and raises the table, made on first use.
+  // Shows and raises the table, made on first use; it follows the session.
   void ViewAllUnitsClick();
   // A cell edited in the table, checked already: the panel is stored first when the unit is on
   // screen (a value that does not fit refuses the edit: throws with the message), then the edit
   // is one undo step.
   void CommitTableEdit(const FieldEdit& edit);
-  QMenu* FView1 = nullptr;
-  QAction* FViewAllUnits = nullptr;
   TUnitsTableForm* FUnitsTable = nullptr;  // made on first use
   // ---- Go to
   // Edit > Go to Unit: the dialog chooses, GoToUnit goes there as the selector does.
   void EditGoToClick();
-  QAction* FN5 = nullptr;
-  QAction* FEditGoTo = nullptr;
   TGoToUnitForm* FGoToForm = nullptr;  // made on first use
   // ---- Options at OK
   // True when the game directory as typed may be kept: it is empty or a folder, or the user keeps

@@ -1,14 +1,15 @@
 #include "unitchange.h"
 
-#include <utility>
+#include "editsession.h"
 
 namespace {
 constexpr int kTypingId = 24;  // the one kind of step that merges
 }
 
-UnitChange::UnitChange(Apply apply, int unit, const TMemUnit& before, const TMemUnit& after, int weapon,
-                       bool showOnPush, int column, int run)
-    : FApply(std::move(apply)),
+UnitChange::UnitChange(TEditSession& session, int unit, const TMemUnit& before, const TMemUnit& after, int weapon,
+                       bool showOnPush, int column, int run, QUndoCommand* parent)
+    : QUndoCommand(parent),
+      FSession(session),
       FUnit(unit),
       FBefore(before),
       FAfter(after),
@@ -17,10 +18,10 @@ UnitChange::UnitChange(Apply apply, int unit, const TMemUnit& before, const TMem
       FColumn(column),
       FRun(run) {}
 
-void UnitChange::undo() { FApply(FUnit, FBefore, FWeapon, true); }
+void UnitChange::undo() { FSession.SetUnit(FUnit, FBefore, FWeapon, true); }
 
 void UnitChange::redo() {
-  FApply(FUnit, FAfter, FWeapon, FShow);
+  FSession.SetUnit(FUnit, FAfter, FWeapon, FShow);
   FShow = true;
 }
 

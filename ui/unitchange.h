@@ -1,23 +1,22 @@
 #pragma once
 // One step of the undo history: a unit's record before and after a change of the document (a
 // panel stored, an edit in the weapon row, a revert). Undo and redo put the record back through
-// the window, which also shows the unit and the weapon the step changed.
+// the edit session's setter, whose followers show the unit and the weapon the step changed.
 #include <QUndoCommand>
-#include <functional>
 
 #include "unitdata/unitrecord.h"
 
+class TEditSession;
+
 class UnitChange : public QUndoCommand {
  public:
-  // Writes `record` as unit `unit` of the document; with `show`, the window shows that unit and
-  // selects `weapon` (-1: the selection stays).
-  using Apply = std::function<void(int unit, const TMemUnit& record, int weapon, bool show)>;
-
-  // `run`: a typing run in one weapon control (`column` of the grid, `run` the window's count of
+  // `weapon`: the weapon the step shows (-1: the selection stays).
+  // `run`: a typing run in one weapon control (`column` of the grid, `run` the session's count of
   // focus changes); steps of the same run merge. `run` < 0: a step of its own.
   // `showOnPush`: the first redo shows the unit too (false: the screen already shows the change).
-  UnitChange(Apply apply, int unit, const TMemUnit& before, const TMemUnit& after, int weapon, bool showOnPush,
-             int column = -1, int run = -1);
+  // `parent`: the step this one is part of (several units changed at once).
+  UnitChange(TEditSession& session, int unit, const TMemUnit& before, const TMemUnit& after, int weapon,
+             bool showOnPush, int column = -1, int run = -1, QUndoCommand* parent = nullptr);
 
   void undo() override;
   void redo() override;
@@ -27,7 +26,7 @@ class UnitChange : public QUndoCommand {
   int Unit() const { return FUnit; }
 
  private:
-  Apply FApply;
+  TEditSession& FSession;
   int FUnit;
   TMemUnit FBefore;
   TMemUnit FAfter;

@@ -69,7 +69,7 @@ struct RecordedMessage {
 
 // Records warnings and error reports instead of showing boxes, for its lifetime. Questions are
 // recorded too and answered with `Reply`; without one, as the editor went on before it asked:
-// Discard where offered (unsaved edits dropped), else Save.
+// Discard where offered (unsaved edits dropped), else Save (Yes to a question of its own buttons).
 class MessageRecorder {
  public:
   MessageRecorder() {
@@ -83,7 +83,7 @@ class MessageRecorder {
         Replies.erase(Replies.begin());
         return answer;
       }
-      return Reply.value_or(q.Discard ? Answer::Discard : Answer::Save);
+      return Reply.value_or(q.Discard ? Answer::Discard : q.Accept.isEmpty() ? Answer::Save : Answer::Yes);
     });
   }
   ~MessageRecorder() {

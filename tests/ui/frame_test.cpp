@@ -58,8 +58,8 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "EditPasteWeapon")->text(), QStringLiteral("Paste W&eapon"));
   EXPECT_EQ(Named<QAction>(f(), "EditCopyUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   EXPECT_EQ(Named<QAction>(f(), "EditPasteUnit")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
-  EXPECT_TRUE(Named<QAction>(f(), "EditCopyWeapon")->shortcut().isEmpty());
-  EXPECT_TRUE(Named<QAction>(f(), "EditPasteWeapon")->shortcut().isEmpty());
+  EXPECT_EQ(Named<QAction>(f(), "EditCopyWeapon")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+  EXPECT_EQ(Named<QAction>(f(), "EditPasteWeapon")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   EXPECT_EQ(edit[9], Named<QAction>(f(), "N5"));
   EXPECT_EQ(edit[10], Named<QAction>(f(), "EditGoTo"));
   EXPECT_EQ(Named<QAction>(f(), "EditUndo")->text(), QStringLiteral("&Undo"));

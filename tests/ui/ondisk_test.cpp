@@ -97,7 +97,7 @@ TEST_F(OnDiskTest, ASaveAsksBeforeWritingOverTheCommandLinesChange) {
   EXPECT_EQ(ReadFileBytes(unitFile), theirs);
   EXPECT_TRUE(a->windowTitle().endsWith(u'*'));
 
-  messages.Replies = {Answer::Save};
+  messages.Replies = {Answer::Yes};
   Save(*a);
   EXPECT_EQ(ArmorOnDisk(0), 321);
   EXPECT_EQ(ArmorOnDisk(5), DocUnit(5).Armor);  // written over, as the user chose
@@ -111,7 +111,7 @@ TEST_F(OnDiskTest, SaveAsFromTheQuestionKeepsBoth) {
   TypeArmor(*a, 0, QStringLiteral("321"));
   const std::string elsewhere = dir.Path("game/LIB/unit1.dat");
   a->ChooseSaveFile = [&](const std::string&, const std::string&) { return std::optional(elsewhere); };
-  messages.Replies = {Answer::Discard};  // Save As...
+  messages.Replies = {Answer::Other};  // Save As...
   Save(*a);
   EXPECT_EQ(ArmorOnDisk(5), 777);
   EXPECT_EQ(ArmorOnDisk(0), DocUnit(0).Armor);
@@ -158,10 +158,10 @@ TEST_F(OnDiskTest, ComingBackSaysOnceAndOffersToReopen) {
 
   // Changed again: said again; Reopen, then the unsaved-edits question (Discard) comes first.
   ASSERT_EQ(CliApply(unitFile, R"([{"Unit": 5, "Armor": 778}])", dir), 0);
-  messages.Replies = {Answer::Save, Answer::Discard};
+  messages.Replies = {Answer::Yes, Answer::Discard};
   ComeBack(*a);
   ASSERT_EQ(messages.Questions.size(), 3u);
-  EXPECT_TRUE(messages.Questions[2].Text.startsWith(QStringLiteral("Save changes to UNIT.DAT?")));
+  EXPECT_TRUE(messages.Questions[2].Text.startsWith(QStringLiteral("Save changes to UNIT.DAT in \u201Cgame\u201D?")));
   EXPECT_EQ(a->Document().Units[5].Armor, 778);
   EXPECT_EQ(a->Document().Units[0].Armor, DocUnit(0).Armor);
   EXPECT_EQ(ArmorOnDisk(0), DocUnit(0).Armor);
@@ -197,7 +197,7 @@ TEST_F(OnDiskTest, SaveAsIntoTheSameFolderAsksWhenAnotherUnitFilesNamesWouldChan
   EXPECT_FALSE(std::filesystem::exists(unit2));
   EXPECT_EQ(ReadFileBytes(namesFile), names);
 
-  messages.Replies = {Answer::Save};
+  messages.Replies = {Answer::Yes};
   QTest::keyClick(&name, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(std::filesystem::exists(unit2));
   EXPECT_NE(ReadFileBytes(namesFile), names);

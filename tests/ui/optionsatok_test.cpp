@@ -64,7 +64,7 @@ TEST_F(OptionsAtOk, AGameFolderThatIsNoFolderIsAskedAboutAndGoBackKeepsWhatWasTy
   const QString before = QString::fromStdString(gameDir());
 
   // Go back, then keep it: the dialog shows the typed text again.
-  messages.Replies = {Answer::Cancel, Answer::Save};
+  messages.Replies = {Answer::Cancel, Answer::Yes};
   ConfirmOptions({missing, missing}, 0);
   EXPECT_EQ(shown, (std::vector<QString>{before, missing}));
   ASSERT_EQ(messages.Questions.size(), 2u);
@@ -89,7 +89,7 @@ TEST_F(OptionsAtOk, AGameFolderThatIsNoFolderIsAskedAboutAndGoBackKeepsWhatWasTy
 
   // A file is no folder either.
   messages.Questions.clear();
-  messages.Replies = {Answer::Save};
+  messages.Replies = {Answer::Yes};
   const QString file = QString::fromStdString(dir.Path("plain.txt"));
   ConfirmOptions({file}, 0);
   ASSERT_EQ(messages.Questions.size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(OptionsAtOk, ANewLanguageOffersToReopenTheDocument) {
   messages.Questions.clear();
   ConfirmOptions({gameFolder}, 1);
   EXPECT_TRUE(messages.Questions.empty());
-  messages.Reply = Answer::Save;
+  messages.Reply = Answer::Yes;
   ConfirmOptions({gameFolder}, 0);
   EXPECT_EQ(messages.Questions.size(), 1u);
   EXPECT_EQ(shownName(), QStringLiteral("Panzer 0"));
@@ -208,10 +208,10 @@ TEST_F(OptionsAtOk, ReopenAsksAboutUnsavedEditsFirst) {
   QTest::keyClick(&energy, Qt::Key_Up);
   ASSERT_TRUE(f().DocumentChanged());
 
-  messages.Replies = {Answer::Save, Answer::Cancel};
+  messages.Replies = {Answer::Yes, Answer::Cancel};
   ConfirmOptions({gameFolder}, 1);
   ASSERT_EQ(messages.Questions.size(), 2u);
-  EXPECT_EQ(messages.Questions[1].Text, QStringLiteral("Save changes to unit0.dat?"));
+  EXPECT_EQ(messages.Questions[1].Text, QStringLiteral("Save changes to unit0.dat in \u201Cgame\u201D?"));
   EXPECT_TRUE(messages.Questions[1].Discard);
   EXPECT_TRUE(f().DocumentChanged());
   EXPECT_EQ(energy.value(), stored + 1);
@@ -219,7 +219,7 @@ TEST_F(OptionsAtOk, ReopenAsksAboutUnsavedEditsFirst) {
   EXPECT_EQ(OfferedVersion(f()), 1);
 
   messages.Questions.clear();
-  messages.Replies = {Answer::Cancel, Answer::Save, Answer::Discard};  // German: Later; English: Reopen Now
+  messages.Replies = {Answer::Cancel, Answer::Yes, Answer::Discard};  // German: Later; English: Reopen Now
   ConfirmOptions({gameFolder}, 0);
   ConfirmOptions({gameFolder}, 1);
   EXPECT_EQ(messages.Questions.size(), 3u);

@@ -139,7 +139,7 @@ TEST_F(SaveAsTest, NamesFilesOfAnotherGameAreReplacedOnlyWhenTheUserAgrees) {
   EXPECT_EQ(ReadFileBytes(theirNames), theirs);
   EXPECT_EQ(f().Document().UnitFileName, unitFile);
 
-  messages.Reply = Answer::Save;
+  messages.Reply = Answer::Yes;
   SaveAs();
   EXPECT_EQ(messages.Questions.size(), 2u);
   EXPECT_EQ(ReadFileBytes(*answer), original[0]);

@@ -7,7 +7,7 @@ TEST_F(MainFormTest, ExitDiscardingClosesWithoutSavingAndTheSettingsAreWrittenOn
   TypeName(Name(0), QStringLiteral("Never saved"));
   const std::string unitBytes = ReadFileBytes(doc.UnitFile);
   // Options asks to keep the missing folder (Keep It) and to reopen in English (Later).
-  messages.Replies = {Answer::Save, Answer::Cancel};
+  messages.Replies = {Answer::Yes, Answer::Cancel};
   ChooseOptions(f(), QStringLiteral("/games/qv/"), 1);
   EXPECT_EQ(messages.Questions.size(), 2u);
   messages.Questions.clear();

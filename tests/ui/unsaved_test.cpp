@@ -82,7 +82,7 @@ TEST_F(UnsavedTest, CloseWithUnsavedEditsAsksAndEachAnswerDoesWhatItSays) {
     messages.Reply = c.Given;
     f().close();
     ASSERT_EQ(messages.Questions.size(), 1u);
-    EXPECT_EQ(messages.Questions[0].Text, QStringLiteral("Save changes to unit0.dat?"));
+    EXPECT_EQ(messages.Questions[0].Text, QStringLiteral("Save changes to unit0.dat in \u201Cgame\u201D?"));
     EXPECT_TRUE(messages.Questions[0].Discard);
     EXPECT_EQ(f().isVisible(), !c.Closed);
     EXPECT_EQ(messages.errors(), 0);
