@@ -95,11 +95,16 @@ void TEditSession::Undo() {
   if (FHasPending) {
     FieldResult error;
     const TMemUnit shown = ShownUnit(&error);
-    if (error || shown == FDoc.Units[FCurUnit]) {
+    if (error) {
       DropPending();  // nothing that can be kept: it goes
       return;
     }
-    Apply(FCurUnit, shown, -1, false);
+    // Typing the document already holds is no step: the undo takes the last one.
+    if (!(shown == FDoc.Units[FCurUnit])) {
+      Apply(FCurUnit, shown, -1, false);
+    } else {
+      FHasPending = false;
+    }
   }
   FUndo->undo();
 }

@@ -679,6 +679,12 @@ QLineEdit* TMainForm::FocusedTyping() const {
   return nullptr;
 }
 
+bool TMainForm::PanelUnstored() const {
+  FieldResult error;
+  const TMemUnit shown = FSession->ShownUnit(&error);
+  return error.has_value() || !(shown == FSession->Record(FSession->CurrentUnit()));
+}
+
 bool TMainForm::BandRefused() const {
   if (!FSession->IsOpen() || FBand == nullptr) return false;
   TMemUnit shown = FSession->Record(FSession->CurrentUnit());
@@ -710,7 +716,8 @@ void TMainForm::UpdateActions() {
 // document's last step.
 void TMainForm::EditUndoClick() {
   if (!FSession->IsOpen()) return;
-  if (QLineEdit* typing = FocusedTyping(); typing != nullptr && typing->isUndoAvailable()) {
+  // Typing already stored is a step of the document: the field's own undo is for typing that is not.
+  if (QLineEdit* typing = FocusedTyping(); typing != nullptr && typing->isUndoAvailable() && PanelUnstored()) {
     typing->undo();
     return;
   }

@@ -174,6 +174,8 @@ class TMainForm : public QMainWindow {
   void EditRevertClick();
   // The focused control of the fields panel when it holds typing of its own (a name or a number).
   QLineEdit* FocusedTyping() const;
+  // The fields panel shows a value the document does not hold yet.
+  bool PanelUnstored() const;
   // The weapon row holds a typed value its field refused.
   bool BandRefused() const;
 

@@ -320,6 +320,7 @@ void TUnitsTableForm::KeepPlace() {
   place.Width = normal.width();
   place.Height = normal.height();
   place.FlagColumns = FModel->FlagColumns();
+  if (FSettingsPath.empty()) return;  // a table with no settings file (the benchmarks)
   try {
     WriteTablePlace(FSettingsPath, place);
   } catch (const std::exception&) {

@@ -95,7 +95,7 @@ void BM_OpenBare(benchmark::State& state) {
 void BM_OpenTable(benchmark::State& state) {
   const UnitTable saved = Document().Units;
   for (auto _ : state) {
-    TUnitsTableForm table(Document(), saved, nullptr);
+    TUnitsTableForm table(Document(), saved, {}, nullptr);
     table.show();
     Paint(table);
   }
@@ -118,7 +118,7 @@ void BM_FilterBare(benchmark::State& state) {
 
 void BM_FilterTable(benchmark::State& state) {
   const UnitTable saved = Document().Units;
-  TUnitsTableForm table(Document(), saved, nullptr);
+  TUnitsTableForm table(Document(), saved, {}, nullptr);
   table.show();
   Paint(table);
   auto* filter = table.findChild<QLineEdit*>(QStringLiteral("UnitsFilter"));
