@@ -216,7 +216,17 @@ void Prepare(Target& t) {
     // A read-only file stays protected even though replacing it would be possible.
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail("Cannot create file", t.Path, EACCES);
     t.Mode = static_cast<int>(st.permissions() & fs::perms::mask);
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    // A file another program holds open without sharing it cannot be replaced, nor its kept
+    // second name removed: refused before anything is written.
+    const HANDLE held =
+        ::CreateFileW(FsPath(t.Real).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION)
+      throw std::runtime_error("Cannot replace file " + t.Path +
+                               ": another program has it open. Close it there, then save again.");
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+#else
     struct stat owner {};
     if (::stat(t.Real.c_str(), &owner) == 0) {
       t.Uid = owner.st_uid;

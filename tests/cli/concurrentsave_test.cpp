@@ -45,10 +45,10 @@ std::uint16_t ArmorOf(std::size_t i) { return static_cast<std::uint16_t>(200 + i
 std::string NameOf(std::size_t i) { return "Racer " + std::to_string(i); }
 
 #if defined(_WIN32)
-using pid_t = HANDLE;
+using Process = HANDLE;
 
 // Starts the program with its output in files; returns its process.
-pid_t Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+Process Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const auto create = [&](const std::string& path) {
     return ::CreateFileW(FsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
@@ -70,7 +70,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& out, const 
   return info.hProcess;
 }
 
-int ExitStatus(pid_t process) {
+int ExitStatus(Process process) {
   if (process == nullptr) return -1;
   DWORD status = 0;
   ::WaitForSingleObject(process, INFINITE);
@@ -79,8 +79,10 @@ int ExitStatus(pid_t process) {
   return static_cast<int>(status);
 }
 #else
+using Process = pid_t;
+
 // Starts the program with its output in files; returns its process id.
-pid_t Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+Process Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -94,7 +96,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& out, const 
   ::_exit(127);
 }
 
-int ExitStatus(pid_t pid) {
+int ExitStatus(Process pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -115,7 +117,7 @@ TEST(ConcurrentSaves, ProcessesSavingOneGameTogetherKeepEveryEditOrRefuseIt) {
   SampleCopy game;
   ScratchDir work;
   const UnitTable before = game.Units();
-  std::vector<pid_t> pids;
+  std::vector<Process> pids;
   for (std::size_t i = 0; i < kRuns; ++i) {
     const std::string changes = work.Put(std::to_string(i) + ".json", "[{\"Unit\": " + std::to_string(i) +
                                                                           ", \"Armor\": " + std::to_string(ArmorOf(i)) +
@@ -124,7 +126,7 @@ TEST(ConcurrentSaves, ProcessesSavingOneGameTogetherKeepEveryEditOrRefuseIt) {
                          work.Path(std::to_string(i) + ".out"), work.Path(std::to_string(i) + ".err")));
   }
   std::vector<int> status;
-  for (const pid_t pid : pids) status.push_back(ExitStatus(pid));
+  for (const Process pid : pids) status.push_back(ExitStatus(pid));
 
   const UnitTable after = game.Units();
   std::size_t kept = 0;

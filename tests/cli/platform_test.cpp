@@ -28,12 +28,12 @@ class SampleIn {
   std::string FRoot;
 };
 
-struct Run {
+struct CliRun {
   int Status;
   std::string Out, Err;
 };
 
-Run RunIn(const std::vector<std::string>& args, const std::string& ini) {
+CliRun RunIn(const std::vector<std::string>& args, const std::string& ini) {
   std::ostringstream out, err;
   const int status = RunCli(args, out, err, ini);
   return {status, out.str(), err.str()};
@@ -45,7 +45,7 @@ Run RunIn(const std::vector<std::string>& args, const std::string& ini) {
 // in the language folder beside LIB.
 TEST(CliPaths, UnitFileNamedWithSlashesFindsItsNames) {
   const SampleIn game("game");
-  const Run run = RunIn({"--lang", "ger", "dump", game.Root() + "LIB/UNIT.DAT"}, game.Ini());
+  const CliRun run = RunIn({"--lang", "ger", "dump", game.Root() + "LIB/UNIT.DAT"}, game.Ini());
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(run.Err, "");  // no warning of a names file not found
   EXPECT_NE(run.Out.find("Sch\xC3\xBCtzentrupp"), std::string::npos) << run.Out.substr(0, 400);
@@ -53,7 +53,7 @@ TEST(CliPaths, UnitFileNamedWithSlashesFindsItsNames) {
 
 // An argument that begins with '/' is a path, never an option of the Windows kind.
 TEST(CliPaths, ArgumentBeginningWithSlashIsKept) {
-  const Run run = RunIn({"dump", "/no-such-game/LIB/UNIT.DAT"}, "");
+  const CliRun run = RunIn({"dump", "/no-such-game/LIB/UNIT.DAT"}, "");
   EXPECT_EQ(run.Status, kExitError);
   EXPECT_NE(run.Err.find("/no-such-game/LIB/UNIT.DAT"), std::string::npos) << run.Err;
 }
@@ -89,7 +89,7 @@ TEST(CliPaths, ProgramTakesAFolderOutsideTheCodePageAndWritesUtf8) {
   EXPECT_EQ(status, 0u);
 
   const std::string written = ReadFileBytes(outFile);
-  const Run inProcess = RunIn({"--lang", "ger", "dump", unitFile}, game.Ini());
+  const CliRun inProcess = RunIn({"--lang", "ger", "dump", unitFile}, game.Ini());
   EXPECT_EQ(inProcess.Status, kExitOk) << inProcess.Err;
   EXPECT_EQ(written, inProcess.Out);
   EXPECT_EQ(written.find('\r'), std::string::npos);

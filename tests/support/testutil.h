@@ -186,12 +186,13 @@ inline std::string ReadFileBytes(const std::string& path) {
 }
 
 // Every file below `dir` with its bytes, by path.
-inline std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+inline std::map<std::string, std::string> FilesBelow(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(FsPath(dir)))
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
     if (entry.is_regular_file()) files[Utf8Path(entry.path())] = ReadFileBytes(Utf8Path(entry.path()));
   return files;
 }
+inline std::map<std::string, std::string> FilesBelow(const std::string& dir) { return FilesBelow(FsPath(dir)); }
 
 // Unit i of a test game: fields of every kind set, names, weapon names and pictures, and the name
 // ids a save writes.
