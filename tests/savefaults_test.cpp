@@ -312,8 +312,7 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
       ".~ue-new.unit0.dat.bak" + gone + "0123456789ab",
       ".~ue-aside.unit0.dat.orig" + gone + "0123456789ab",
   };
-  const std::vector<std::string> others = {
-      ".~ue-aside.unit0.dat" + gone + "0123456789AB",
+  std::vector<std::string> others = {
       ".~ue-aside.unit0.dat" + gone + "0123456789a",
       ".~ue-aside.unit1.dat" + gone + "0123456789ab",
       ".~ue-new.unit0.dat" + gone + "0123456789abc",
@@ -326,6 +325,9 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
       ".~ue-new.unit0.dat" + live + "0123456789ab",
       ".~ue-aside.unit0.dat" + live + "0123456789ab",
   };
+#if !defined(_WIN32)
+  others.push_back(".~ue-aside.unit0.dat" + gone + "0123456789AB");  // names differing only in case
+#endif
   for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
   for (const auto& name : others) WriteFileBytes(lib + name, "user");
   SaveUnitDocument(game->Doc);
@@ -440,6 +442,9 @@ TEST_F(SaveFaults, NewFilesKeepTheOwnerGroupAndModeOfTheOldOnes) {
 
 // Where the owner cannot be given (anyone but root), the save goes on and says so once a file.
 TEST_F(SaveFaults, AnOwnerThatCannotBeKeptIsSaidAndTheSaveGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "owners and groups: a Linux rule";
+#endif
   auto game = MakeGame(true);
   SetFileFaultHook([](FileOp op, const std::string& path) {
     return op == FileOp::Owner && path.find("UNIT000.TXT") != std::string::npos ? EPERM : 0;
