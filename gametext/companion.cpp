@@ -28,7 +28,9 @@ bool IsKind(const std::string& path, EntryKind kind) {
 // order in which the directory lists them.
 std::string FindEntry(const std::string& dir, const std::string& name, EntryKind kind) {
   if (name.empty()) return {};
-  if (IsKind(dir + name, kind)) return name;
+#if !defined(_WIN32)
+  if (IsKind(dir + name, kind)) return name;  // Windows finds any case: its listing gives the spelling
+#endif
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : FsPath(dir), ec);
   std::string found;
