@@ -30,7 +30,7 @@ const std::string kSample = std::string(UE_EXAMPLES_DIR) + "/sample/";
 // A copy of the sample game.
 class SampleCopy {
  public:
-  SampleCopy() { fs::copy(kSample, FDir.Dir(), fs::copy_options::recursive); }
+  SampleCopy() { fs::copy(FsPath(std::string(UE_EXAMPLES_DIR) + "/sample"), FDir.Dir(), fs::copy_options::recursive); }
   std::string UnitFile() const { return FDir.Path("LIB" + kSep + "UNIT.DAT"); }
   const ScratchDir& Dir() const { return FDir; }
   UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, kDefaultScrambleKey).Document.Units; }
