@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that the sources are formatted, builds, then runs every test
 # under the sanitizers, a short pass of every fuzz target, checks the Debian package of the build
-# that ./run.sh starts, and runs every test of that build.
+# that ./run.sh starts, runs every test of that build, and last the core's and the command line's
+# tests built for Windows, under Wine.
 # UE_WERROR=ON (set by CI) turns compiler warnings into errors; they are shown either way.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -43,3 +44,7 @@ echo "passed"
 
 echo "== all tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The core, unitedit-cli.exe and their tests cross-built for 64-bit Windows and run under Wine.
+echo "== the core and the command line for Windows, under Wine"
+scripts/windows-build.sh

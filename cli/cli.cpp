@@ -74,6 +74,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
   CLI::App app{"Unit files as JSON, CSV and text: for version control, spreadsheets and scripts.", kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + UE_VERSION);
   app.require_subcommand(1);
+  // On Windows CLI11 would take "/x" for an option and drop it; an argument is a path (Git Bash, %P).
+  app.allow_windows_style_options(false);
   shared.AddTo(app);
 
   const std::vector<std::unique_ptr<Command>> commands = AllCommands();

@@ -22,13 +22,13 @@ std::string FileName(const std::string& path) { return path.substr(DirectoryPart
 
 fs::path Canonical(const std::string& path) {
   std::error_code ec;
-  return fs::weakly_canonical(fs::absolute(path.empty() ? std::string(".") : path, ec), ec);
+  return fs::weakly_canonical(fs::absolute(FsPath(path.empty() ? std::string(".") : path), ec), ec);
 }
 
 // The same file or folder, also under another name or through a link.
 bool SameEntry(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec) || Canonical(a) == Canonical(b);
+  return fs::equivalent(FsPath(a.empty() ? "." : a), FsPath(b.empty() ? "." : b), ec) || Canonical(a) == Canonical(b);
 }
 
 [[noreturn]] void Refuse(const std::string& unitFile, const std::string& why) {
@@ -87,7 +87,7 @@ SaveAsPlan PlanSaveAs(const UnitDocument& document, const std::string& unitFile,
                              beside + " first. Choose another folder, or move that file away.");
       target = inLanguage.empty() ? language + FileName(own) : inLanguage;
       std::error_code ec;
-      if (!fs::is_directory(language, ec)) plan.NewFolder = language.substr(0, language.size() - 1);
+      if (!fs::is_directory(FsPath(language), ec)) plan.NewFolder = language.substr(0, language.size() - 1);
     }
     plan.Document.*role.Path = target;
   }
@@ -140,9 +140,9 @@ std::vector<std::string> UnitFilesWhoseNamesChange(const SaveAsPlan& plan, int v
   const std::string dir = DirectoryPart(doc.UnitFileName);
   std::vector<std::string> found;
   std::error_code ec;
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : FsPath(dir), ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8Path(it->path().filename());
     const std::string path = dir + name;
     std::error_code typeError;
     if (!IsUnitFileName(name) || !it->is_regular_file(typeError) || SameEntry(path, doc.UnitFileName)) continue;

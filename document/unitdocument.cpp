@@ -82,10 +82,10 @@ namespace {
 // A directory the companion search used, as the user finds it: absolute, with no separator at its end.
 std::string ShownFolder(const std::string& dir) {
   std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(dir.empty() ? "." : dir, ec).lexically_normal();
+  std::filesystem::path path = std::filesystem::absolute(FsPath(dir.empty() ? "." : dir), ec).lexically_normal();
   if (ec) path = dir;
-  std::string text = path.string();
-  if (text.size() > 1 && text.back() == kPathSeparator && path != path.root_path()) text.pop_back();
+  std::string text = Utf8Path(path);
+  if (text.size() > 1 && IsPathSeparator(text.back()) && path != path.root_path()) text.pop_back();
   return text;
 }
 
@@ -117,13 +117,13 @@ std::string Companion(const NamesFileInfo& info, WarningKind notFound, WarningKi
 
 std::filesystem::path Canonical(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(FsPath(path), ec), ec);
 }
 
 // The same file, also under another name, through a link or in another case.
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) || Canonical(a) == Canonical(b);
+  return std::filesystem::equivalent(FsPath(a), FsPath(b), ec) || Canonical(a) == Canonical(b);
 }
 
 }  // namespace
@@ -201,9 +201,9 @@ std::vector<std::pair<std::string, std::string>> BuildDocumentFiles(const UnitDo
   return files;
 }
 
-bool SaveRun::Saved(const std::string& path) const { return FSaved.count(Canonical(path).string()) != 0; }
+bool SaveRun::Saved(const std::string& path) const { return FSaved.count(Utf8Path(Canonical(path))) != 0; }
 
-void SaveRun::MarkSaved(const std::string& path) { FSaved.insert(Canonical(path).string()); }
+void SaveRun::MarkSaved(const std::string& path) { FSaved.insert(Utf8Path(Canonical(path))); }
 
 ChangedOnDiskError::ChangedOnDiskError(std::vector<std::string> files)
     : std::runtime_error([&] {
@@ -223,7 +223,7 @@ std::vector<std::string> ChangedOnDisk(const UnitDocument& document) {
     if (known == document.OnDisk.end()) continue;  // a new place of a Save As: the user chose it
     std::error_code ec;
     std::optional<std::string> now;
-    if (std::filesystem::exists(*path, ec)) now = ReadWholeFile(*path);
+    if (std::filesystem::exists(FsPath(*path), ec)) now = ReadWholeFile(*path);
     if (now != known->second) changed.push_back(*path);
   }
   return changed;

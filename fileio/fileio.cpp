@@ -18,6 +18,23 @@
 
 namespace fs = std::filesystem;
 
+std::filesystem::path FsPath(const std::string& utf8) {
+#if defined(_WIN32)
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));  // a char8_t string is read as UTF-8
+#else
+  return fs::path(utf8);
+#endif
+}
+
+std::string Utf8Path(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+#else
+  return path.string();
+#endif
+}
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int err) {
@@ -30,7 +47,7 @@ namespace {
 
 std::string ReadWholeFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) Fail("Cannot open file", path, EISDIR);
+  if (fs::is_directory(FsPath(path), ec)) Fail("Cannot open file", path, EISDIR);
 #if !defined(_WIN32)
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("Cannot open file", path, errno);
@@ -58,7 +75,7 @@ std::string ReadWholeFile(const std::string& path) {
   ::close(fd);
   return bytes;
 #else
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) Fail("Cannot open file", path, errno);
   try {
     std::string bytes;
@@ -84,10 +101,10 @@ std::string TooLargeMessage(const std::string& what) {
 
 bool ResetFileAttributes(const std::string& path) {
   std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
+  const fs::file_status st = fs::status(FsPath(path), ec);
   if (ec || !fs::is_regular_file(st)) return false;
   if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) return false;
-  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+  fs::permissions(FsPath(path), fs::perms::owner_write, fs::perm_options::add, ec);
   return !ec;
 }
 
@@ -109,7 +126,7 @@ bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 std::string DirectoryPart(const std::string& path) {
 #if defined(_WIN32)
-  const auto pos = path.find_last_of("\\:");
+  const auto pos = path.find_last_of("\\/:");
 #else
   const auto pos = path.find_last_of(kPathSeparator);
 #endif

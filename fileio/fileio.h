@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and atomic writes. Errors are std::runtime_error naming the path.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,22 @@ constexpr char kPathSeparator = '\\';
 #else
 constexpr char kPathSeparator = '/';
 #endif
+// Whether `c` separates folders in a path: on Windows '/' does too, as the system takes it alike
+// (git and most tools give paths with it). New separators are always kPathSeparator.
+constexpr bool IsPathSeparator(char c) {
+#if defined(_WIN32)
+  return c == '\\' || c == '/';
+#else
+  return c == '/';
+#endif
+}
+
+// Paths are UTF-8 text throughout the program. These give the file system's path for one, and
+// back: on Windows the system's wide (UTF-16) names, never the ANSI code page, which cannot hold
+// every name; elsewhere the bytes as they are. Every std::filesystem call and every open goes
+// through them.
+std::filesystem::path FsPath(const std::string& utf8);
+std::string Utf8Path(const std::filesystem::path& path);
 
 // Every reader stops here: no file of a game comes near it, and a device or a wrong file that
 // never ends must not fill the memory.
@@ -59,5 +76,5 @@ bool ResetFileAttributes(const std::string& path);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Byte order with A-Z taken as a-z.
 bool LessIgnoringAsciiCase(std::string_view a, std::string_view b);
-// Up to and including the last separator (on Windows also ':'); empty when there is none.
+// Up to and including the last separator (on Windows '\\', '/' or ':'); empty when there is none.
 std::string DirectoryPart(const std::string& path);

@@ -1,5 +1,7 @@
 #include "fileio/fileops.h"
 
+#include "fileio/fileio.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <utility>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #else
@@ -34,13 +37,15 @@ void Check(bool ok, FileOp op, const std::string& path) {
   if (!ok) throw FileOpError(op, path, errno);
 }
 
+// On Windows std::filesystem may give the system's own error number: its errno kin is what the
+// messages and the save's decisions (EACCES, EEXIST, ...) read.
 void Check(const std::error_code& ec, FileOp op, const std::string& path) {
-  if (ec) throw FileOpError(op, path, ec.value());
+  if (ec) throw FileOpError(op, path, ec.default_error_condition().value());
 }
 
 #if defined(_WIN32)
 int SysOpen(const std::string& path, int flags) {
-  return ::_open(path.c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return ::_wopen(FsPath(path).c_str(), flags | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 long long SysWrite(int fd, const char* p, std::size_t n) { return ::_write(fd, p, static_cast<unsigned>(n)); }
 long long SysRead(int fd, char* p, std::size_t n) { return ::_read(fd, p, static_cast<unsigned>(n)); }
@@ -119,7 +124,7 @@ FileOpError::FileOpError(FileOp op, std::string path, int err)
       Path(std::move(path)),
       Err(err) {}
 
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (FFd >= 0) SysClose(FFd);
     FFd = std::exchange(other.FFd, -1);
@@ -127,37 +132,37 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   return *this;
 }
 
-OpenFile::~OpenFile() {
+FileHandle::~FileHandle() {
   if (FFd >= 0) SysClose(FFd);
 }
 
-int OpenFile::Release() { return std::exchange(FFd, -1); }
+int FileHandle::Release() { return std::exchange(FFd, -1); }
 
-OpenFile CreateNewFile(const std::string& path) {
+FileHandle CreateNewFile(const std::string& path) {
   Step(FileOp::Create, path);
   const int fd = SysOpen(path, kCreateFlags);
   Check(fd >= 0, FileOp::Create, path);
-  return OpenFile(fd);
+  return FileHandle(fd);
 }
 
-OpenFile OpenForRewrite(const std::string& path) {
+FileHandle OpenForRewrite(const std::string& path) {
   Step(FileOp::Create, path);
   const int fd = SysOpen(path, kRewriteFlags);
   Check(fd >= 0, FileOp::Create, path);
-  return OpenFile(fd);
+  return FileHandle(fd);
 }
 
-void WriteAllBytes(OpenFile& file, const std::string& path, const std::string& bytes, int mode) {
+void WriteAllBytes(FileHandle& file, const std::string& path, const std::string& bytes, int mode) {
   Step(FileOp::Write, path);
   WriteAllRaw(file.Fd(), FileOp::Write, path, bytes, mode);
 }
 
-void SyncFile(OpenFile& file, const std::string& path) {
+void SyncFile(FileHandle& file, const std::string& path) {
   Step(FileOp::Sync, path);
   Check(SysSync(file.Fd()), FileOp::Sync, path);
 }
 
-void CloseFile(OpenFile& file, const std::string& path) {
+void CloseFile(FileHandle& file, const std::string& path) {
   const int fd = file.Release();
   if (const int err = Hook() ? Hook()(FileOp::Flush, path) : 0; err != 0) {
     SysClose(fd);
@@ -166,7 +171,7 @@ void CloseFile(OpenFile& file, const std::string& path) {
   Check(SysClose(fd), FileOp::Flush, path);
 }
 
-void KeepOwner(OpenFile& file, const std::string& path, long long uid, long long gid) {
+void KeepOwner(FileHandle& file, const std::string& path, long long uid, long long gid) {
   Step(FileOp::Owner, path);
 #if defined(_WIN32)
   (void)file, (void)uid, (void)gid;  // a new file's owner is the user who saves; there is no group
@@ -178,7 +183,7 @@ void KeepOwner(OpenFile& file, const std::string& path, long long uid, long long
 #endif
 }
 
-std::string ReadPreviousBytes(OpenFile& file, const std::string& path) {
+std::string ReadPreviousBytes(FileHandle& file, const std::string& path) {
   Step(FileOp::ReadPrevious, path);
   Check(SysSeekStart(file.Fd()), FileOp::ReadPrevious, path);
   std::string bytes;
@@ -196,28 +201,29 @@ std::string ReadPreviousBytes(OpenFile& file, const std::string& path) {
 std::string ReadPreviousBytes(const std::string& path) {
   const int fd = SysOpen(path, kReadFlags);
   Check(fd >= 0, FileOp::ReadPrevious, path);
-  OpenFile file(fd);
+  FileHandle file(fd);
   return ReadPreviousBytes(file, path);
 }
 
 void LinkFile(const std::string& existing, const std::string& newName) {
   Step(FileOp::Link, newName);
   std::error_code ec;
-  fs::create_hard_link(existing, newName, ec);
+  fs::create_hard_link(FsPath(existing), FsPath(newName), ec);
   Check(ec, FileOp::Link, newName);
 }
 
 void CopyToNewFile(const std::string& newName, const std::string& bytes, int mode) {
   Step(FileOp::Copy, newName);
-  OpenFile file(SysOpen(newName, kCreateFlags));
+  FileHandle file(SysOpen(newName, kCreateFlags));
   Check(file.IsOpen(), FileOp::Copy, newName);
   try {
     WriteAllRaw(file.Fd(), FileOp::Copy, newName, bytes, mode);
     Check(SysSync(file.Fd()), FileOp::Copy, newName);
     Check(SysClose(file.Release()), FileOp::Copy, newName);
   } catch (...) {
+    file = FileHandle();  // closed first: Windows removes no file that is open
     std::error_code ec;
-    fs::remove(newName, ec);
+    fs::remove(FsPath(newName), ec);
     throw;
   }
 }
@@ -225,22 +231,22 @@ void CopyToNewFile(const std::string& newName, const std::string& bytes, int mod
 void RenameFile(const std::string& from, const std::string& to) {
   Step(FileOp::Rename, from);
   std::error_code ec;
-  fs::rename(from, to, ec);
+  fs::rename(FsPath(from), FsPath(to), ec);
   Check(ec, FileOp::Rename, from);
 }
 
 void RemoveFile(const std::string& path) {
   Step(FileOp::Remove, path);
   std::error_code ec;
-  fs::remove(path, ec);
+  fs::remove(FsPath(path), ec);
   Check(ec, FileOp::Remove, path);
 }
 
 bool MakeFolder(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return false;
+  if (fs::is_directory(FsPath(path), ec)) return false;
   Step(FileOp::MakeFolder, path);
-  const bool made = fs::create_directory(path, ec);
+  const bool made = fs::create_directory(FsPath(path), ec);
   Check(ec, FileOp::MakeFolder, path);
   if (!made) throw FileOpError(FileOp::MakeFolder, path, EEXIST);  // a file of that name is in the way
   return true;
@@ -248,5 +254,6 @@ bool MakeFolder(const std::string& path) {
 
 void RemoveEmptyFolder(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec) && fs::is_empty(path, ec) && !ec) fs::remove(path, ec);
+  const fs::path folder = FsPath(path);
+  if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
 }

@@ -14,13 +14,13 @@ struct FileOpError : std::runtime_error {
 };
 
 // An open file descriptor, closed when it goes.
-class OpenFile {
+class FileHandle {
  public:
-  OpenFile() = default;
-  explicit OpenFile(int fd) : FFd(fd) {}
-  OpenFile(OpenFile&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
-  OpenFile& operator=(OpenFile&& other) noexcept;
-  ~OpenFile();
+  FileHandle() = default;
+  explicit FileHandle(int fd) : FFd(fd) {}
+  FileHandle(FileHandle&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  ~FileHandle();
   bool IsOpen() const { return FFd >= 0; }
   int Fd() const { return FFd; }
   int Release();
@@ -30,17 +30,17 @@ class OpenFile {
 };
 
 // A new file that must not exist yet; EEXIST when it does.
-OpenFile CreateNewFile(const std::string& path);
+FileHandle CreateNewFile(const std::string& path);
 // An existing file, opened to be read and rewritten.
-OpenFile OpenForRewrite(const std::string& path);
+FileHandle OpenForRewrite(const std::string& path);
 // Writes all bytes from offset 0, cuts the file there and sets its permission bits (mode < 0: kept).
-void WriteAllBytes(OpenFile& file, const std::string& path, const std::string& bytes, int mode);
-void SyncFile(OpenFile& file, const std::string& path);
+void WriteAllBytes(FileHandle& file, const std::string& path, const std::string& bytes, int mode);
+void SyncFile(FileHandle& file, const std::string& path);
 // Gives a new file the owner and group `uid`:`gid`, where they are not its own already.
-void KeepOwner(OpenFile& file, const std::string& path, long long uid, long long gid);
-void CloseFile(OpenFile& file, const std::string& path);
+void KeepOwner(FileHandle& file, const std::string& path, long long uid, long long gid);
+void CloseFile(FileHandle& file, const std::string& path);
 // All bytes of an open file, from offset 0.
-std::string ReadPreviousBytes(OpenFile& file, const std::string& path);
+std::string ReadPreviousBytes(FileHandle& file, const std::string& path);
 std::string ReadPreviousBytes(const std::string& path);
 void LinkFile(const std::string& existing, const std::string& newName);
 // A new file `newName` holding `bytes`, with permission bits `mode`, on disk before it returns.

@@ -67,7 +67,7 @@ struct Target {
   int Mode = -1;                        // permission bits for the new file; -1 in place (kept as they are)
   std::string Temp;                     // the staged new file; empty when written in place
   std::string Aside;                    // the previous file kept under a second name; empty when none
-  OpenFile InPlace;                     // in place: the target, held open from staging to the end
+  FileHandle InPlace;                   // in place: the target, held open from staging to the end
   std::optional<std::string> Previous;  // in place: the bytes to put back
   bool Replaced = false;
   bool KeepBackup = false;    // a target: keep its previous bytes as NAME.bak
@@ -169,9 +169,9 @@ void RemoveLeftovers(const std::string& target) {
   const long long self = ProcessId();
   std::vector<std::string> found;
   std::error_code ec;
-  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : FsPath(dir), ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = Utf8Path(it->path().filename());
     for (const std::string& own : names)
       for (const std::string_view tag : {kNewTag, kAsideTag})
         if (const auto pid = OwnNameProcess(entry, tag, own); pid && (*pid == self || !ProcessRuns(*pid)))
@@ -190,9 +190,9 @@ void RemoveLeftovers(const std::string& target) {
 // A symbolic link is followed, so the file it points to is replaced and the link stays.
 std::string ResolveTarget(const std::string& path) {
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(path, ec))) {
-    fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) return resolved.string();
+  if (fs::is_symlink(fs::symlink_status(FsPath(path), ec))) {
+    fs::path resolved = fs::weakly_canonical(FsPath(path), ec);
+    if (!ec) return Utf8Path(resolved);
   }
   return path;
 }
@@ -210,14 +210,24 @@ int DefaultMode() {
 void Prepare(Target& t) {
   t.Real = ResolveTarget(t.Path);
   std::error_code ec;
-  const fs::file_status st = fs::status(t.Real, ec);
+  const fs::file_status st = fs::status(FsPath(t.Real), ec);
   t.Existed = fs::exists(st);
   if (t.Existed) {
     if (fs::is_directory(st)) Fail("Cannot create file", t.Path, EISDIR);
     // A read-only file stays protected even though replacing it would be possible.
     if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail("Cannot create file", t.Path, EACCES);
     t.Mode = static_cast<int>(st.permissions() & fs::perms::mask);
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    // A file another program holds open without sharing it cannot be replaced, nor its kept
+    // second name removed: refused before anything is written.
+    const HANDLE held =
+        ::CreateFileW(FsPath(t.Real).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION)
+      throw std::runtime_error("Cannot replace file " + t.Path +
+                               ": another program has it open. Close it there, then save again.");
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+#else
     struct stat owner {};
     if (::stat(t.Real.c_str(), &owner) == 0) {
       t.Uid = owner.st_uid;
@@ -237,7 +247,7 @@ bool NoHardLinks(int err) {
 }
 
 void Stage(Target& t) {
-  OpenFile file;
+  FileHandle file;
   for (int attempt = 0;; ++attempt) {
     t.Temp = OwnName(t.Real, kNewTag);
     try {
@@ -267,8 +277,9 @@ void Stage(Target& t) {
     SyncFile(file, t.Temp);
     CloseFile(file, t.Temp);
   } catch (...) {
+    file = FileHandle();  // closed first: Windows removes no file that is open
     std::error_code ec;
-    fs::remove(t.Temp, ec);
+    fs::remove(FsPath(t.Temp), ec);
     t.Temp.clear();
     throw;
   }
@@ -342,8 +353,8 @@ void RefuseOneFileInTwoRoles(const std::vector<Target>& targets) {
   for (std::size_t i = 0; i < targets.size(); ++i)
     for (std::size_t j = i + 1; j < targets.size(); ++j) {
       std::error_code ec;
-      const fs::path a = fs::weakly_canonical(fs::absolute(targets[i].Real, ec), ec);
-      const fs::path b = fs::weakly_canonical(fs::absolute(targets[j].Real, ec), ec);
+      const fs::path a = fs::weakly_canonical(fs::absolute(FsPath(targets[i].Real), ec), ec);
+      const fs::path b = fs::weakly_canonical(fs::absolute(FsPath(targets[j].Real), ec), ec);
       const bool same = (targets[i].Existed && targets[j].Existed) ? fs::equivalent(a, b, ec) : a == b;
       if (same)
         throw std::runtime_error("Cannot save: " + targets[i].Path + " and " + targets[j].Path +
@@ -373,7 +384,7 @@ void AddCopy(std::vector<Target>& all, const Target& t, const std::string& suffi
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+  return fs::exists(fs::symlink_status(FsPath(path), ec));
 }
 
 // Adds the original and the backup, in that order, before each target that asks for them and exists.

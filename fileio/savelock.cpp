@@ -1,5 +1,7 @@
 #include "fileio/savelock.h"
 
+#include "fileio/fileio.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -57,7 +59,9 @@ using LockHandle = int;
 const LockHandle kNoLock = -1;
 
 // The folder itself is locked: no lock file in the game, and it works where no file may be made.
-LockHandle OpenLock(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+LockHandle OpenLock(const std::string& folder) {
+  return ::open(FsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 bool TryTake(LockHandle& lock) {
   for (;;) {
     if (::flock(lock, LOCK_EX | LOCK_NB) == 0) return true;
@@ -111,10 +115,10 @@ void ForgetInChildren() {
 
 std::string GameFolder(const std::string& unitFile) {
   std::error_code ec;
-  const fs::path file = fs::absolute(unitFile.empty() ? fs::path(".") : fs::path(unitFile), ec);
+  const fs::path file = fs::absolute(unitFile.empty() ? fs::path(".") : FsPath(unitFile), ec);
   fs::path real = fs::weakly_canonical(file, ec);
   if (ec) real = file.lexically_normal();
-  std::string folder = real.parent_path().string();
+  std::string folder = Utf8Path(real.parent_path());
 #if defined(_WIN32)
   std::transform(folder.begin(), folder.end(), folder.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });

@@ -17,7 +17,7 @@ enum class EntryKind { File, Directory };
 // named like a text file is not one we can read.
 bool IsKind(const std::string& path, EntryKind kind) {
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::file_status status = fs::status(FsPath(path), ec);
   if (ec) return false;
   return kind == EntryKind::File ? fs::is_regular_file(status) : fs::is_directory(status);
 }
@@ -28,12 +28,14 @@ bool IsKind(const std::string& path, EntryKind kind) {
 // order in which the directory lists them.
 std::string FindEntry(const std::string& dir, const std::string& name, EntryKind kind) {
   if (name.empty()) return {};
-  if (IsKind(dir + name, kind)) return name;
+#if !defined(_WIN32)
+  if (IsKind(dir + name, kind)) return name;  // Windows finds any case: its listing gives the spelling
+#endif
   std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : FsPath(dir), ec);
   std::string found;
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = Utf8Path(it->path().filename());
     if (!EqualsIgnoringAsciiCase(entry, name) || !IsKind(dir + entry, kind)) continue;
     if (found.empty() || entry < found) found = entry;
   }
@@ -53,11 +55,13 @@ bool FileExists(const std::string& path) { return !FindFileNoCase(path).empty();
 std::string LanguageDirectory(const std::string& unitFile, int version) {
   const std::string dir = DirectoryPart(unitFile);
   // Only a directory spelt exactly "LIB" leads to the language directory beside it.
-  const std::string lib = std::string("LIB") + kPathSeparator;
-  if (dir.size() < lib.size() || dir.compare(dir.size() - lib.size(), lib.size(), lib) != 0) return {};
+  const std::string lib = "LIB";
+  if (dir.size() < lib.size() + 1 || !IsPathSeparator(dir.back()) ||
+      dir.compare(dir.size() - lib.size() - 1, lib.size(), lib) != 0)
+    return {};
   // The language directory takes the place of "LIB" in the last folder's name ("MYLIB" beside
   // "MYGER"); that whole name is matched without regard to case in the folder above.
-  const std::string stem = dir.substr(0, dir.size() - lib.size());
+  const std::string stem = dir.substr(0, dir.size() - lib.size() - 1);
   const std::string parent = DirectoryPart(stem);
   const std::string languageName = stem.substr(parent.size()) + (version == 0 ? "GER" : "ENG");
   const std::string language = FindEntry(parent, languageName, EntryKind::Directory);

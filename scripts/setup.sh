@@ -13,6 +13,7 @@ packages=(
   dpkg-dev xvfb xdotool libx11-dev
   lintian appstream desktop-file-utils
   git
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine ninja-build googletest
   "$@"
 )
 

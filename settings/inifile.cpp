@@ -120,8 +120,8 @@ Location Find(const std::string& text, const std::vector<Line>& lines, std::stri
 // otherwise throw or block).
 std::optional<std::string> ReadFileIfPresent(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(FsPath(path), ec)) return std::nullopt;
+  std::ifstream in(FsPath(path), std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
@@ -147,12 +147,12 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 std::string ExistingContent(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
+  const fs::file_status st = fs::status(FsPath(path), ec);
   if (st.type() == fs::file_type::not_found) return {};
   if (ec) Fail(path, ec.message());
   if (st.type() != fs::file_type::regular) Fail(path, "not a regular file");
   if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) Fail(path, "the file is read-only");
-  if (!std::ofstream(path, std::ios::binary | std::ios::app)) Fail(path, "the file is read-only");
+  if (!std::ofstream(FsPath(path), std::ios::binary | std::ios::app)) Fail(path, "the file is read-only");
   return ReadWholeFile(path);
 }
 

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const fs::path& dir, const std::error_code& ec) {
-  throw std::runtime_error("Cannot copy the sample game to " + dir.string() + ": " + ec.message());
+  throw std::runtime_error("Cannot copy the sample game to " + Utf8Path(dir) + ": " + ec.message());
 }
 
 // Folders are made anew rather than copied with their modes: an installed sample may be
@@ -37,26 +37,26 @@ void CopyTree(const fs::path& from, const fs::path& to, std::error_code& ec) {
 }  // namespace
 
 std::string ShippedSampleDir(const std::string& executablePath) {
-  const fs::path dir = fs::path(ProgramDataDir(executablePath)) / "examples" / "sample";
+  const fs::path dir = FsPath(ProgramDataDir(executablePath)) / "examples" / "sample";
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return {};
-  return AddTrailingSeparator(fs::weakly_canonical(dir, ec).string());
+  return AddTrailingSeparator(Utf8Path(fs::weakly_canonical(dir, ec)));
 }
 
 std::string CopySampleGame(const std::string& sampleDir, const std::string& userDataDir) {
-  const fs::path target = fs::path(userDataDir) / "sample";
+  const fs::path target = FsPath(userDataDir) / "sample";
   std::error_code ec;
-  if (fs::is_directory(target, ec)) return AddTrailingSeparator(target.string());
-  const fs::path partial = fs::path(userDataDir) / ".~ue-new.sample";
+  if (fs::is_directory(target, ec)) return AddTrailingSeparator(Utf8Path(target));
+  const fs::path partial = FsPath(userDataDir) / ".~ue-new.sample";
   fs::remove_all(partial, ec);  // left by a copy that was cut short
-  fs::create_directories(userDataDir, ec);
+  fs::create_directories(FsPath(userDataDir), ec);
   if (ec) Fail(target, ec);
-  CopyTree(sampleDir, partial, ec);
+  CopyTree(FsPath(sampleDir), partial, ec);
   if (!ec) fs::rename(partial, target, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove_all(partial, ignored);
     Fail(target, ec);
   }
-  return AddTrailingSeparator(target.string());
+  return AddTrailingSeparator(Utf8Path(target));
 }

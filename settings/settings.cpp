@@ -30,7 +30,7 @@ constexpr const char* kTableSection = "UnitsTable";
 }  // namespace
 
 std::string AddTrailingSeparator(std::string dir) {
-  if (!dir.empty() && dir.back() != kPathSeparator) dir += kPathSeparator;
+  if (!dir.empty() && !IsPathSeparator(dir.back())) dir += kPathSeparator;
   return dir;
 }
 
@@ -46,13 +46,13 @@ std::string DefaultGameDir() {
 
 std::string ExecutablePath() {
 #if defined(_WIN32)
-  std::string buffer(MAX_PATH, '\0');
+  std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) throw std::runtime_error("Cannot determine the path of the running executable");
     if (n < buffer.size()) {
       buffer.resize(n);
-      return buffer;
+      return Utf8Path(std::filesystem::path(buffer));
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -73,7 +73,7 @@ std::string Variable(const char* name) {
 
 // A base folder from an XDG variable when it is absolute, else HOME + the fallback.
 std::string UserFolder(const std::string& xdg, const std::string& home, const std::string& fallback) {
-  const std::filesystem::path base(xdg);
+  const std::filesystem::path base = FsPath(xdg);
   if (!xdg.empty() && base.is_absolute()) return AddTrailingSeparator(xdg) + "unitedit" + kPathSeparator;
   return AddTrailingSeparator(home) + fallback + kPathSeparator + "unitedit" + kPathSeparator;
 }
@@ -98,7 +98,7 @@ bool CanCreateFilesIn(const std::string& dir) {
 #if defined(_WIN32)
   // A probe file is the only reliable answer under Windows' access rules.
   const std::string probe = AddTrailingSeparator(dir) + ".~ue-probe";
-  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE h = CreateFileW(FsPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   CloseHandle(h);
@@ -111,8 +111,8 @@ bool CanCreateFilesIn(const std::string& dir) {
 std::string ProgramDataDir(const std::string& executablePath) {
   // Lexically: the executable's path is already the real one, and a missing folder is no error.
   const std::filesystem::path dir =
-      (std::filesystem::path(DirectoryPart(executablePath)) / ".." / "share" / "unitedit").lexically_normal();
-  return AddTrailingSeparator(dir.string());
+      (FsPath(DirectoryPart(executablePath)) / ".." / "share" / "unitedit").lexically_normal();
+  return AddTrailingSeparator(Utf8Path(dir));
 }
 
 std::string InstallMarkerPath(const std::string& executablePath) {
@@ -133,7 +133,7 @@ std::string SettingsPath() { return SettingsPathFor(ExecutablePath(), CurrentUse
 
 bool SettingsFileExists(const std::string& iniPath) {
   std::error_code ec;
-  return std::filesystem::symlink_status(iniPath, ec).type() != std::filesystem::file_type::not_found && !ec;
+  return std::filesystem::symlink_status(FsPath(iniPath), ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
 Settings ReadSettings(const std::string& iniPath) {
@@ -141,7 +141,7 @@ Settings ReadSettings(const std::string& iniPath) {
   // the defaults would silently replace the file's values at the end of the run.
   if (SettingsFileExists(iniPath)) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(iniPath, ec))
+    if (!std::filesystem::is_regular_file(FsPath(iniPath), ec))
       throw std::runtime_error("Cannot read settings file " + iniPath + ": not a regular file");
     ReadWholeFile(iniPath);
   }
@@ -161,7 +161,7 @@ namespace {
 void MakeFolderOf(const std::string& iniPath) {
   if (const std::string dir = DirectoryPart(iniPath); !dir.empty()) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(FsPath(dir), ec);
     if (ec) throw std::runtime_error("Cannot write \"" + iniPath + "\": cannot create its folder: " + ec.message());
   }
 }

@@ -13,7 +13,7 @@ struct Settings {
   bool Backups = true;      // false only for Backups=0; read, never written
 };
 
-// Appends one separator unless the text is empty or already ends in one.
+// Appends one separator unless the text is empty or already ends in one (on Windows '\\' or '/').
 std::string AddTrailingSeparator(std::string dir);
 // On Windows "C:\QV3\"; elsewhere $HOME/QV3/ (QV3/ when HOME is unset).
 std::string DefaultGameDir();

@@ -52,6 +52,9 @@ TEST_F(Companion, OnlyLibSpeltInCapitalsLeadsToTheLanguageDirectory) {
 // The whole language folder's name counts without regard to case, whatever stands before
 // "LIB"; a folder named like the prefix alone plays no part.
 TEST_F(Companion, LanguageFolderBesideAPrefixedLibInAnyCase) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names that differ only in case: a Linux rule";
+#endif
   for (const std::string prefix : {"", "MY", "Old_"}) {
     for (const std::string ger : {"GER", "ger", "Ger", "gER"}) {
       ScratchDir dir;
@@ -74,6 +77,9 @@ TEST_F(Companion, LanguageFolderBesideAPrefixedLibInAnyCase) {
 }
 
 TEST_F(Companion, NamesAreMatchedWithoutCaseAndFoundAsSpeltOnDisk) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "names that differ only in case: a Linux rule";
+#endif
   FDir.MakeDir("Q" + kSep + "LIB");
   FDir.Put("Q" + kSep + "LIB" + kSep + "unit000.txt");
   FDir.Put("Q" + kSep + "Ger" + kSep + "Wc000.Dat");

@@ -285,6 +285,9 @@ TEST_F(Document, ASaveThatCannotBeMadeWritesNothing) {
 }
 
 TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links: a Linux rule";
+#endif
   PutGame(TestTable(3), true, true, kKey, false);  // a plain unit-names file has no marker to tell it by
   FDir.Put("LIB" + kSep + "elsewhere.dat", BuildWeaponNamesFile(TestTable(3), kKey));
   fs::create_symlink(NamesFile(), FDir.Path("GER" + kSep + "link.dat"));
@@ -306,6 +309,9 @@ TEST_F(Document, ANamesFileGivenAsTheUnitFileIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Document, ASaveThatWouldWriteOneFileInTwoRolesIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links: a Linux rule";
+#endif
   PutGame(TestTable(3));
   fs::create_symlink(NamesFile(), FDir.Path("LIB" + kSep + "names.lnk"));
   const auto before = Files();

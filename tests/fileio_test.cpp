@@ -81,6 +81,9 @@ TEST_F(FileIoTest, MultiFileWriteIsAllOrNothing) {
 }
 
 TEST_F(FileIoTest, WriteThroughSymlinkKeepsTheLink) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links: a Linux rule";
+#endif
   WriteFileBytes(File("real.dat"), "x");
   fs::create_symlink(File("real.dat"), File("link.dat"));
   WriteFileAtomic(File("link.dat"), "new");

@@ -150,6 +150,9 @@ TEST_F(OnDisk, NamesFilesThatEndEarlyAreSaid) {
 }
 
 TEST_F(OnDisk, NoReaderTakesInputWithoutEnd) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "devices such as /dev/zero: a Linux rule";
+#endif
   // A device that never ends, and a file far larger than any of a game (sparse: no disk is used).
   const std::string big = FDir.Path("big.dat");
   {

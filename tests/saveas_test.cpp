@@ -202,6 +202,9 @@ TEST_F(SaveAs, RefusesATargetWhereAnOpenWouldFindOtherFiles) {
 }
 
 TEST_F(SaveAs, TheDocumentsOwnFileIsAPlainSaveAndAReplacedTargetKeepsItsBackup) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links: a Linux rule";
+#endif
   UnitDocument doc = OpenGame();
   const UnitDocument kept = doc;
   SaveRun run;

@@ -1,8 +1,12 @@
 // A save of three files, failed at every step in turn: the files are never a mix of old and new.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -272,30 +276,43 @@ TEST_F(SaveFaults, APutBackThatFailsKeepsThePreviousFile) {
   EXPECT_EQ(Leftovers(*game, ".~ue-new."), std::vector<std::string>());
 }
 
+#if defined(_WIN32)
 // A process id that no process has any more.
+long long EndedProcess() {
+  ChildProcess child;
+  child.End();
+  return child.Id();
+}
+#else
 pid_t EndedProcess() {
   const pid_t pid = ::fork();
   if (pid == 0) ::_exit(0);
   ::waitpid(pid, nullptr, 0);
   return pid;
 }
+#endif
 
 // Clean-up removes only names of its own pattern, for the file being saved (and its backup and
 // original), left by this process or by one that has ended: never those of a save under way.
 TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
   auto game = MakeGame();
   const std::string lib = game->Dir.Path("LIB" + kSep);
+#if defined(_WIN32)
+  const ChildProcess running;
+  const std::string self = "." + std::to_string(::_getpid()) + ".";
+  const std::string live = "." + std::to_string(running.Id()) + ".";
+#else
   const std::string self = "." + std::to_string(::getpid()) + ".";
-  const std::string gone = "." + std::to_string(EndedProcess()) + ".";
   const std::string live = "." + std::to_string(::getppid()) + ".";
+#endif
+  const std::string gone = "." + std::to_string(EndedProcess()) + ".";
   const std::vector<std::string> own = {
       ".~ue-aside.unit0.dat" + gone + "0123456789ab",
       ".~ue-new.unit0.dat" + self + "00000000000f",
       ".~ue-new.unit0.dat.bak" + gone + "0123456789ab",
       ".~ue-aside.unit0.dat.orig" + gone + "0123456789ab",
   };
-  const std::vector<std::string> others = {
-      ".~ue-aside.unit0.dat" + gone + "0123456789AB",
+  std::vector<std::string> others = {
       ".~ue-aside.unit0.dat" + gone + "0123456789a",
       ".~ue-aside.unit1.dat" + gone + "0123456789ab",
       ".~ue-new.unit0.dat" + gone + "0123456789abc",
@@ -308,6 +325,9 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
       ".~ue-new.unit0.dat" + live + "0123456789ab",
       ".~ue-aside.unit0.dat" + live + "0123456789ab",
   };
+#if !defined(_WIN32)
+  others.push_back(".~ue-aside.unit0.dat" + gone + "0123456789AB");  // names differing only in case
+#endif
   for (const auto& name : own) WriteFileBytes(lib + name, "leftover");
   for (const auto& name : others) WriteFileBytes(lib + name, "user");
   SaveUnitDocument(game->Doc);
@@ -320,6 +340,9 @@ TEST_F(SaveFaults, LeftoversOfACutShortSaveGoAndNothingElse) {
 // save ends before the signal acts; before that the process ends with every file as it was, and
 // the next save removes what it left.
 TEST_F(SaveFaults, EveryStepOfASaveWithASignal) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "POSIX signals: Windows has no SIGHUP, and no fork() to take one in";
+#else
   constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   int n = 1;
   for (;; ++n) {
@@ -379,11 +402,15 @@ TEST_F(SaveFaults, EveryStepOfASaveWithASignal) {
     if (HasFailure()) break;
   }
   EXPECT_GT(n, 20);  // past the steps of the files, their backups and originals
+#endif
 }
 
 // As root, a save gives every file it writes (backups and originals too) the owner, group and mode
 // of the file it replaces.
 TEST_F(SaveFaults, NewFilesKeepTheOwnerGroupAndModeOfTheOldOnes) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "owners, groups and modes are a Linux rule";
+#else
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
   auto game = MakeGame();
   struct Owner {
@@ -410,10 +437,14 @@ TEST_F(SaveFaults, NewFilesKeepTheOwnerGroupAndModeOfTheOldOnes) {
     EXPECT_EQ(st.st_mode & 07777, o.Mode) << path;
   }
   EXPECT_EQ(Side(*game), "new");
+#endif
 }
 
 // Where the owner cannot be given (anyone but root), the save goes on and says so once a file.
 TEST_F(SaveFaults, AnOwnerThatCannotBeKeptIsSaidAndTheSaveGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "owners and groups: a Linux rule";
+#endif
   auto game = MakeGame(true);
   SetFileFaultHook([](FileOp op, const std::string& path) {
     return op == FileOp::Owner && path.find("UNIT000.TXT") != std::string::npos ? EPERM : 0;
@@ -430,7 +461,11 @@ TEST_F(SaveFaults, AnOwnerThatCannotBeKeptIsSaidAndTheSaveGoesOn) {
 // For a user who may write the files but not create files beside them. Root may create files
 // anywhere, so this runs only for other users; the seam covers the same path for everyone.
 TEST_F(SaveFaults, FolderThatTakesNoNewFileIsWrittenInPlace) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder's mode is a Linux rule";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+#endif
   auto game = MakeGame();
   const std::string ger = game->Dir.Path("GER");
   fs::permissions(ger, fs::perms::owner_read | fs::perms::owner_exec);

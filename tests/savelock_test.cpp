@@ -2,12 +2,15 @@
 #include "fileio/savelock.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "testutil.h"
 
@@ -35,6 +38,9 @@ class SaveLockTest : public testing::Test {
   std::string FUnitFile = FGame.Put("LIB" + kSep + "UNIT.DAT");
 };
 
+#if defined(_WIN32)
+using Holder = ChildProcess;
+#else
 // A child process that holds the lock of `unitFile` until told to go; it ends without releasing.
 class Holder {
  public:
@@ -78,27 +84,35 @@ class Holder {
   int FGo = -1;
   bool FTaken = false;
 };
+#endif
 
 }  // namespace
 
 TEST_F(SaveLockTest, AnotherProcessSavingTheSameGameIsWaitedForThenRefused) {
   const std::string otherGame = FGame.Put("OTHER" + kSep + "UNIT.DAT");
-  fs::create_directory_symlink(FGame.Path("LIB"), FGame.Path("LINKED"));
-  fs::create_symlink(FUnitFile, FGame.Path("OTHER" + kSep + "LINKED.DAT"));
   Holder holder(FUnitFile);
   ASSERT_TRUE(holder.Taken());
-  const struct {
+  struct Case {
     std::string File;
     bool Busy;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {FUnitFile, true},
-      {FGame.Path("LIB" + kSep + "UNIT2.DAT"), true},     // another unit file of the game
-      {FGame.Path("LIB" + kSep + "NEW.DAT"), true},       // a Save As into the game
-      {FGame.Path("LINKED" + kSep + "UNIT.DAT"), true},   // through a linked folder
-      {FGame.Path("OTHER" + kSep + "LINKED.DAT"), true},  // a link to the unit file
+      {FGame.Path("LIB" + kSep + "UNIT2.DAT"), true},  // another unit file of the game
+      {FGame.Path("LIB" + kSep + "NEW.DAT"), true},    // a Save As into the game
       {FGame.Path("LIB" + kSep + ".." + kSep + "LIB" + kSep + "UNIT.DAT"), true},
       {otherGame, false},
   };
+#if defined(_WIN32)
+  // Windows takes '/' and any case of the names for the same folder.
+  cases.push_back({FGame.Root() + "lib/unit.dat", true});
+#else
+  // Symbolic links are a Linux rule (on Windows only an administrator makes them).
+  fs::create_directory_symlink(FGame.Path("LIB"), FGame.Path("LINKED"));
+  fs::create_symlink(FUnitFile, FGame.Path("OTHER" + kSep + "LINKED.DAT"));
+  cases.push_back({FGame.Path("LINKED" + kSep + "UNIT.DAT"), true});   // through a linked folder
+  cases.push_back({FGame.Path("OTHER" + kSep + "LINKED.DAT"), true});  // a link to the unit file
+#endif
   for (const auto& c : cases) EXPECT_EQ(Busy(c.File), c.Busy) << c.File;
 
   holder.End();  // ended without a word: its lock is free

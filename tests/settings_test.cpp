@@ -316,6 +316,9 @@ TEST(SettingsPath, FoundFromTheRunningExecutableWhateverTheCurrentDirectory) {
 
 // Where the settings file goes, by the file beside the program and whether its folder takes one.
 TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the XDG folders of a Linux home: a Linux rule";
+#endif
   ScratchDir scratch;
   const std::string exe = scratch.Path("bin/unitedit");
   scratch.MakeDir("bin");
@@ -356,6 +359,9 @@ TEST(SettingsPath, BesideTheProgramOrInTheUserConfigFolder) {
 // An installed copy is told apart by the file only the install puts under its prefix, never by
 // whether its folder takes files (root's does): it never writes beside its executable.
 TEST(SettingsPath, EachLayoutByTheInstallMarker) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the XDG folders of a Linux home: a Linux rule";
+#endif
   const UserEnvironment ana{"/home/ana", "", ""};
   const std::string own = "/home/ana/.config/unitedit/unitedit.ini";
   struct Case {

@@ -44,7 +44,13 @@ class UnitFileTest : public testing::Test {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
                                       (static_cast<std::uint8_t>(bytes[at + 1]) << 8));
   }
-  static bool IsRoot() { return ::geteuid() == 0; }
+  static bool IsRoot() {
+#if defined(_WIN32)
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+  }
 
   ScratchDir FScratch;
   fs::path FDir = FScratch.Dir();
@@ -158,6 +164,9 @@ TEST_F(UnitFileTest, ErrorsNameThePath) {
 // A folder that takes no new file: the file is written in place; a file that may not be
 // written either stays as it was.
 TEST_F(UnitFileTest, ClosedFolderIsWrittenInPlaceAndAReadOnlyFileIsKept) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder's mode is a Linux rule";
+#endif
   if (IsRoot()) GTEST_SKIP() << "permission bits do not stop root";
   WriteFileBytes(File("unit.dat"), "former");
   UnitTable t;

@@ -72,10 +72,12 @@ class Game {
       if (entry.is_regular_file()) fs::last_write_time(entry.path(), kOldTime);
     return Files();
   }
-  // True when every file still has the time FilesDatedBack gave it.
+  // True when every file still has the time FilesDatedBack gave it (as closely as the file system
+  // keeps a time: Windows in steps of 100 ns, FAT of 2 s).
   bool Untouched() const {
     for (const auto& entry : fs::recursive_directory_iterator(FDir.Dir()))
-      if (entry.is_regular_file() && fs::last_write_time(entry.path()) != kOldTime) return false;
+      if (entry.is_regular_file() && fs::last_write_time(entry.path()) > kOldTime + std::chrono::minutes(1))
+        return false;
     return true;
   }
 

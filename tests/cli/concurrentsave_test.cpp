@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <sstream>
@@ -28,7 +30,7 @@ const std::string kSample = std::string(UE_EXAMPLES_DIR) + "/sample/";
 // A copy of the sample game.
 class SampleCopy {
  public:
-  SampleCopy() { fs::copy(kSample, FDir.Dir(), fs::copy_options::recursive); }
+  SampleCopy() { fs::copy(FsPath(std::string(UE_EXAMPLES_DIR) + "/sample"), FDir.Dir(), fs::copy_options::recursive); }
   std::string UnitFile() const { return FDir.Path("LIB" + kSep + "UNIT.DAT"); }
   const ScratchDir& Dir() const { return FDir; }
   UnitTable Units() const { return OpenUnitDocument(UnitFile(), 0, kDefaultScrambleKey).Document.Units; }
@@ -42,8 +44,45 @@ class SampleCopy {
 std::uint16_t ArmorOf(std::size_t i) { return static_cast<std::uint16_t>(200 + i); }
 std::string NameOf(std::size_t i) { return "Racer " + std::to_string(i); }
 
+#if defined(_WIN32)
+using Process = HANDLE;
+
+// Starts the program with its output in files; returns its process.
+Process Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const auto create = [&](const std::string& path) {
+    return ::CreateFileW(FsPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  };
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdOutput = create(out);
+  start.hStdError = create(err);
+  std::wstring command;
+  for (const std::string& a : args) command += L"\"" + FsPath(a).wstring() + L"\" ";
+  PROCESS_INFORMATION info{};
+  const bool started =
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info);
+  ::CloseHandle(start.hStdOutput);
+  ::CloseHandle(start.hStdError);
+  if (!started) return nullptr;
+  ::CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+int ExitStatus(Process process) {
+  if (process == nullptr) return -1;
+  DWORD status = 0;
+  ::WaitForSingleObject(process, INFINITE);
+  ::GetExitCodeProcess(process, &status);
+  ::CloseHandle(process);
+  return static_cast<int>(status);
+}
+#else
+using Process = pid_t;
+
 // Starts the program with its output in files; returns its process id.
-pid_t Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+Process Start(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -57,11 +96,12 @@ pid_t Start(const std::vector<std::string>& args, const std::string& out, const 
   ::_exit(127);
 }
 
-int ExitStatus(pid_t pid) {
+int ExitStatus(Process pid) {
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+#endif
 
 std::vector<std::string> Leftovers(const ScratchDir& dir) {
   std::vector<std::string> found;
@@ -77,7 +117,7 @@ TEST(ConcurrentSaves, ProcessesSavingOneGameTogetherKeepEveryEditOrRefuseIt) {
   SampleCopy game;
   ScratchDir work;
   const UnitTable before = game.Units();
-  std::vector<pid_t> pids;
+  std::vector<Process> pids;
   for (std::size_t i = 0; i < kRuns; ++i) {
     const std::string changes = work.Put(std::to_string(i) + ".json", "[{\"Unit\": " + std::to_string(i) +
                                                                           ", \"Armor\": " + std::to_string(ArmorOf(i)) +
@@ -86,7 +126,7 @@ TEST(ConcurrentSaves, ProcessesSavingOneGameTogetherKeepEveryEditOrRefuseIt) {
                          work.Path(std::to_string(i) + ".out"), work.Path(std::to_string(i) + ".err")));
   }
   std::vector<int> status;
-  for (const pid_t pid : pids) status.push_back(ExitStatus(pid));
+  for (const Process pid : pids) status.push_back(ExitStatus(pid));
 
   const UnitTable after = game.Units();
   std::size_t kept = 0;
@@ -147,6 +187,9 @@ TEST(ConcurrentSaves, ApplyRefusedWhileTheGameIsBeingSavedWritesNothing) {
 // apply in a process of its own, sent SIGINT, SIGTERM or SIGHUP as it replaces each file in turn:
 // the save ends whole, every file new and nothing left beside them, and then the signal ends it.
 TEST(ConcurrentSaves, ApplySignalledAtEachRenameEndsAfterAWholeSave) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "POSIX signals: Windows has no SIGHUP, and no fork() to take one in";
+#else
   constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   int signalled = 0;  // the renames a signal came at
   for (int at = 1;; ++at) {
@@ -181,4 +224,5 @@ TEST(ConcurrentSaves, ApplySignalledAtEachRenameEndsAfterAWholeSave) {
     if (HasFailure()) break;
   }
   EXPECT_GE(signalled, 9);  // three files, their backups and originals
+#endif
 }

@@ -56,8 +56,8 @@ TEST(Sample, OpensCleanInBothVersions) {
     const OpenedDocument opened = OpenUnitDocument(unitFile, c.Version, kDefaultScrambleKey);
     const UnitDocument& doc = opened.Document;
     EXPECT_TRUE(opened.Warnings.empty());
-    EXPECT_EQ(doc.NamesFileName, kSample + c.Folder + "/UNIT000.TXT");
-    EXPECT_EQ(doc.WeaponNamesFileName, kSample + c.Folder + "/WC000.DAT");
+    EXPECT_EQ(doc.NamesFileName, kSample + c.Folder + kSep + "UNIT000.TXT");
+    EXPECT_EQ(doc.WeaponNamesFileName, kSample + c.Folder + kSep + "WC000.DAT");
     EXPECT_TRUE(doc.Scrambled);
     ASSERT_GE(doc.Units.Count(), 30u);
     EXPECT_EQ(AnsiToUtf8(doc.Units[0].Names[0]), c.FirstName);

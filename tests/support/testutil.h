@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -14,6 +15,109 @@
 #include "fileio/fileio.h"
 #include "unitdata/unittable.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <memory>
+
+#include "fileio/savelock.h"
+#endif
+
+#if defined(_WIN32)
+// The POSIX calls the tests use, as Windows has them.
+inline int setenv(const char* name, const char* value, int) { return ::_putenv_s(name, value); }
+inline int unsetenv(const char* name) { return ::_putenv_s(name, ""); }
+
+// Windows has no fork(): a test that needs another process starts this test program again with
+// UE_TEST_CHILD set (ChildProcess). Before any test runs, the child takes the save lock of the unit
+// file the variable names (when it names one), writes one byte (1: taken) to its standard output,
+// and waits until its standard input closes; then it ends at once, releasing nothing itself.
+inline const bool kTestChild = [] {
+  const wchar_t* lockFile = ::_wgetenv(L"UE_TEST_CHILD");
+  if (lockFile == nullptr) return false;
+  char taken = 1;
+  if (*lockFile != L'\0') {
+    try {
+      static SaveLock* lock = new SaveLock(Utf8Path(std::filesystem::path(lockFile)));
+      (void)lock;
+    } catch (...) {
+      taken = 0;
+    }
+  }
+  DWORD n = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), &taken, 1, &n, nullptr);
+  ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &taken, 1, &n, nullptr);
+  ::TerminateProcess(::GetCurrentProcess(), 0);
+  return true;
+}();
+
+// This test program run again as a child (above), which holds the save lock of `lockFile` (none
+// when empty) until End().
+class ChildProcess {
+ public:
+  explicit ChildProcess(const std::string& lockFile = {}) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readyRead, readyWrite, goRead, goWrite;
+    if (!::CreatePipe(&readyRead, &readyWrite, &inherit, 0) || !::CreatePipe(&goRead, &goWrite, &inherit, 0))
+      throw std::runtime_error("CreatePipe failed");
+    ::SetHandleInformation(readyRead, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(goWrite, HANDLE_FLAG_INHERIT, 0);
+    std::wstring exe(32768, L'\0');
+    exe.resize(::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size())));
+    std::wstring command = L"\"" + exe + L"\"";
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = goRead;
+    start.hStdOutput = readyWrite;
+    start.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION info{};
+    ::SetEnvironmentVariableW(L"UE_TEST_CHILD", FsPath(lockFile).c_str());
+    const bool started =
+        ::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info);
+    ::SetEnvironmentVariableW(L"UE_TEST_CHILD", nullptr);
+    ::CloseHandle(readyWrite);
+    ::CloseHandle(goRead);
+    if (!started) {
+      ::CloseHandle(readyRead);
+      ::CloseHandle(goWrite);
+      throw std::runtime_error("CreateProcessW failed");
+    }
+    ::CloseHandle(info.hThread);
+    FProcess = info.hProcess;
+    FId = info.dwProcessId;
+    FGo = goWrite;
+    char taken = 0;
+    DWORD n = 0;
+    FTaken = ::ReadFile(readyRead, &taken, 1, &n, nullptr) && n == 1 && taken == 1;
+    ::CloseHandle(readyRead);
+  }
+  ~ChildProcess() { End(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  bool Taken() const { return FTaken; }
+  long long Id() const { return FId; }
+  // Tells it to go and waits until it has ended.
+  void End() {
+    if (FProcess == nullptr) return;
+    ::CloseHandle(FGo);
+    ::WaitForSingleObject(FProcess, INFINITE);
+    ::CloseHandle(FProcess);
+    FProcess = nullptr;
+  }
+
+ private:
+  HANDLE FProcess = nullptr;
+  HANDLE FGo = nullptr;
+  long long FId = 0;
+  bool FTaken = false;
+};
+#endif
+
 // The path separator, to join the parts of a test path.
 inline const std::string kSep(1, kPathSeparator);
 
@@ -21,10 +125,20 @@ inline const std::string kSep(1, kPathSeparator);
 class ScratchDir {
  public:
   ScratchDir() {
+#if defined(_WIN32)
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+      FDir = std::filesystem::temp_directory_path() / ("uetest-" + std::to_string(random()));
+      if (std::filesystem::create_directory(FDir)) break;
+      if (attempt == 100) throw std::runtime_error("cannot make a scratch folder");
+    }
+    FRoot = Utf8Path(FDir) + kPathSeparator;
+#else
     std::string tmpl = (std::filesystem::temp_directory_path() / "uetest-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     FDir = tmpl;
     FRoot = tmpl + kPathSeparator;
+#endif
   }
   ~ScratchDir() {
     namespace fs = std::filesystem;
@@ -45,12 +159,12 @@ class ScratchDir {
   // Writes a file under the root, creating its directories.
   std::string Put(const std::string& relative, const std::string& bytes = "x") const {
     const std::string path = Path(relative);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::filesystem::create_directories(FsPath(path).parent_path());
+    std::ofstream(FsPath(path), std::ios::binary) << bytes;
     return path;
   }
   std::string MakeDir(const std::string& relative) const {
-    std::filesystem::create_directories(Path(relative));
+    std::filesystem::create_directories(FsPath(Path(relative)));
     return Path(relative);
   }
 
@@ -60,24 +174,25 @@ class ScratchDir {
 };
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 // Empty when the file cannot be read.
 inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FsPath(path), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Every file below `dir` with its bytes, by path.
-inline std::map<std::string, std::string> FilesBelow(const std::string& dir) {
+inline std::map<std::string, std::string> FilesBelow(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
-    if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path().string());
+    if (entry.is_regular_file()) files[Utf8Path(entry.path())] = ReadFileBytes(Utf8Path(entry.path()));
   return files;
 }
+inline std::map<std::string, std::string> FilesBelow(const std::string& dir) { return FilesBelow(FsPath(dir)); }
 
 // Unit i of a test game: fields of every kind set, names, weapon names and pictures, and the name
 // ids a save writes.

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Cross-builds the core, unitedit-cli.exe and the core's and the command line's tests for 64-bit
+# Windows (mingw-w64, static) into build-win/, and runs those tests under Wine: a fresh prefix of
+# their own under the build folder, no display, one wineserver kept up for the run.
+# Fails when the build or a test fails. UE_WERROR=ON turns warnings into errors, as in ./test.sh.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+. scripts/quiet.sh
+build=build-win
+werror=${UE_WERROR:-OFF}
+jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# Test discovery runs the .exe files at build time, so Wine is set up before the build.
+export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+quiet wineboot -i
+
+quiet cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake -DCMAKE_BUILD_TYPE=Release -G Ninja \
+  -DUE_BUILD_UI=OFF -DUE_WERROR="$werror" ${launcher[@]+"${launcher[@]}"}
+quiet_build cmake --build "$build" -j"$jobs" --target unitedit-cli core_tests cli_tests
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
