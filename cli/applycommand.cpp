@@ -20,7 +20,7 @@ namespace {
 
 std::filesystem::file_time_type LastWriteTime(const std::string& path) {
   std::error_code error;
-  return std::filesystem::last_write_time(path, error);
+  return std::filesystem::last_write_time(FsPath(path), error);
 }
 
 // Up to a limit no real change file comes near, so that a runaway pipe ends with a message.
@@ -153,7 +153,7 @@ ChangeSet ApplyCommand::ReadChanges(const CommandContext& context, const UnitDoc
 
 void ApplyCommand::WarnOfHardLinks(const CommandContext& context) const {
   std::error_code error;
-  const auto links = std::filesystem::hard_link_count(FFile, error);
+  const auto links = HardLinkCount(FFile, error);
   if (error || links <= 1) return;
   context.Err << kProgram << ": warning: " << FFile << " has " << links
               << " hard links: the save writes a new file in its place, so the other links keep the old bytes\n";

@@ -14,6 +14,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -32,6 +37,26 @@ std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 #else
   return path.string();
+#endif
+}
+
+std::uintmax_t HardLinkCount(const std::string& path, std::error_code& error) {
+  error.clear();
+#if defined(_WIN32)
+  const HANDLE file =
+      ::CreateFileW(FsPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error.assign(static_cast<int>(::GetLastError()), std::system_category());
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool read = ::GetFileInformationByHandle(file, &info) != 0;
+  if (!read) error.assign(static_cast<int>(::GetLastError()), std::system_category());
+  ::CloseHandle(file);
+  return read ? info.nNumberOfLinks : 0;
+#else
+  return fs::hard_link_count(FsPath(path), error);
 #endif
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Whole-file reads and atomic writes. Errors are std::runtime_error naming the path.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,9 @@ constexpr bool IsPathSeparator(char c) {
 // through them.
 std::filesystem::path FsPath(const std::string& utf8);
 std::string Utf8Path(const std::filesystem::path& path);
+// The number of names the file has (hard links); 0 with `error` set when it cannot be read. The
+// Windows build of the standard library always says 1, so Windows asks the file itself.
+std::uintmax_t HardLinkCount(const std::string& path, std::error_code& error);
 
 // Every reader stops here: no file of a game comes near it, and a device or a wrong file that
 // never ends must not fill the memory.

@@ -462,7 +462,7 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
   scratch.Put("data/unitedit/.~ue-new.sample/LIB/half", "cut short");
   const std::string copy = CopySampleGame(shipped, scratch.Path("data/unitedit/"));
   fs::permissions(shipped + "LIB", fs::perms::owner_all);
-  EXPECT_EQ(copy, scratch.Path("data/unitedit/sample/"));
+  EXPECT_EQ(fs::path(copy), fs::path(scratch.Path("data/unitedit/sample/")));  // either separator on Windows
   EXPECT_EQ(ReadFileBytes(copy + "LIB/UNIT.DAT"), std::string(88, '\1'));
   EXPECT_EQ(ReadFileBytes(copy + "GER/UNIT000.TXT"), "names");
   EXPECT_FALSE(fs::exists(scratch.Path("data/unitedit/.~ue-new.sample")));
