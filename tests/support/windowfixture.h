@@ -26,6 +26,22 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(Activate(f()));
   }
 
+  // Over what the control holds, as after a click and Ctrl+A.
+  void Type(QWidget* w, const QString& text) {
+    w->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+  }
+  // The key to the focused control, as a keyboard sends it; the window when none has the focus.
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+  }
+  void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
+  void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
+
   TMainForm& f() { return *form; }
   const UnitTable& units() { return f().Document().Units; }
   // The unit on screen, as the selector numbers it.

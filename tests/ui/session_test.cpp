@@ -8,49 +8,23 @@
 
 #include "editsession.h"
 #include "gametext/taggedtext.h"
-#include "uitest_util.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
+#include "windowfixture.h"
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public WindowTest {
  protected:
   void SetUp() override {
-    form = MakeMainForm(dir);
-    ASSERT_TRUE(Activate(*form));
-    files = WriteDocument(dir.Path("game"), DocUnits(4));
-    OpenDocument(f(), files.UnitFile);
-    ASSERT_TRUE(Activate(f()));
+    WindowTest::SetUp();
+    OpenUnits(DocUnits(4));
   }
 
-  TMainForm& f() { return *form; }
-  const UnitTable& units() { return f().Document().Units; }
   SpinEdit* Spin(const char* name) { return &Child<SpinEdit>(f(), name); }
   NameEdit* Name(const char* name) { return &Child<NameEdit>(f(), name); }
   bool Starred() { return f().windowTitle().endsWith(u'*'); }
-
-  // Over what the control holds, as after a click and Ctrl+A.
-  void Type(QWidget* w, const QString& text) {
-    w->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, text);
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
-    QTest::keyClick(target, key, modifiers);
-    QApplication::processEvents();
-  }
-  void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
-  void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
-
-  ScratchDir dir;
-  MessageRecorder messages;
-  std::unique_ptr<TMainForm> form;
-  DocumentFiles files;
 };
-
 }  // namespace
 
 // Armor and Energy typed, then an "X" added to the first name: Ctrl+Z takes the X alone, as a text

@@ -27,19 +27,6 @@ class UndoTest : public WindowTest {
   // The records as the file holds them now.
   UnitTable FileUnits() { return OpenUnitDocument(files.UnitFile, 0, kDefaultScrambleKey).Document.Units; }
 
-  void Type(QWidget* w, const QString& text) {
-    w->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, text);
-  }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
-    QTest::keyClick(target, key, modifiers);
-    QApplication::processEvents();
-  }
-  void Undo() { Key(Qt::Key_Z, Qt::ControlModifier); }
-  void Redo() { Key(Qt::Key_Y, Qt::ControlModifier); }
   void ClickWeapon(int weapon) {
     QTableWidget* grid = Grid();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(weapon + 1, 1)).center());
