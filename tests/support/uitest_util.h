@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,8 @@
 
 #include "errorreport.h"
 #include "gametext/namesfiles.h"
+#include "gametext/taggedtext.h"
+#include "gametext/textcontainer.h"
 #include "mainform.h"
 #include "testutil.h"
 #include "unitdata/unitrecord.h"
@@ -279,6 +282,17 @@ struct DocumentOptions {
   bool Weapons = true;
   bool Scrambled = true;
 };
+
+// The unit-names file with every name whole, longer than a save keeps them, as another program
+// may leave it.
+inline void WriteWholeNames(const std::string& path, const std::vector<TMemUnit>& units) {
+  LineList lines{""};
+  for (std::uint16_t k = 0; k < 3; ++k)
+    for (std::size_t i = 0; i < units.size(); ++i)
+      AddTaggedLine(lines, units[i].Names[k], static_cast<std::uint16_t>(64 * k + i), 0);
+  AnsiToDos(lines);
+  WriteFileBytes(path, BuildTextContainer(lines, true, kDefaultScrambleKey));
+}
 
 inline DocumentFiles WriteDocument(const std::string& dir, const std::vector<TMemUnit>& units,
                                    DocumentOptions options = {}, const std::string& unitFileName = "unit0.dat") {

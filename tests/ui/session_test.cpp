@@ -143,11 +143,7 @@ TEST(SessionCutTest, TheNamesASaveCutsAreAStep) {
   std::vector<TMemUnit> sample = DocUnits(2);
   sample[0].Names[0] = "Schwerer Panzerkampfwagen";
   const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
-  LineList lines{""};
-  for (std::uint16_t k = 0; k < 3; ++k)
-    for (std::uint16_t i = 0; i < 2; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
-  AnsiToDos(lines);
-  WriteFileBytes(doc.NamesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  WriteWholeNames(doc.NamesFile, sample);
   auto form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(*form));
   OpenDocument(*form, doc.UnitFile);

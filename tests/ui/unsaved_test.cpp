@@ -212,11 +212,7 @@ TEST_F(UnsavedTest, NamesASaveCutsAreListedFirst) {
   sample[1].Names = {"Schwerer Panzerkampfwagen", "Tiger", "TIGER"};
   const DocumentFiles doc = WriteDocument(dir.Path("game"), sample);
   // Written whole, as another program may have left them.
-  LineList lines{""};
-  for (std::uint16_t k = 0; k < 3; ++k)
-    for (std::uint16_t i = 0; i < 3; ++i) AddTaggedLine(lines, sample[i].Names[k], 64 * k + i, 0);
-  AnsiToDos(lines);
-  WriteFileBytes(doc.NamesFile, BuildTextContainer(lines, true, kDefaultScrambleKey));
+  WriteWholeNames(doc.NamesFile, sample);
   const std::string namesBefore = ReadFileBytes(doc.NamesFile);
   Open(doc.UnitFile);
   NextUnit();
