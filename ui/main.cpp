@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <exception>
 #include <string>
@@ -6,6 +7,7 @@
 #include "errorreport.h"
 #include "look.h"
 #include "mainform.h"
+#include "pathtext.h"
 #include "settings/samplegame.h"
 #include "settings/settings.h"
 
@@ -34,7 +36,13 @@ int main(int argc, char** argv) {
   // Qt takes its own options (-style, ...) out of argv; what is left are the raw bytes of ours,
   // so a file name that is no valid text still opens.
   EditorApplication app(argc, argv);
+#if defined(_WIN32)
+  // argv is in the ANSI code page there; the core's paths are UTF-8.
+  const QStringList args = QCoreApplication::arguments();
+  const std::string startPath = args.size() > 1 ? PathBytes(args[1]) : "";
+#else
   const std::string startPath = argc > 1 ? argv[1] : "";
+#endif
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   SetupApplicationLook(app);
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +33,7 @@
 #include "errorreport.h"
 #include "fieldspanel.h"
 #include "fileio/fileio.h"
+#include "pathtext.h"
 #include "placement.h"
 #include "settings/settings.h"
 #include "unitchange.h"
@@ -44,9 +44,6 @@
 
 namespace {
 
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // The files another program changed, one a line, then what the user may do.
 QString ChangedFilesText(const std::vector<std::string>& files, const QString& ending) {
   QStringList shown;
@@ -54,17 +51,6 @@ QString ChangedFilesText(const std::vector<std::string>& files, const QString& e
   return QStringLiteral(
              "Another program has changed these files since they were opened or last saved here:\n\n%1\n\n%2")
       .arg(shown.join(QLatin1Char('\n')), ending);
-}
-
-// "UNIT.DAT in “sample”": a unit file and its game, the folder above LIB (else the file's folder).
-QString FileInGameText(const std::string& unitFile) {
-  const std::filesystem::path path(unitFile);
-  std::filesystem::path folder = path.parent_path();
-  if (EqualsIgnoringAsciiCase(folder.filename().string(), "LIB") && folder.has_parent_path())
-    folder = folder.parent_path();
-  const QString file = PathText(path.filename().string());
-  const QString game = PathText(folder.filename().string());
-  return game.isEmpty() ? file : QStringLiteral("%1 in \u201C%2\u201D").arg(file, game);
 }
 
 QFrame* PlaceRule(QWidget* parent, const char* name, int x, int y, int width) {
@@ -86,16 +72,16 @@ void SetLabelText(QLabel* label, const QString& text) {
 std::string PreselectedUnitFile(const std::string& initialDir, const std::string& lastOpened) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!lastOpened.empty() && fs::equivalent(fs::path(lastOpened).parent_path(), fs::path(initialDir), ec))
+  if (!lastOpened.empty() && fs::equivalent(FsPath(lastOpened).parent_path(), FsPath(initialDir), ec))
     return lastOpened;
   std::string first;
-  for (auto it = fs::directory_iterator(fs::path(initialDir), ec); !ec && it != fs::directory_iterator();
+  for (auto it = fs::directory_iterator(FsPath(initialDir), ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8Path(it->path().filename());
     if (name.size() < 8 || !EqualsIgnoringAsciiCase(name.substr(0, 4), "unit") ||
         !EqualsIgnoringAsciiCase(name.substr(name.size() - 4), ".dat") || !it->is_regular_file(ec))
       continue;
-    if (first.empty() || LessIgnoringAsciiCase(name, fs::path(first).filename().string())) first = it->path().string();
+    if (first.empty() || LessIgnoringAsciiCase(name, Utf8Path(FsPath(first).filename()))) first = Utf8Path(it->path());
   }
   return first;
 }
@@ -558,11 +544,11 @@ void TMainForm::ShowOpenWarnings(const std::vector<DocumentWarning>& warnings) {
       writable << PathText(warning.Path);
       one = &warning;
     } else {
-      ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
+      ShowWarning(CoreText(warning.Message()));
     }
   }
   if (writable.size() == 1)
-    ShowWarning(QFile::decodeName(QByteArray::fromStdString(one->Message())));
+    ShowWarning(CoreText(one->Message()));
   else if (!writable.isEmpty())
     ShowWarning(QStringLiteral("These files were read-only (as files copied from a CD are); they are made writable "
                                "so that they can be saved:\n\n%1")
@@ -901,8 +887,7 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
       }
     }
   }
-  for (const std::string& warning : report->Warnings)
-    ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
+  for (const std::string& warning : report->Warnings) ShowWarning(CoreText(warning));
   return true;
 }
 
@@ -913,8 +898,8 @@ void TMainForm::FileSaveAsClick() { SaveAsChosenFile(); }
 bool TMainForm::SaveAsChosenFile() {
   const UnitDocument& doc = Document();
   if (doc.Units.Count() == 0) return false;
-  const std::filesystem::path own(doc.UnitFileName);
-  const std::optional<std::string> path = ChooseSaveFile(own.parent_path().string(), own.filename().string());
+  const std::filesystem::path own = FsPath(doc.UnitFileName);
+  const std::optional<std::string> path = ChooseSaveFile(Utf8Path(own.parent_path()), Utf8Path(own.filename()));
   if (!path) return false;
   // Refused before the question about cut names, which would ask in vain.
   const SaveAsPlan plan = PlanSaveAs(doc, *path, FVersion);
@@ -1018,7 +1003,7 @@ void TMainForm::OfferReopen() {
   Question q;
   q.Text = QStringLiteral("The names of the %1 version are read at the next Open.\n\nReopen %2 now?")
                .arg(FVersion == 0 ? QStringLiteral("German") : QStringLiteral("English"),
-                    PathText(std::filesystem::path(path).filename().string()));
+                    PathText(Utf8Path(FsPath(path).filename())));
   q.Discard = false;
   q.Accept = QStringLiteral("Reopen Now");
   q.Reject = QStringLiteral("Later");
