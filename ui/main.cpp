@@ -34,7 +34,12 @@ int main(int argc, char** argv) {
   // Qt takes its own options (-style, ...) out of argv; what is left are the raw bytes of ours,
   // so a file name that is no valid text still opens.
   EditorApplication app(argc, argv);
+#if defined(_WIN32)
+  // argv holds the ANSI code page, which loses the characters it lacks; Qt reads the UTF-16 line.
+  const std::string startPath = QCoreApplication::arguments().value(1).toStdString();
+#else
   const std::string startPath = argc > 1 ? argv[1] : "";
+#endif
   QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
   SetupApplicationLook(app);
 

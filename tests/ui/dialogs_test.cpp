@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#if !defined(_WIN32)
 #include <QSvgRenderer>
+#endif
 #include <set>
 #include <string>
 
@@ -277,6 +279,7 @@ TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
     const QStringList files = QDir(dir.filePath(folder + QStringLiteral("/apps"))).entryList(QDir::Files);
     if (folder == QStringLiteral("scalable")) {
       ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.svg")));
+#if !defined(_WIN32)  // the Windows build's static Qt has no SVG module
       QSvgRenderer svg(dir.filePath(QStringLiteral("scalable/apps/unitedit.svg")));
       ASSERT_TRUE(svg.isValid());
       QImage drawn(256, 256, QImage::Format_ARGB32);
@@ -285,6 +288,7 @@ TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
       svg.render(&painter);
       painter.end();
       EXPECT_EQ(FirstDifference(drawn, Sampled(icon, 256)), "");
+#endif
     } else {
       ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.png")));
       const int size = folder.section(QLatin1Char('x'), 0, 0).toInt();
