@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +33,7 @@
 #include "errorreport.h"
 #include "fieldspanel.h"
 #include "fileio/fileio.h"
+#include "pathtext.h"
 #include "placement.h"
 #include "settings/settings.h"
 #include "unitchange.h"
@@ -43,9 +43,6 @@
 #include "widgets/unitscrollbar.h"
 
 namespace {
-
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The files another program changed, one a line, then what the user may do.
 QString ChangedFilesText(const std::vector<std::string>& files, const QString& ending) {
@@ -558,11 +555,11 @@ void TMainForm::ShowOpenWarnings(const std::vector<DocumentWarning>& warnings) {
       writable << PathText(warning.Path);
       one = &warning;
     } else {
-      ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning.Message())));
+      ShowWarning(PathText(warning.Message()));
     }
   }
   if (writable.size() == 1)
-    ShowWarning(QFile::decodeName(QByteArray::fromStdString(one->Message())));
+    ShowWarning(PathText(one->Message()));
   else if (!writable.isEmpty())
     ShowWarning(QStringLiteral("These files were read-only (as files copied from a CD are); they are made writable "
                                "so that they can be saved:\n\n%1")
@@ -901,8 +898,7 @@ bool TMainForm::SaveDocument(const std::string& saveAs) {
       }
     }
   }
-  for (const std::string& warning : report->Warnings)
-    ShowWarning(QFile::decodeName(QByteArray::fromStdString(warning)));
+  for (const std::string& warning : report->Warnings) ShowWarning(PathText(warning));
   return true;
 }
 

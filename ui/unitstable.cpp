@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +19,7 @@
 #include "changemark.h"
 #include "errorreport.h"
 #include "fileio/fileio.h"
+#include "pathtext.h"
 #include "settings/settings.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -120,10 +120,10 @@ class UnitsDelegate : public QStyledItemDelegate {
 
 // The game's folder: the unit file's own, or the one above it when that is the game's LIB.
 QString GameFolderName(const std::string& unitFile) {
-  std::filesystem::path folder = std::filesystem::path(unitFile).parent_path();
-  if (EqualsIgnoringAsciiCase(folder.filename().string(), "LIB") && folder.has_parent_path())
+  std::filesystem::path folder = FsPath(unitFile).parent_path();
+  if (EqualsIgnoringAsciiCase(Utf8Path(folder.filename()), "LIB") && folder.has_parent_path())
     folder = folder.parent_path();
-  return QFile::decodeName(QByteArray::fromStdString(folder.filename().string()));
+  return PathText(Utf8Path(folder.filename()));
 }
 
 // Enough of the window lies on a screen to be seen and dragged by its title.
@@ -255,8 +255,7 @@ bool TUnitsTableForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TUnitsTableForm::UpdateCaption() {
-  const std::string name = std::filesystem::path(FDoc.UnitFileName).filename().string();
-  QString caption = QStringLiteral("All Units - ") + QFile::decodeName(QByteArray::fromStdString(name));
+  QString caption = QStringLiteral("All Units - ") + PathText(Utf8Path(FsPath(FDoc.UnitFileName).filename()));
   if (const QString game = GameFolderName(FDoc.UnitFileName); !game.isEmpty()) caption += QStringLiteral(" in ") + game;
   setWindowTitle(caption);
 }

@@ -1,9 +1,9 @@
 #include "dialogs/filedialogs.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+
+#include "pathtext.h"
 
 namespace {
 
@@ -12,10 +12,10 @@ std::optional<std::string> RunUnitFileDialog(QFileDialog& dialog, const std::str
   // "*" rather than "*.*": the latter hides files without a dot. Save As offers the same filters,
   // so that the file saved is one that Open offers.
   dialog.setNameFilters({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")});
-  dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(initialDir)));
-  if (!named.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(named)));
+  dialog.setDirectory(PathText(initialDir));
+  if (!named.empty()) dialog.selectFile(PathText(named));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  return PathBytes(dialog.selectedFiles().first());
 }
 
 }  // namespace
