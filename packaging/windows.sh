@@ -116,7 +116,7 @@ name=unitedit-$version-windows-x64
 stage=$build/package/$name
 rm -rf "$build/package"
 mkdir -p "$stage/licenses"
-for exe in ui/unitedit.exe cli/unitedit-cli.exe; do
+for exe in ui/unitedit.exe ui/unitedit-cli.exe; do
   x86_64-w64-mingw32-strip -o "$stage/${exe##*/}" "$build/$exe"
 done
 cp README.md "$stage/"

@@ -200,7 +200,9 @@ TEST_F(OnDiskTest, SaveAsIntoTheSameFolderAsksWhenAnotherUnitFilesNamesWouldChan
   const Question& q = messages.Questions[0];
   EXPECT_TRUE(q.Text.contains(QString::fromStdString(unitFile))) << q.Text.toStdString();
   EXPECT_TRUE(q.Text.contains(QString::fromStdString(unit1)));
-  EXPECT_TRUE(q.Text.contains(QString::fromStdString(namesFile)));
+  // The names file as the save finds it: its folder, then the system's separator.
+  EXPECT_TRUE(q.Text.contains(QString::fromStdString(dir.Path("game/GER") + kSep + "UNIT000.TXT")))
+      << q.Text.toStdString();
   EXPECT_FALSE(q.Accept.isEmpty());  // its own buttons: Enter takes Cancel
   EXPECT_FALSE(std::filesystem::exists(unit2));
   EXPECT_EQ(ReadFileBytes(namesFile), names);
