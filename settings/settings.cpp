@@ -109,10 +109,15 @@ bool CanCreateFilesIn(const std::string& dir) {
 }
 
 std::string ProgramDataDir(const std::string& executablePath) {
+#if defined(_WIN32)
+  // A Windows program keeps its files in its own folder (the unzipped package).
+  return DirectoryPart(executablePath);
+#else
   // Lexically: the executable's path is already the real one, and a missing folder is no error.
   const std::filesystem::path dir =
       (FsPath(DirectoryPart(executablePath)) / ".." / "share" / "unitedit").lexically_normal();
   return AddTrailingSeparator(Utf8Path(dir));
+#endif
 }
 
 std::string InstallMarkerPath(const std::string& executablePath) {

@@ -35,7 +35,7 @@ std::string UserConfigDir(const UserEnvironment& env);
 std::string UserDataDir(const UserEnvironment& env);
 
 // <executable's folder>/../share/unitedit/, the program's own data: in the build tree and under an
-// installation prefix alike.
+// installation prefix alike. On Windows the executable's own folder.
 std::string ProgramDataDir(const std::string& executablePath);
 // ProgramDataDir + "installed": put there only by the install rules (cmake --install, and so the
 // Debian package), so that an installed copy is told apart from the build tree's same layout.

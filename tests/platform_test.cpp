@@ -126,6 +126,12 @@ TEST(WindowsRules, SettingsFileBesideTheExecutableByItsBackslashPath) {
   EXPECT_EQ(SettingsPathFor(exe, CurrentUserEnvironment(), probes), beside);
 }
 
+// The unzipped package: the sample game and the install marker are in the program's own folder.
+TEST(WindowsRules, ProgramDataInTheExecutablesFolder) {
+  EXPECT_EQ(ProgramDataDir("C:\\Tools\\Unit Editor\\unitedit.exe"), "C:\\Tools\\Unit Editor\\");
+  EXPECT_EQ(InstallMarkerPath("D:/ue/unitedit.exe"), "D:/ue/installed");
+}
+
 // The attribute reset of an open for editing clears the read-only attribute, and only that.
 TEST(WindowsRules, AttributeResetClearsReadOnly) {
   ScratchDir dir;

@@ -447,13 +447,18 @@ TEST_F(SettingsFile, AFileThatIsThereButCannotBeReadIsAnError) {
 }
 
 TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
+#if defined(_WIN32)
+  const std::string place = "bin/examples/sample/";  // the unzipped package
+#else
+  const std::string place = "share/unitedit/examples/sample/";
+#endif
   ScratchDir scratch;
   scratch.MakeDir("bin");
   EXPECT_EQ(ShippedSampleDir(scratch.Path("bin/unitedit")), "");
-  scratch.Put("share/unitedit/examples/sample/LIB/UNIT.DAT", std::string(88, '\1'));
-  scratch.Put("share/unitedit/examples/sample/GER/UNIT000.TXT", "names");
+  scratch.Put(place + "LIB/UNIT.DAT", std::string(88, '\1'));
+  scratch.Put(place + "GER/UNIT000.TXT", "names");
   const std::string shipped = ShippedSampleDir(scratch.Path("bin/unitedit"));
-  EXPECT_EQ(fs::path(shipped), fs::path(scratch.Path("share/unitedit/examples/sample/")));
+  EXPECT_EQ(fs::path(shipped), fs::path(scratch.Path(place)));
 
   // Installed read-only: the copy must still take the editor's saves.
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
@@ -480,6 +485,9 @@ TEST(SampleGame, FoundBesideTheProgramAndCopiedOnceIntoTheUserFolder) {
 // Installed with the prefix ~/.local, the program's data folder is the user's data folder: the
 // user's copy must still be apart from what the next install writes.
 TEST(SampleGame, UserCopyUnderThePrefixLocalIsNotTheInstalledSample) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "an installation prefix in a Linux home: a Linux rule";
+#endif
   ScratchDir scratch;
   const UserEnvironment env{scratch.Path("home"), "", ""};
   const std::string exe = scratch.Put("home/.local/bin/unitedit");

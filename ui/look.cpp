@@ -11,19 +11,25 @@
 
 namespace {
 
-// Free fonts with the metrics the fixed layout was drawn for (package fonts-wine).
-constexpr const char* kLayoutFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+// Free fonts with the metrics the fixed layout was drawn for (package fonts-wine). Windows has no
+// such package: its build carries the two files inside the program (ui/CMakeLists.txt).
+#if defined(_WIN32)
+constexpr const char* kFontFolder = ":/fonts/";
+#else
+constexpr const char* kFontFolder = "/usr/share/wine/fonts/";
+#endif
+constexpr const char* kLayoutFontFile = "ms_sans_serif.ttf";
 constexpr const char* kFallbackFamily = "DejaVu Sans Condensed";
 constexpr int kFontPixels = 11;
 // The narrow face: digits 5 pixels wide ("1" 3), five of them fit a 41-pixel spin edit beside its
 // buttons.
-constexpr const char* kDigitsFontFile = "/usr/share/wine/fonts/small_fonts.ttf";
+constexpr const char* kDigitsFontFile = "small_fonts.ttf";
 // The fallback face fits "65535" there at this size.
 constexpr int kFallbackDigitsPixels = 8;
 
 // The family of the font file, or nothing when it cannot be loaded.
 QString LoadFamily(const char* file) {
-  int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kFontFolder) + QString::fromLatin1(file));
   if (id < 0) return {};
   return QFontDatabase::applicationFontFamilies(id).value(0);
 }

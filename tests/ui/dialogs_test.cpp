@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#if !defined(_WIN32)
 #include <QSvgRenderer>
+#endif
 #include <set>
 #include <string>
 
@@ -110,15 +112,15 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   EXPECT_EQ(focusOrder[3], Named<QPushButton>(options(), "CancelButton"));
   EXPECT_EQ(focusOrder[4], Named<QRadioButton>(options(), "EnglishButton"));
   EXPECT_FALSE(options().isVisible());
-  EXPECT_EQ(gameDir(), "/games/qv/");
+  EXPECT_EQ(gameDir(), "/games/qv" + kSep);
   EXPECT_EQ(version(), 1);
-  EXPECT_EQ(NextOpenDirectory(), "/games/qv/LIB");
+  EXPECT_EQ(NextOpenDirectory(), "/games/qv" + kSep + "LIB");
 
   // The next showing starts from the new values, with the focus on "English".
   QWidget* focused = nullptr;
   WhenShown(options(), [&] {
     focused = QApplication::focusWidget();
-    EXPECT_EQ(DirectoryEdit(options())->text(), QStringLiteral("/games/qv/"));
+    EXPECT_EQ(DirectoryEdit(options())->text(), QString::fromStdString("/games/qv" + kSep));
     Named<QPushButton>(options(), "OkButton")->click();
   });
   Named<QAction>(f(), "FileOptions")->trigger();
@@ -127,7 +129,7 @@ TEST_F(DialogsTest, OptionsConfirmedWithEnterSetsDirectoryAndVersion) {
   // Written at the end of the run.
   f().FormDestroy();
   const std::string ini = ReadFileBytes(dir.Path("unitedit.ini"));
-  EXPECT_NE(ini.find("QuorvelDir=/games/qv/"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("QuorvelDir=/games/qv" + kSep), std::string::npos) << ini;
   EXPECT_NE(ini.find("QuorvelVersion=1"), std::string::npos) << ini;
   EXPECT_TRUE(messages.Messages.empty());
 }
@@ -161,7 +163,7 @@ TEST_F(DialogsTest, OptionsCancelledInAnyWayChangesNothing) {
 }
 
 TEST_F(DialogsTest, OptionsDirectoryGetsOneTrailingSeparatorUnlessEmpty) {
-  const std::vector<std::pair<QString, std::string>> cases = {{QStringLiteral("/games"), "/games/"},
+  const std::vector<std::pair<QString, std::string>> cases = {{QStringLiteral("/games"), "/games" + kSep},
                                                               {QStringLiteral("/games/"), "/games/"},
                                                               {QStringLiteral("/games//"), "/games//"},
                                                               {QString(), ""}};
@@ -277,6 +279,7 @@ TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
     const QStringList files = QDir(dir.filePath(folder + QStringLiteral("/apps"))).entryList(QDir::Files);
     if (folder == QStringLiteral("scalable")) {
       ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.svg")));
+#if !defined(_WIN32)  // the Windows build's static Qt has no SVG module
       QSvgRenderer svg(dir.filePath(QStringLiteral("scalable/apps/unitedit.svg")));
       ASSERT_TRUE(svg.isValid());
       QImage drawn(256, 256, QImage::Format_ARGB32);
@@ -285,6 +288,7 @@ TEST(DialogsIcon, EveryInstalledIconIsTheWindowsDrawingAtItsSize) {
       svg.render(&painter);
       painter.end();
       EXPECT_EQ(FirstDifference(drawn, Sampled(icon, 256)), "");
+#endif
     } else {
       ASSERT_EQ(files, QStringList(QStringLiteral("unitedit.png")));
       const int size = folder.section(QLatin1Char('x'), 0, 0).toInt();
@@ -322,7 +326,7 @@ TEST_F(DialogsTest, EnterPressesTheFocusedButtonElseOK) {
     });
     Named<QAction>(f(), "FileOptions")->trigger();
     EXPECT_FALSE(options().isVisible());
-    EXPECT_EQ(gameDir(), c.Applied ? "/new/" : "/old/");
+    EXPECT_EQ(gameDir(), c.Applied ? "/new" + kSep : "/old/");
     EXPECT_EQ(version(), c.Applied ? 1 : 0);
   }
 }
@@ -349,7 +353,7 @@ TEST_F(DialogsTest, GameDirectoryBytesSurviveOptionsUnlessEdited) {
     QTest::keyClick(DirectoryEdit(options()), Qt::Key_Return);
   });
   Named<QAction>(f(), "FileOptions")->trigger();
-  EXPECT_EQ(gameDir(), "/games/l\xEF\xBF\xBDtin/");
+  EXPECT_EQ(gameDir(), "/games/l\xEF\xBF\xBDtin" + kSep);
 }
 
 // A directory longer than its edit shows its start.

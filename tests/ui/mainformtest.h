@@ -49,11 +49,11 @@ inline const QString kFirstCaption = QStringLiteral("Unit Editor - press F3 to o
 // looks there alone), the path's bytes decoded as the window shows paths.
 inline QString NamesWarning(const std::string& folder) {
   return QStringLiteral("Can't find units names file (unit000.txt)!\nLooked in: %1.")
-      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+      .arg(QString::fromStdString(folder));
 }
 inline QString WeaponsWarning(const std::string& folder) {
   return QStringLiteral("Can't find weapons names file (wc000.dat)!\nLooked in: %1.")
-      .arg(QFile::decodeName(QByteArray::fromStdString(folder)));
+      .arg(QString::fromStdString(folder));
 }
 
 class MainFormTest : public WindowTest {

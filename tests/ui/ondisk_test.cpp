@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "fileio/fileio.h"
 #include "unitdata/unitfile.h"
 #include "widgets/nameedit.h"
 #include "widgets/spinedit.h"
@@ -44,8 +45,15 @@ class OnDiskTest : public WindowTest {
   // unitedit-cli apply in a process of its own: the other writer.
   static int CliApply(const std::string& unitFile, const std::string& json, const ScratchDir& dir) {
     const std::string changes = dir.Put("changes.json", json);
+#if defined(_WIN32)
+    // cmd.exe drops the outer pair of quotes and keeps those of each path.
+    const std::string exe = Utf8Path(FsPath(UE_CLI_EXE).make_preferred());
+    const std::string command =
+        "\"\"" + exe + "\" apply --lang ger \"" + unitFile + "\" \"" + changes + "\" >NUL 2>&1\"";
+#else
     const std::string command =
         std::string("'") + UE_CLI_EXE + "' apply --lang ger '" + unitFile + "' '" + changes + "' >/dev/null 2>&1";
+#endif
     return std::system(command.c_str());
   }
   std::uint16_t ArmorOnDisk(int unit) const { return DecodeUnitFile(ReadFileBytes(unitFile))[unit].Armor; }
@@ -192,7 +200,9 @@ TEST_F(OnDiskTest, SaveAsIntoTheSameFolderAsksWhenAnotherUnitFilesNamesWouldChan
   const Question& q = messages.Questions[0];
   EXPECT_TRUE(q.Text.contains(QString::fromStdString(unitFile))) << q.Text.toStdString();
   EXPECT_TRUE(q.Text.contains(QString::fromStdString(unit1)));
-  EXPECT_TRUE(q.Text.contains(QString::fromStdString(namesFile)));
+  // The names file as the save finds it: its folder, then the system's separator.
+  EXPECT_TRUE(q.Text.contains(QString::fromStdString(dir.Path("game/GER") + kSep + "UNIT000.TXT")))
+      << q.Text.toStdString();
   EXPECT_FALSE(q.Accept.isEmpty());  // its own buttons: Enter takes Cancel
   EXPECT_FALSE(std::filesystem::exists(unit2));
   EXPECT_EQ(ReadFileBytes(namesFile), names);

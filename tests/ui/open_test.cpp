@@ -1,5 +1,6 @@
 // File > Open and a path given at start: the dialog, the load, its warnings and failures.
 #include "mainformtest.h"
+#include "pathtext.h"
 
 TEST_F(MainFormTest, FirstOpenShowsUnitZeroOfThirtyAtFullHeight) {
   DocumentFiles doc = Write("a", 30);
@@ -48,9 +49,9 @@ TEST_F(MainFormTest, OpenDialogStartsInLibAndOffersItsFilters) {
   Named<QAction>(f(), "FileOpen")->trigger();
   EXPECT_EQ(filters,
             QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(directory, QString::fromStdString(dir.Path("game/LIB")));
+  EXPECT_EQ(FsPath(PathBytes(directory)), FsPath(dir.Path("game/LIB")));
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
-  EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
+  EXPECT_EQ(FsPath(f().Document().UnitFileName), FsPath(doc.UnitFile));
   EXPECT_TRUE(loaded());
 }
 
@@ -150,7 +151,8 @@ TEST_F(MainFormTest, MissingCompanionsWarnNamesFirstAndDisableTheNames) {
   Save();
   EXPECT_EQ(messages.Messages.size(), 2u);
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("a"))) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("a")))
+    names.insert(Utf8Path(entry.path().filename()));
   EXPECT_EQ(names, (std::set<std::string>{"unit0.dat", "unit0.dat.bak", "unit0.dat.orig"}));
 
   // A later open with both companions enables the names again.
@@ -280,14 +282,14 @@ TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
   form = MakeMainForm(dir);
   ASSERT_TRUE(Activate(f()));
 
-  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(doc.UnitFile));
-  EXPECT_EQ(f().Document().UnitFileName, doc.UnitFile);
+  EXPECT_EQ(FsPath(PathBytes(AnswerOpenDialogWithEnter(f()))), FsPath(doc.UnitFile));
+  EXPECT_EQ(FsPath(f().Document().UnitFileName), FsPath(doc.UnitFile));
   ASSERT_TRUE(Activate(f()));
 
   const auto dialog = f().ChooseUnitFile;
   Open(dir.Path("game/LIB/UNIT9.DAT"));
   f().ChooseUnitFile = dialog;
-  EXPECT_EQ(AnswerOpenDialogWithEnter(f()), QString::fromStdString(dir.Path("game/LIB/UNIT9.DAT")));
+  EXPECT_EQ(FsPath(PathBytes(AnswerOpenDialogWithEnter(f()))), FsPath(dir.Path("game/LIB/UNIT9.DAT")));
   EXPECT_EQ(units().Count(), 2u);
   EXPECT_TRUE(messages.Messages.empty());
 }
@@ -295,7 +297,12 @@ TEST_F(MainFormTest, F3EnterOpensTheFirstUnitFileThenTheLastOneOpened) {
 // unitedit PATH: the bytes of the path, valid text or not, open as File > Open would, warnings
 // included; a path that does not open is reported and leaves the window empty.
 TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
-  const DocumentFiles doc = Write("ga\xE9me", 4, {.Names = false, .Weapons = true, .Scrambled = true});
+#if defined(_WIN32)
+  const std::string game = "game";  // a name that is no text: a Linux rule
+#else
+  const std::string game = "ga\xE9me";
+#endif
+  const DocumentFiles doc = Write(game, 4, {.Names = false, .Weapons = true, .Scrambled = true});
   form = std::make_unique<TMainForm>(dir.Path("unitedit.ini"));
   f().OpenWhenShown(doc.UnitFile);
   EXPECT_FALSE(loaded());  // not before the window is on screen
@@ -305,7 +312,7 @@ TEST_F(MainFormTest, APathGivenAtStartOpensLikeFileOpen) {
   EXPECT_EQ(units().Count(), 4u);
   EXPECT_EQ(f().height(), menuHeight() + 493);
   ASSERT_EQ(messages.Messages.size(), 1u);
-  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path("ga\xE9me")));
+  EXPECT_EQ(messages.Messages[0].Text, NamesWarning(dir.Path(game)));
 
   form = MakeMainForm(dir);
   messages.Messages.clear();

@@ -75,7 +75,7 @@ TEST_F(OptionsAtOk, AGameFolderThatIsNoFolderIsAskedAboutAndGoBackKeepsWhatWasTy
   EXPECT_EQ(q.Accept, QStringLiteral("Keep It"));
   EXPECT_EQ(q.Reject, QStringLiteral("Go Back"));
   EXPECT_TRUE(q.Warning);
-  EXPECT_EQ(gameDir(), dir.Path("nowhere/"));
+  EXPECT_EQ(gameDir(), dir.Path("nowhere") + kSep);
 
   // Go back, then cancel the dialog: nothing changes.
   messages.Questions.clear();
@@ -84,7 +84,7 @@ TEST_F(OptionsAtOk, AGameFolderThatIsNoFolderIsAskedAboutAndGoBackKeepsWhatWasTy
   EXPECT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown.back(), QString::fromStdString(dir.Path("elsewhere")));
   EXPECT_EQ(messages.Questions.size(), 1u);
-  EXPECT_EQ(gameDir(), dir.Path("nowhere/"));
+  EXPECT_EQ(gameDir(), dir.Path("nowhere") + kSep);
   EXPECT_EQ(OfferedVersion(f()), 0);
 
   // A file is no folder either.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "pathtext.h"
 #include "unitdata/unitfile.h"
 #include "widgets/spinedit.h"
 #include "windowfixture.h"
@@ -134,7 +135,8 @@ TEST_F(SaveAsTest, NamesFilesOfAnotherGameAreReplacedOnlyWhenTheUserAgrees) {
   messages.Reply = Answer::Cancel;
   SaveAs();
   ASSERT_EQ(messages.Questions.size(), 1u);
-  EXPECT_TRUE(messages.Questions[0].Text.contains(QFile::decodeName(QByteArray::fromStdString(theirNames))));
+  EXPECT_TRUE(messages.Questions[0].Text.contains(QString::fromStdString(dir.Path("other/GER") + kSep + "UNIT000.TXT")))
+      << messages.Questions[0].Text.toStdString();
   EXPECT_FALSE(std::filesystem::exists(*answer));
   EXPECT_EQ(ReadFileBytes(theirNames), theirs);
   EXPECT_EQ(f().Document().UnitFileName, unitFile);
@@ -182,9 +184,9 @@ TEST_F(SaveAsTest, TheSaveDialogStartsAtTheDocumentAndAddsTheExtension) {
   Named<QAction>(f(), "FileSaveAs")->trigger();
   EXPECT_EQ(filters,
             QStringList({QStringLiteral("Quorvel 2/3 Unit File (unit*.dat)"), QStringLiteral("All Files (*)")}));
-  EXPECT_EQ(directory, QFile::decodeName(QByteArray::fromStdString(dir.Path("game/LIB"))));
+  EXPECT_EQ(FsPath(PathBytes(directory)), FsPath(dir.Path("game/LIB")));
   EXPECT_EQ(offered, QStringLiteral("unit0.dat"));
-  EXPECT_EQ(f().Document().UnitFileName, dir.Path("copy/LIB/copy.dat"));
+  EXPECT_EQ(FsPath(f().Document().UnitFileName), FsPath(dir.Path("copy/LIB/copy.dat")));
   EXPECT_EQ(ReadFileBytes(dir.Path("copy/LIB/copy.dat")), original[0]);
   EXPECT_EQ(ReadFileBytes(dir.Path("copy/GER/WC000.DAT")), original[2]);
 }

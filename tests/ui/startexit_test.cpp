@@ -41,7 +41,7 @@ TEST_F(MainFormTest, ASettingsWriteFailureIsReported) {
 TEST_F(MainFormTest, SettingsAreReadAtCreation) {
   WriteFileBytes(dir.Path("unitedit.ini"), "[General]\r\nQuorvelDir=/data/qv\r\nQuorvelVersion=1\r\n");
   auto other = MakeMainForm(dir);
-  EXPECT_EQ(NextOpenDirectory(*other), "/data/qv/LIB");
+  EXPECT_EQ(NextOpenDirectory(*other), "/data/qv" + kSep + "LIB");
   EXPECT_EQ(OfferedVersion(*other), 1);
   // The key shows in the names files it reads.
   const DocumentFiles plain = Write("plain", 2);

@@ -1,5 +1,6 @@
 #include "dialogs/filedialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -15,7 +16,8 @@ std::optional<std::string> RunUnitFileDialog(QFileDialog& dialog, const std::str
   dialog.setDirectory(PathText(initialDir));
   if (!named.empty()) dialog.selectFile(PathText(named));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return PathBytes(dialog.selectedFiles().first());
+  // Qt gives '/' on every system; the core's paths have the system's own separator.
+  return PathBytes(QDir::toNativeSeparators(dialog.selectedFiles().first()));
 }
 
 }  // namespace
