@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 . scripts/quiet.sh
+. scripts/wine.sh
 scripts/setup.sh zip
 root=$PWD
 build=$root/build-win-ui
@@ -89,15 +90,7 @@ else
 fi
 echo "== Qt for Windows: $qt"
 
-# Test discovery runs ui_tests.exe at build time, so Wine is set up before the build: a fresh
-# prefix of the build's own, no display, one wineserver for the run.
-export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-quiet wineboot -i
+fresh_wine_prefix "$build/wine"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -6,20 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 . scripts/quiet.sh
+. scripts/wine.sh
 build=build-win
 werror=${UE_WERROR:-OFF}
 jobs=$(nproc)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-# Test discovery runs the .exe files at build time, so Wine is set up before the build.
-export WINEPREFIX=$PWD/$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-quiet wineboot -i
+fresh_wine_prefix "$PWD/$build/wine"
 
 quiet cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake -DCMAKE_BUILD_TYPE=Release -G Ninja \
   -DUE_BUILD_UI=OFF -DUE_WERROR="$werror" ${launcher[@]+"${launcher[@]}"}

@@ -68,8 +68,9 @@ void SetLabelText(QLabel* label, const QString& text) {
 }
 
 // So that F3, Enter opens a file: the file opened last when it is in the folder, else the
-// first unit file there by name.
-std::string PreselectedUnitFile(const std::string& initialDir, const std::string& lastOpened) {
+// first unit file there by name. Only a help: a folder that is no path here (a settings file's
+// bytes that are no UTF-8, on Windows) preselects nothing, and the dialog still opens.
+std::string PreselectedUnitFile(const std::string& initialDir, const std::string& lastOpened) try {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!lastOpened.empty() && fs::equivalent(FsPath(lastOpened).parent_path(), FsPath(initialDir), ec))
@@ -84,6 +85,8 @@ std::string PreselectedUnitFile(const std::string& initialDir, const std::string
     if (first.empty() || LessIgnoringAsciiCase(name, Utf8Path(FsPath(first).filename()))) first = Utf8Path(it->path());
   }
   return first;
+} catch (const std::exception&) {
+  return {};
 }
 
 }  // namespace
