@@ -13,17 +13,6 @@
 
 namespace {
 
-// For each byte of the record, the bits some field holds.
-std::array<std::uint8_t, kFileUnitSize> FieldBitsOfBytes() {
-  std::array<std::uint8_t, kFileUnitSize> mask{};
-  for (const UnitField& f : UnitFields()) {
-    if (f.Home != FieldHome::Record) continue;
-    for (unsigned bit = f.FirstBit; bit < static_cast<unsigned>(f.FirstBit) + f.BitCount; ++bit)
-      mask[f.Offset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
-  }
-  return mask;
-}
-
 class Checker {
  public:
   Checker(const OpenedDocument& opened, std::string_view bytes) : FDoc(opened.Document), FBytes(bytes) {
@@ -149,12 +138,12 @@ class Checker {
                ", several bits of a group that takes one; it reads as " + std::to_string(GetFieldNumber(f, u)) +
                " and a save writes no bit");
     }
-    static const auto kFieldBits = FieldBitsOfBytes();
+    const auto& fieldBits = FieldBitsOfRecord();
     for (std::size_t at = 0; at < kFileUnitSize; ++at) {
-      const std::uint8_t reserved = raw[at] & static_cast<std::uint8_t>(~kFieldBits[at]);
+      const std::uint8_t reserved = raw[at] & static_cast<std::uint8_t>(~fieldBits[at]);
       if (reserved == 0) continue;
-      Unit(kFieldBits[at] == 0 ? "reserved-byte" : "reserved-bits", i, nullptr,
-           kFieldBits[at] == 0
+      Unit(fieldBits[at] == 0 ? "reserved-byte" : "reserved-bits", i, nullptr,
+           fieldBits[at] == 0
                ? "byte " + HexText(static_cast<std::uint32_t>(at), 2) + ", which no field holds, is " +
                      HexText(reserved, 2) + "; a save writes 0"
                : "bits " + HexText(reserved, 2) + " of byte " + HexText(static_cast<std::uint32_t>(at), 2) +

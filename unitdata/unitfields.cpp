@@ -1,5 +1,6 @@
 #include "unitdata/unitfields.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <type_traits>
 
@@ -229,6 +230,47 @@ std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record) {
   std::uint32_t word = 0;
   for (std::size_t k = 0; k < field.Size; ++k) word |= static_cast<std::uint32_t>(record[field.Offset + k]) << (8 * k);
   return field.Size == 0 ? 0 : GetBits(word, field.FirstBit, field.BitCount);
+}
+
+const std::array<std::uint8_t, kFileUnitSize>& FieldBitsOfRecord() {
+  static const std::array<std::uint8_t, kFileUnitSize> kMask = [] {
+    std::array<std::uint8_t, kFileUnitSize> mask{};
+    for (const UnitField& f : UnitFields()) {
+      if (f.Home != FieldHome::Record) continue;
+      for (unsigned bit = f.FirstBit; bit < static_cast<unsigned>(f.FirstBit) + f.BitCount; ++bit)
+        mask[f.Offset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+    }
+    return mask;
+  }();
+  return kMask;
+}
+
+int FieldValueBit(const UnitField& field, std::size_t offset, int bit) {
+  return static_cast<int>(8 * (offset - field.Offset)) + bit - field.FirstBit;
+}
+
+const UnitField* FieldAtBit(std::size_t offset, int bit) {
+  for (const UnitField& f : UnitFields()) {
+    if (f.Home != FieldHome::Record || offset < f.Offset || offset >= f.Offset + f.Size) continue;
+    const int valueBit = FieldValueBit(f, offset, bit);
+    if (valueBit >= 0 && valueBit < f.BitCount) return &f;
+  }
+  return nullptr;
+}
+
+std::vector<const UnitField*> FieldsAtByte(std::size_t offset) {
+  std::vector<const UnitField*> fields;
+  for (int bit = 0; bit < 8; ++bit)
+    if (const UnitField* f = FieldAtBit(offset, bit); f != nullptr && std::find(fields.begin(), fields.end(), f) == fields.end())
+      fields.push_back(f);
+  std::sort(fields.begin(), fields.end());  // the table is one vector: its order is the address order
+  return fields;
+}
+
+const FieldPart* PartAtBit(const UnitField& field, int valueBit) {
+  for (const FieldPart& part : field.Parts)
+    if (valueBit >= part.FirstBit && valueBit < part.FirstBit + part.BitCount) return &part;
+  return nullptr;
 }
 
 std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit) {

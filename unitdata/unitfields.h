@@ -1,6 +1,7 @@
 #pragma once
 // Every field of a unit type by its name in TMemUnit and TWeapon: where it is kept, what it can
 // store, and how to read and set it. One table serves the command line, checks and tooltips.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,6 +65,17 @@ const std::vector<UnitField>& UnitFields();
 const UnitField* FindUnitField(std::string_view name);
 // The field's bits as they stand in a record of the file (record fields only), moved down to bit 0.
 std::uint32_t RawFieldBits(const UnitField& field, const TFileUnit& record);
+
+// Per byte of the record, the bits that some field holds; the others a save writes as 0.
+const std::array<std::uint8_t, kFileUnitSize>& FieldBitsOfRecord();
+// The record field that holds bit `bit` (0..7) of byte `offset`; nullptr where none does.
+const UnitField* FieldAtBit(std::size_t offset, int bit);
+// The bit of the field's value that is bit `bit` of byte `offset` (the field holds it).
+int FieldValueBit(const UnitField& field, std::size_t offset, int bit);
+// The record fields with a bit in byte `offset`, in the table's order.
+std::vector<const UnitField*> FieldsAtByte(std::size_t offset);
+// The part of the field that holds bit `valueBit` of its value; nullptr where none does.
+const FieldPart* PartAtBit(const UnitField& field, int valueBit);
 
 std::uint32_t GetFieldNumber(const UnitField& field, const TMemUnit& unit);
 const std::string& GetFieldText(const UnitField& field, const TMemUnit& unit);
