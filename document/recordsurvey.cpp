@@ -76,14 +76,19 @@ std::vector<SurveyEntry> SurveyRecords(const std::vector<TFileUnit>& records) {
   for (std::size_t offset = 0; offset < kFileUnitSize; ++offset) {
     if (UnknownByte(offset)) {
       const UnitField* field = FieldAtBit(offset, 0);
-      entries.push_back({offset, -1, field != nullptr ? field->Name : std::string(), {}, ByteValues(records, offset), {}});
+      entries.push_back(
+          {offset, -1, field != nullptr ? field->Name : std::string(), {}, ByteValues(records, offset), {}});
       continue;
     }
     for (int bit = 0; bit < 8; ++bit) {
       std::string caption;
       if (!SurveyedBit(offset, bit, caption)) continue;
       const UnitField* field = FieldAtBit(offset, bit);
-      entries.push_back({offset, bit, field != nullptr ? field->Name : std::string(), caption, {},
+      entries.push_back({offset,
+                         bit,
+                         field != nullptr ? field->Name : std::string(),
+                         caption,
+                         {},
                          UnitsWithBit(records, offset, bit)});
     }
   }

@@ -30,9 +30,9 @@ std::vector<std::size_t> UnitsWithBit(const std::vector<TFileUnit>& records, std
 // One byte or one bit of the survey.
 struct SurveyEntry {
   std::size_t Offset = 0;
-  int Bit = -1;           // 0..7; -1 for the whole byte
-  std::string Field;      // "Unknown0C", "SpecialFlags[0]", "W2.UnknownFlag"; empty where no field holds it
-  std::string Caption;    // a flag's caption in the window ("04-5"); empty for a byte
+  int Bit = -1;                    // 0..7; -1 for the whole byte
+  std::string Field;               // "Unknown0C", "SpecialFlags[0]", "W2.UnknownFlag"; empty where no field holds it
+  std::string Caption;             // a flag's caption in the window ("04-5"); empty for a byte
   std::vector<ValueUse> Values;    // a byte: the values it takes
   std::vector<std::size_t> Units;  // a bit: the units that set it
 };

@@ -102,7 +102,7 @@ TEST(RecordSurvey, FieldsOfABitAndOfAByte) {
   EXPECT_EQ(FieldAtBit(0x35, 3)->Name, "W1.SpecialType");
   EXPECT_EQ(FieldAtBit(0x3A, 6)->Name, "W2.Range");        // bit 22
   EXPECT_EQ(FieldAtBit(0x3A, 7)->Name, "W2.GeneralType");  // bit 23
-  EXPECT_EQ(FieldAtBit(0x3B, 6), nullptr);                  // bit 30
+  EXPECT_EQ(FieldAtBit(0x3B, 6), nullptr);                 // bit 30
   EXPECT_EQ(FieldAtBit(0x51, 0), nullptr);
   std::vector<std::string> names;
   for (const UnitField* f : FieldsAtByte(0x36)) names.push_back(f->Name);

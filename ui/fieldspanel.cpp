@@ -398,6 +398,20 @@ TFieldsPanel::TFieldsPanel(QWidget* parent) : QWidget(parent) {
 
 TFieldsPanel::~TFieldsPanel() = default;
 
+std::optional<ControlBinding> TFieldsPanel::BindingOf(const QWidget* control) const {
+  for (const Bound& b : FBound)
+    if (b.Control == control) return ControlBinding{b.Field, b.FirstBit, b.Kind == BoundKind::Name ? 0 : b.BitCount};
+  return std::nullopt;
+}
+
+QWidget* TFieldsPanel::ControlShowing(const UnitField& field, int valueBit) const {
+  for (const Bound& b : FBound)
+    if (b.Field == &field &&
+        (valueBit < 0 || b.Kind == BoundKind::Name || (valueBit >= b.FirstBit && valueBit < b.FirstBit + b.BitCount)))
+      return b.Control;
+  return nullptr;
+}
+
 void TFieldsPanel::EnableNames(bool enabled) {
   FNamesShown = enabled;
   FNamesLabel->setEnabled(enabled);

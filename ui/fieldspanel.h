@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "controlbinding.h"
 #include "fielderror.h"
 #include "unitdata/unitrecord.h"
 
@@ -45,6 +46,12 @@ class TFieldsPanel : public QWidget {
   // The unit on screen as last opened or saved: a control whose value differs from it, typed or
   // stored, is marked and its tooltip tells the file's value.
   void SetFileRecord(const TMemUnit& record);
+
+  // The field and bits a control of the panel shows; nothing for any other widget.
+  std::optional<ControlBinding> BindingOf(const QWidget* control) const;
+  // The control that shows bit `valueBit` of the field's value (-1: any of its bits); nullptr
+  // where none does.
+  QWidget* ControlShowing(const UnitField& field, int valueBit) const;
 
  signals:
   // The user changed a control; filling the panel by program raises none.

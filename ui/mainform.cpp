@@ -35,6 +35,7 @@
 #include "fileio/fileio.h"
 #include "pathtext.h"
 #include "placement.h"
+#include "recordinspector.h"
 #include "settings/settings.h"
 #include "unitchange.h"
 #include "unitstable.h"
@@ -183,6 +184,7 @@ TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
   delete FUnitsTable;  // it reads the document, which goes before the children
+  delete FInspector;   // so does this, and it asks the rooms
   if (FPanel != nullptr) disconnect(FPanel, nullptr, this, nullptr);
   if (FBand != nullptr) disconnect(FBand, nullptr, this, nullptr);
   disconnect(FSession, nullptr, this, nullptr);
@@ -299,6 +301,14 @@ const std::vector<TMainForm::ActionRow>& TMainForm::ActionRows() {
        "&All Units",
        {K(Qt::CTRL | Qt::Key_T)},
        &TMainForm::ViewAllUnitsClick,
+       When::Open,
+       false,
+       false},
+      {"View1",
+       "ViewRecordInspector",
+       "Record &Inspector",
+       {K(Qt::CTRL | Qt::Key_I)},
+       &TMainForm::ViewRecordInspectorClick,
        When::Open,
        false,
        false},
@@ -1035,6 +1045,29 @@ void TMainForm::ViewAllUnitsClick() {
     FUnitsTable->AddWindowActions(SharedActions());
   }
   FUnitsTable->ShowBeside(*this);
+}
+
+void TMainForm::ViewRecordInspectorClick() {
+  if (!FSession->IsOpen()) return;
+  if (FInspector == nullptr) {
+    CreateRooms();
+    TRecordInspectorForm::Controls controls;
+    controls.BindingOf = [this](const QWidget* control) {
+      std::optional<ControlBinding> b = Panel().BindingOf(control);
+      return b ? b : Band().BindingOf(control);
+    };
+    controls.ControlShowing = [this](const UnitField& field, int valueBit) {
+      QWidget* control = Panel().ControlShowing(field, valueBit);
+      return control != nullptr ? control : Band().ControlShowing(field, valueBit);
+    };
+    FInspector = new TRecordInspectorForm(*FSession, std::move(controls), this);
+    // The inspector keeps the keyboard: the next unit of its list is a key away.
+    connect(FInspector, &TRecordInspectorForm::UnitChosen, this,
+            [this](int unit) { Guarded([&] { GoToUnit(unit); }); });
+    FInspector->WatchControls(*FClient);
+    FInspector->AddWindowActions(SharedActions());
+  }
+  FInspector->ShowBeside(*this);
 }
 
 void TMainForm::CommitTableEdit(const FieldEdit& edit) {

@@ -28,6 +28,7 @@ class TAboutForm;
 class TFieldsPanel;
 class TGoToUnitForm;
 class TOptionsForm;
+class TRecordInspectorForm;
 class TUnitsTableForm;
 class TWeaponsBand;
 struct FieldEdit;
@@ -232,11 +233,13 @@ class TMainForm : public QMainWindow {
   // ---- The table of all units
   // Shows and raises the table, made on first use; it follows the session.
   void ViewAllUnitsClick();
+  void ViewRecordInspectorClick();
   // A cell edited in the table, checked already: the panel is stored first when the unit is on
   // screen (a value that does not fit refuses the edit: throws with the message), then the edit
   // is one undo step.
   void CommitTableEdit(const FieldEdit& edit);
-  TUnitsTableForm* FUnitsTable = nullptr;  // made on first use
+  TUnitsTableForm* FUnitsTable = nullptr;      // made on first use
+  TRecordInspectorForm* FInspector = nullptr;  // made on first use
   // ---- Go to
   // Edit > Go to Unit: the dialog chooses, GoToUnit goes there as the selector does.
   void EditGoToClick();

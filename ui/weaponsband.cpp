@@ -255,6 +255,23 @@ TWeaponsBand::TWeaponsBand(RecordSource record, QWidget* parent) : TWeaponsBand(
 
 TWeaponsBand::~TWeaponsBand() = default;
 
+std::optional<ControlBinding> TWeaponsBand::BindingOf(const QWidget* control) const {
+  for (const Bound& b : FBound)
+    if (b.Control == control) return ControlBinding{&b.Field(FCurWeapon), b.FirstBit, b.BitCount};
+  return std::nullopt;
+}
+
+QWidget* TWeaponsBand::ControlShowing(const UnitField& field, int valueBit) {
+  if (field.Member != "Weapons" || field.Index < 0 || field.Index > 3) return nullptr;
+  for (const Bound& b : FBound) {
+    if (&b.Field(field.Index) != &field) continue;
+    if (b.BitCount != 0 && valueBit >= 0 && (valueBit < b.FirstBit || valueBit >= b.FirstBit + b.BitCount)) continue;
+    SelectWeapon(field.Index);
+    return b.Control;
+  }
+  return nullptr;
+}
+
 TWeaponsBand::TWeaponsBand(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("WeaponsBand"));
   setGeometry(kArea);

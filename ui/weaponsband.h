@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "controlbinding.h"
 #include "fielderror.h"
 #include "unitdata/unitrecord.h"
 
@@ -58,6 +59,13 @@ class TWeaponsBand : public QWidget {
   // The unit on screen as last opened or saved: grid cells and editor controls whose value
   // differs from it are marked and their tooltips tell the file's value.
   void SetFileRecord(const TMemUnit& record);
+
+  // The field of the weapon in the editor row and the bits a control of that row shows; nothing
+  // for any other widget.
+  std::optional<ControlBinding> BindingOf(const QWidget* control) const;
+  // The control of the editor row that shows bit `valueBit` (-1: any bit) of the weapon field,
+  // with its weapon selected; nullptr where none does.
+  QWidget* ControlShowing(const UnitField& field, int valueBit);
 
  signals:
   // An edit of the editor row: `after` is the unit on screen as the edit makes it, a copy of the

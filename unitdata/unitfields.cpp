@@ -261,7 +261,8 @@ const UnitField* FieldAtBit(std::size_t offset, int bit) {
 std::vector<const UnitField*> FieldsAtByte(std::size_t offset) {
   std::vector<const UnitField*> fields;
   for (int bit = 0; bit < 8; ++bit)
-    if (const UnitField* f = FieldAtBit(offset, bit); f != nullptr && std::find(fields.begin(), fields.end(), f) == fields.end())
+    if (const UnitField* f = FieldAtBit(offset, bit);
+        f != nullptr && std::find(fields.begin(), fields.end(), f) == fields.end())
       fields.push_back(f);
   std::sort(fields.begin(), fields.end());  // the table is one vector: its order is the address order
   return fields;
