@@ -59,7 +59,7 @@ RecordHexView::RecordHexView(QWidget* parent) : QWidget(parent) {
 void RecordHexView::Measure() {
   const QFontMetrics m(font());
   FCharWidth = m.horizontalAdvance(QLatin1Char('0'));
-  FCellWidth = 2 * FCharWidth + 8;
+  FCellWidth = 2 * FCharWidth + 12;  // room for the marks around the selection
   FRowHeight = m.height() + 6;
   FOffsetWidth = m.horizontalAdvance(QStringLiteral("0x00")) + 8;
 }
@@ -120,7 +120,8 @@ void RecordHexView::paintEvent(QPaintEvent*) {
   const QColor dim = pal.color(QPalette::Disabled, QPalette::Text);
 
   p.setPen(dim);
-  for (int c = 0; c < kPerRow; ++c) p.drawText(ByteRect(c).translated(0, -FRowHeight), Qt::AlignCenter, Hex(c, 2).mid(2));
+  for (int c = 0; c < kPerRow; ++c)
+    p.drawText(ByteRect(c).translated(0, -FRowHeight), Qt::AlignCenter, Hex(c, 2).mid(2));
   for (int r = 0; r < kRows; ++r)
     p.drawText(QRect(kMargin, ByteRect(r * kPerRow).top(), FOffsetWidth, FRowHeight), Qt::AlignVCenter,
                Hex(static_cast<std::uint32_t>(r * kPerRow), 2));
@@ -132,14 +133,14 @@ void RecordHexView::paintEvent(QPaintEvent*) {
     const bool changed = FShown[at] != FFile[at];
     const QColor tint = FieldTint(at);
     const QRect inner = cell.adjusted(1, 1, -1, -1);
-    if (selected && FBit < 0) {
-      p.fillRect(inner, pal.color(QPalette::Highlight));
-    } else if (changed) {
+    // The mark of a change stays in sight around the selection.
+    if (changed) {
       p.fillRect(inner, kChangedTint);
       p.fillRect(inner.adjusted(0, inner.height() - 3, 0, 0), tint);
     } else {
       p.fillRect(inner, tint);
     }
+    if (selected && FBit < 0) p.fillRect(cell.adjusted(4, 3, -4, -4), pal.color(QPalette::Highlight));
     p.setPen(selected && FBit < 0 ? pal.color(QPalette::HighlightedText) : text);
     QFont f = font();
     f.setBold(changed);
@@ -176,14 +177,13 @@ void RecordHexView::paintEvent(QPaintEvent*) {
     const bool changed = set != (((FFile[at] >> bit) & 1u) != 0);
     const QRect inner = cell.adjusted(1, 1, -1, -1);
     const QColor tint = TintOf(FieldAtBit(at, bit));
-    if (FBit == bit) {
-      p.fillRect(inner, pal.color(QPalette::Highlight));
-    } else if (changed) {
+    if (changed) {
       p.fillRect(inner, kChangedTint);
       p.fillRect(inner.adjusted(0, inner.height() - 3, 0, 0), tint);
     } else {
       p.fillRect(inner, tint);
     }
+    if (FBit == bit) p.fillRect(cell.adjusted(4, 3, -4, -4), pal.color(QPalette::Highlight));
     QFont f = font();
     f.setBold(changed);
     p.setFont(f);
@@ -217,12 +217,13 @@ void RecordHexView::mousePressEvent(QMouseEvent* event) {
     const QRect cell = ByteRect(offset);
     const QRect charCell(textLeft + (offset % kPerRow) * FCharWidth, cell.top(), FCharWidth, FRowHeight);
     if (!cell.contains(at) && !charCell.contains(at)) continue;
+    // Shift makes a run of bytes to read, and goes nowhere.
     if (event->modifiers() & Qt::ShiftModifier) {
       const int from = std::min(FStart, offset);
       Select(from, std::max(FStart + FLength - 1, offset) - from + 1);
-    } else {
-      Select(offset);
+      return;
     }
+    Select(offset);
     emit Chosen(offset, -1);
     return;
   }

@@ -71,9 +71,9 @@ std::uint32_t LittleEndian(const TFileUnit& bytes, int start, int size) {
 }
 
 enum ReadoutRow { U8, S8, U16, S16, U32, S32, BitsRow, TextRow, kReadoutRows };
-const char* const kReadoutNames[kReadoutRows] = {
-    "Unsigned 8-bit", "Signed 8-bit", "Unsigned 16-bit", "Signed 16-bit", "Unsigned 32-bit", "Signed 32-bit",
-    "Bits",           "Text (code page 1252)"};
+const char* const kReadoutNames[kReadoutRows] = {"Unsigned 8-bit", "Signed 8-bit",         "Unsigned 16-bit",
+                                                 "Signed 16-bit",  "Unsigned 32-bit",      "Signed 32-bit",
+                                                 "Bits",           "Text (code page 1252)"};
 
 }  // namespace
 
@@ -237,9 +237,12 @@ void TRecordInspectorForm::FocusChanged(QWidget* now) {
           onlyBit = b;
         }
     }
+    // A selection that holds a byte of the control stays (a bit only when it is the control's).
     const int start = FHexView->SelectionStart();
+    const int end = start + FHexView->SelectionLength() - 1;
     const int bit = FHexView->SelectedBit();
-    const bool inside = start >= first && start <= last && (bit < 0 || ((lit[start] >> bit) & 1u) != 0);
+    const bool inside =
+        start <= last && end >= first && (bit < 0 || (start >= first && ((lit[start] >> bit) & 1u) != 0));
     if (first >= 0 && !inside) FHexView->Select(first, last - first + 1, bits == 1 ? onlyBit : -1);
   }
   ShowLit();
@@ -266,8 +269,9 @@ void TRecordInspectorForm::ShowLit() {
   const std::optional<Lit>& lit = FHover && FHover->Control ? FHover : FFocus;
   if (!lit || !lit->Control || FRecords.empty()) {
     FHexView->SetLit({});
-    FFieldInfo->setText(QStringLiteral("Move the pointer over a control of the unit, or give it the focus, to see "
-                                       "its bytes; click a byte to go to its control."));
+    FFieldInfo->setText(
+        QStringLiteral("Move the pointer over a control of the unit, or give it the focus, to see "
+                       "its bytes; click a byte to go to its control."));
     return;
   }
   FHexView->SetLit(LitBits(lit->Binding));
@@ -296,8 +300,8 @@ void TRecordInspectorForm::ShowLit() {
     return GetFieldBits(field, FileUnitToMemUnit(bytes), whole ? 0 : first, whole ? 0 : count);
   };
   const std::uint32_t shown = value(FRecords[at]);
-  const std::uint32_t stored = GetFieldBits(field, FSession.Record(FSession.CurrentUnit()), whole ? 0 : first,
-                                            whole ? 0 : count);
+  const std::uint32_t stored =
+      GetFieldBits(field, FSession.Record(FSession.CurrentUnit()), whole ? 0 : first, whole ? 0 : count);
   const std::uint32_t file = value(FFileRecords[at]);
   QString values = QStringLiteral("value %1").arg(shown);
   if (shown != stored) values += QStringLiteral(" as typed, %1 stored").arg(stored);
@@ -335,7 +339,8 @@ void TRecordInspectorForm::ShowReadouts() {
   for (QChar& c : shown)
     if (!c.isPrint()) c = QChar(u'\u00B7');
   set(TextRow, QStringLiteral("\"%1\"").arg(shown));
-  const QString selection = length == 1 ? Hex(start) : QStringLiteral("%1..%2").arg(Hex(start), Hex(start + length - 1));
+  const QString selection =
+      length == 1 ? Hex(start) : QStringLiteral("%1..%2").arg(Hex(start), Hex(start + length - 1));
   FReadouts->setToolTip(QStringLiteral("The bytes from %1, read little-endian").arg(selection));
 }
 

@@ -84,8 +84,8 @@ class TRecordInspectorForm : public QWidget {
   QLabel* FSurveyHeading = nullptr;
   QTreeWidget* FSurvey = nullptr;
 
-  std::optional<Lit> FFocus;  // the control of the main window with the focus
-  std::optional<Lit> FHover;  // the control under the pointer
+  std::optional<Lit> FFocus;            // the control of the main window with the focus
+  std::optional<Lit> FHover;            // the control under the pointer
   std::vector<TFileUnit> FRecords;      // the document as the screen shows it
   std::vector<TFileUnit> FFileRecords;  // the unit file as last read or saved
   bool FQueued = false;

@@ -71,13 +71,16 @@ TEST_F(MainFormTest, MenuHasItsCaptionsShortcutsAndOrder) {
   EXPECT_EQ(Named<QAction>(f(), "EditRedo")->shortcuts(),
             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
   const QList<QAction*> view = Named<QMenu>(f(), "View1")->actions();
-  ASSERT_EQ(view.size(), 1);
+  ASSERT_EQ(view.size(), 2);
   EXPECT_EQ(view[0], Named<QAction>(f(), "ViewAllUnits"));
   EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->text(), QStringLiteral("&All Units"));
   EXPECT_EQ(Named<QAction>(f(), "ViewAllUnits")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+  EXPECT_EQ(view[1], Named<QAction>(f(), "ViewRecordInspector"));
+  EXPECT_EQ(Named<QAction>(f(), "ViewRecordInspector")->text(), QStringLiteral("Record &Inspector"));
+  EXPECT_EQ(Named<QAction>(f(), "ViewRecordInspector")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
   // Nothing to undo, redo, revert, copy, paste or go to, nor a table to show, before a document is open.
   for (const char* name : {"EditUndo", "EditRedo", "EditRevert", "EditCopyUnit", "EditPasteUnit", "EditCopyWeapon",
-                           "EditPasteWeapon", "EditGoTo", "ViewAllUnits"})
+                           "EditPasteWeapon", "EditGoTo", "ViewAllUnits", "ViewRecordInspector"})
     EXPECT_FALSE(Named<QAction>(f(), name)->isEnabled());
 }
 
