@@ -42,8 +42,15 @@ QColor TintOf(const UnitField* field) {
 
 // The text a byte shows in the code page: a dot for control characters.
 QChar ByteChar(std::uint8_t byte) {
-  const QString text = AnsiToQString(std::string(1, static_cast<char>(byte)));
-  return text.isEmpty() || !text[0].isPrint() ? QChar(u'\u00B7') : text[0];
+  static const std::array<QChar, 256> kChars = [] {
+    std::array<QChar, 256> chars;
+    for (int v = 0; v < 256; ++v) {
+      const QString text = AnsiToQString(std::string(1, static_cast<char>(v)));
+      chars[static_cast<std::size_t>(v)] = text.isEmpty() || !text[0].isPrint() ? QChar(u'\u00B7') : text[0];
+    }
+    return chars;
+  }();
+  return kChars[byte];
 }
 
 }  // namespace
@@ -56,7 +63,34 @@ RecordHexView::RecordHexView(QWidget* parent) : QWidget(parent) {
   Measure();
 }
 
+namespace {
+
+QStaticText Prepared(const QString& text, const QFont& font) {
+  QStaticText t(text);
+  t.setTextFormat(Qt::PlainText);
+  t.setPerformanceHint(QStaticText::AggressiveCaching);
+  t.prepare(QTransform(), font);
+  return t;
+}
+
+void DrawCentered(QPainter& p, const QRect& r, const QStaticText& text) {
+  const QSizeF size = text.size();
+  p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2),
+                   text);
+}
+
+}  // namespace
+
 void RecordHexView::Measure() {
+  QFont bold = font();
+  bold.setBold(true);
+  for (int v = 0; v < 256; ++v) {
+    const QString hex = QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    FByteTexts[static_cast<std::size_t>(v)] = Prepared(hex, font());
+    FBoldByteTexts[static_cast<std::size_t>(v)] = Prepared(hex, bold);
+    FCharTexts[static_cast<std::size_t>(v)] = Prepared(QString(ByteChar(static_cast<std::uint8_t>(v))), font());
+  }
+  for (int d = 0; d < 8; ++d) FDigitTexts[static_cast<std::size_t>(d)] = Prepared(QString::number(d), font());
   const QFontMetrics m(font());
   FCharWidth = m.horizontalAdvance(QLatin1Char('0'));
   FCellWidth = 2 * FCharWidth + 12;  // room for the marks around the selection
@@ -65,9 +99,32 @@ void RecordHexView::Measure() {
 }
 
 QColor RecordHexView::FieldTint(int offset) {
-  const std::vector<const UnitField*> fields = FieldsAtByte(static_cast<std::size_t>(offset));
-  return TintOf(fields.empty() ? nullptr : fields.front());
+  // Worked out once: a paint asks for every byte.
+  static const std::array<QColor, kFileUnitSize> kTints = [] {
+    std::array<QColor, kFileUnitSize> tints;
+    for (std::size_t at = 0; at < kFileUnitSize; ++at) {
+      const std::vector<const UnitField*> fields = FieldsAtByte(at);
+      tints[at] = TintOf(fields.empty() ? nullptr : fields.front());
+    }
+    return tints;
+  }();
+  return kTints.at(static_cast<std::size_t>(offset));
 }
+
+namespace {
+
+// The tint of the field of each bit of each byte.
+QColor BitTint(std::size_t offset, int bit) {
+  static const std::array<std::array<QColor, 8>, kFileUnitSize> kTints = [] {
+    std::array<std::array<QColor, 8>, kFileUnitSize> tints;
+    for (std::size_t at = 0; at < kFileUnitSize; ++at)
+      for (int b = 0; b < 8; ++b) tints[at][static_cast<std::size_t>(b)] = TintOf(FieldAtBit(at, b));
+    return tints;
+  }();
+  return kTints.at(offset).at(static_cast<std::size_t>(bit));
+}
+
+}  // namespace
 
 QSize RecordHexView::sizeHint() const {
   const int textLeft = ByteRect(kPerRow - 1).right() + 12;
@@ -118,6 +175,8 @@ void RecordHexView::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), pal.color(QPalette::Base));
   const QColor text = pal.color(QPalette::Text);
   const QColor dim = pal.color(QPalette::Disabled, QPalette::Text);
+  QFont bold = font();
+  bold.setBold(true);
 
   p.setPen(dim);
   for (int c = 0; c < kPerRow; ++c)
@@ -142,10 +201,8 @@ void RecordHexView::paintEvent(QPaintEvent*) {
     }
     if (selected && FBit < 0) p.fillRect(cell.adjusted(4, 3, -4, -4), pal.color(QPalette::Highlight));
     p.setPen(selected && FBit < 0 ? pal.color(QPalette::HighlightedText) : text);
-    QFont f = font();
-    f.setBold(changed);
-    p.setFont(f);
-    p.drawText(cell, Qt::AlignCenter, Hex(FShown[at], 2).mid(2));
+    p.setFont(changed ? bold : font());
+    DrawCentered(p, cell, (changed ? FBoldByteTexts : FByteTexts)[FShown[at]]);
     if (FShown[at] != FStored[at]) {  // typed, not yet stored
       p.setPen(QPen(text, 1, Qt::DotLine));
       p.drawLine(inner.left() + 3, inner.bottom() - 4, inner.right() - 3, inner.bottom() - 4);
@@ -160,7 +217,7 @@ void RecordHexView::paintEvent(QPaintEvent*) {
     const QRect charCell(textLeft + column * FCharWidth, cell.top(), FCharWidth, FRowHeight);
     if (selected) p.fillRect(charCell, pal.color(QPalette::Highlight));
     p.setPen(selected ? pal.color(QPalette::HighlightedText) : text);
-    p.drawText(charCell, Qt::AlignCenter, QString(ByteChar(FShown[at])));
+    DrawCentered(p, charCell, FCharTexts[FShown[at]]);
   }
 
   // The bits of the selected byte, each tinted by the field that holds it.
@@ -171,12 +228,12 @@ void RecordHexView::paintEvent(QPaintEvent*) {
   for (int bit = 0; bit < 8; ++bit) {
     const QRect cell = BitRect(bit);
     p.setPen(dim);
-    p.drawText(cell.translated(0, -FRowHeight + 4), Qt::AlignCenter, QString::number(bit));
+    DrawCentered(p, cell.translated(0, -FRowHeight + 4), FDigitTexts[static_cast<std::size_t>(bit)]);
     const std::size_t at = static_cast<std::size_t>(FStart);
     const bool set = (FShown[at] >> bit) & 1u;
     const bool changed = set != (((FFile[at] >> bit) & 1u) != 0);
     const QRect inner = cell.adjusted(1, 1, -1, -1);
-    const QColor tint = TintOf(FieldAtBit(at, bit));
+    const QColor tint = BitTint(at, bit);
     if (changed) {
       p.fillRect(inner, kChangedTint);
       p.fillRect(inner.adjusted(0, inner.height() - 3, 0, 0), tint);
@@ -184,12 +241,8 @@ void RecordHexView::paintEvent(QPaintEvent*) {
       p.fillRect(inner, tint);
     }
     if (FBit == bit) p.fillRect(cell.adjusted(4, 3, -4, -4), pal.color(QPalette::Highlight));
-    QFont f = font();
-    f.setBold(changed);
-    p.setFont(f);
     p.setPen(FBit == bit ? pal.color(QPalette::HighlightedText) : text);
-    p.drawText(cell, Qt::AlignCenter, set ? QStringLiteral("1") : QStringLiteral("0"));
-    p.setFont(font());
+    DrawCentered(p, cell, FDigitTexts[set ? 1 : 0]);
     if ((FLit[at] >> bit) & 1u) {
       p.setPen(QPen(kLitFrame, 2));
       p.setBrush(Qt::NoBrush);

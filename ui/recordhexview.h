@@ -4,6 +4,7 @@
 // byte. Bytes that differ from the file are marked as the form marks changed values, bytes typed
 // and not yet stored are underlined, and the bytes of the control in use are framed ("lit").
 // A click selects a byte (Shift: a run of bytes) or a bit of the selected byte.
+#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -64,6 +65,11 @@ class RecordHexView : public QWidget {
   int FStart = 0;
   int FLength = 1;
   int FBit = -1;
+  // Texts laid out once per font: a paint draws some two hundred of them.
+  std::array<QStaticText, 256> FByteTexts;      // "00".."FF"
+  std::array<QStaticText, 256> FBoldByteTexts;  // the same in bold: changed bytes
+  std::array<QStaticText, 256> FCharTexts;      // the byte in the code page
+  std::array<QStaticText, 8> FDigitTexts;       // "0".."7"
   // Measures of the font.
   int FCellWidth = 0;
   int FRowHeight = 0;

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -111,8 +112,17 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
   FSurvey->setObjectName(QStringLiteral("SurveyList"));
   FSurvey->setHeaderHidden(true);
   FSurvey->setRootIsDecorated(true);
+  FSurvey->setUniformRowHeights(true);
   connect(FSurvey, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { SurveyItemClicked(item); });
   connect(FSurvey, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { SurveyItemClicked(item); });
+
+  // Labels of fixed height: a new text, at every step, moves nothing and lays out nothing again.
+  const int line = fontMetrics().lineSpacing();
+  for (auto [label, lines] : {std::pair{FUnitLabel, 1}, {FFieldInfo, 3}, {FNote, 2}, {FSurveyHeading, 2}}) {
+    label->setFixedHeight(lines * line + 4);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
 
   auto* survey = new QVBoxLayout;
   survey->addWidget(FSurveyHeading);
@@ -134,10 +144,14 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
   connect(FHexView, &RecordHexView::Chosen, this, &TRecordInspectorForm::Chosen);
 
   // A tool of the window: it follows the session and is told nothing by hand.
-  connect(&FSession, &TEditSession::UnitChanged, this, &TRecordInspectorForm::Queue);
+  const auto documentChanged = [this] {
+    ++FDocumentSteps;
+    Queue();
+  };
+  connect(&FSession, &TEditSession::UnitChanged, this, documentChanged);
   connect(&FSession, &TEditSession::CurrentUnitChanged, this, &TRecordInspectorForm::Queue);
-  connect(&FSession, &TEditSession::DocumentReset, this, &TRecordInspectorForm::Queue);
-  connect(&FSession, &TEditSession::Saved, this, &TRecordInspectorForm::Queue);
+  connect(&FSession, &TEditSession::DocumentReset, this, documentChanged);
+  connect(&FSession, &TEditSession::Saved, this, documentChanged);
   connect(&FSession, &TEditSession::EditingChanged, this, &TRecordInspectorForm::Queue);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
   FocusChanged(FMainWindow->focusWidget());
@@ -345,8 +359,11 @@ void TRecordInspectorForm::ShowReadouts() {
 }
 
 void TRecordInspectorForm::ShowSurvey() {
-  FSurvey->clear();
-  if (FRecords.empty()) return;
+  if (FRecords.empty()) {
+    FSurvey->clear();
+    FSurveyKey = {};
+    return;
+  }
   const UnitDocument& doc = FSession.Document();
   const std::size_t offset = static_cast<std::size_t>(FHexView->SelectionStart());
   const int bit = FHexView->SelectedBit();
@@ -354,6 +371,22 @@ void TRecordInspectorForm::ShowSurvey() {
   // What no field holds is not in the document: its values are the file's.
   const bool carried = bit < 0 ? !FieldsAtByte(offset).empty() : FieldAtBit(offset, bit) != nullptr;
   const std::vector<TFileUnit>& records = carried ? FRecords : FFileRecords;
+  SurveyKey key{static_cast<int>(offset), bit, FDocumentSteps, {}};
+  key.Column.reserve(records.size());
+  for (const TFileUnit& r : records) key.Column.push_back(r[offset]);
+  if (key == FSurveyKey) {
+    // The same list: only the unit on screen is another one.
+    for (QTreeWidgetItemIterator it(FSurvey); *it != nullptr; ++it) {
+      const QVariant unit = (*it)->data(0, Qt::UserRole);
+      QFont f = (*it)->font(0);
+      if (!unit.isValid() || f.bold() == (unit.toInt() == current)) continue;
+      f.setBold(unit.toInt() == current);
+      (*it)->setFont(0, f);
+    }
+    return;
+  }
+  FSurveyKey = std::move(key);
+  FSurvey->clear();
   const auto unitItem = [&](QTreeWidgetItem* parent, std::size_t unit) {
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FSurvey);
     item->setText(0, Text(UnitLabel(doc, unit)));

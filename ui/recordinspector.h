@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -88,6 +89,16 @@ class TRecordInspectorForm : public QWidget {
   std::optional<Lit> FHover;            // the control under the pointer
   std::vector<TFileUnit> FRecords;      // the document as the screen shows it
   std::vector<TFileUnit> FFileRecords;  // the unit file as last read or saved
+  // What the survey list shows, so that a step that changes none of it rebuilds nothing.
+  struct SurveyKey {
+    int Offset = -1;
+    int Bit = -1;
+    int DocumentSteps = -1;
+    std::vector<std::uint8_t> Column;  // the byte of each unit
+    bool operator==(const SurveyKey&) const = default;
+  };
+  SurveyKey FSurveyKey;
+  int FDocumentSteps = 0;  // counts the changes of the document's records and names
   bool FQueued = false;
   bool FPlaced = false;
 };

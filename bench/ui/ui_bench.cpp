@@ -3,6 +3,7 @@
 // game folder opened through File > Open. Prints both medians and their ratio at the end.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "look.h"
 #include "medianreporter.h"
+#include "recordinspector.h"
 #include "uitest_util.h"
 #include "widgets/unitscrollbar.h"
 
@@ -85,9 +87,63 @@ void BM_UnitStepChangedOnly(benchmark::State& state) {
   CheckNoMessages(state);
 }
 
+// The record inspector open beside the window: both windows repainted, with and without a step,
+// and the inspector shown from hidden (its view brought up to date) and painted.
+QWidget& Inspector(TMainForm& form) {
+  auto* inspector = form.findChild<QWidget*>(QStringLiteral("RecordInspectorForm"));
+  if (inspector == nullptr || !inspector->isVisible()) {
+    Named<QAction>(form, "ViewRecordInspector")->trigger();
+    QApplication::processEvents();
+    inspector = form.findChild<QWidget*>(QStringLiteral("RecordInspectorForm"));
+  }
+  if (inspector == nullptr) throw std::runtime_error("View > Record Inspector showed no inspector");
+  return *inspector;
+}
+
+void RepaintBoth(TMainForm& form, QWidget& inspector) {
+  form.repaint();
+  inspector.repaint();
+  QApplication::processEvents();
+}
+
+void BM_RepaintWithInspector(benchmark::State& state) {
+  TMainForm& form = *fixture->Form;
+  QWidget& inspector = Inspector(form);
+  for (auto _ : state) RepaintBoth(form, inspector);
+}
+
+void BM_UnitStepWithInspector(benchmark::State& state) {
+  TMainForm& form = *fixture->Form;
+  QWidget& inspector = Inspector(form);
+  for (auto _ : state) {
+    Step(*Named<UnitScrollBar>(form, "UnitNrBar"));
+    // What the next turn of the event loop does for the inspector; the window's own changes are
+    // painted once, by the repaint, as in BM_UnitStep.
+    static_cast<TRecordInspectorForm&>(inspector).Refresh();
+    RepaintBoth(form, inspector);
+  }
+  CheckNoMessages(state);
+}
+
+void BM_InspectorShown(benchmark::State& state) {
+  TMainForm& form = *fixture->Form;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Inspector(form).hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    RepaintBoth(form, Inspector(form));
+  }
+  CheckNoMessages(state);
+}
+
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnitStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnitStepChangedOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// After the window's own figures: from here on the inspector is open.
+BENCHMARK(BM_RepaintWithInspector)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UnitStepWithInspector)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_InspectorShown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -112,6 +168,18 @@ int main(int argc, char** argv) {
       std::printf("  unit step, then that repaint    %8.1f us   (goal below 1000 us)\n", step->second);
       std::printf("  step / repaint                  %8.2f x    (goal: within 2x)\n", step->second / repaint->second);
       std::printf("  unit step, changes painted only %8.1f us   (as the event loop shows it)\n", changed->second);
+    }
+    const auto both = reporter.MedianUs.find("BM_RepaintWithInspector");
+    const auto stepBoth = reporter.MedianUs.find("BM_UnitStepWithInspector");
+    const auto shown = reporter.MedianUs.find("BM_InspectorShown");
+    if (repaint != reporter.MedianUs.end() && both != reporter.MedianUs.end() && stepBoth != reporter.MedianUs.end() &&
+        shown != reporter.MedianUs.end()) {
+      std::printf("With the record inspector open beside it:\n");
+      std::printf("  repaint of both windows         %8.1f us\n", both->second);
+      std::printf("  unit step, then both repainted  %8.1f us\n", stepBoth->second);
+      std::printf("  step / repaint of both          %8.2f x    (goal: within 2x)\n", stepBoth->second / both->second);
+      std::printf("  inspector shown and painted     %8.1f us\n", shown->second);
+      std::printf("  shown / repaint of both         %8.2f x    (goal: within 2x)\n", shown->second / both->second);
     }
     f.Form->FormDestroy();
   } catch (const std::exception& e) {

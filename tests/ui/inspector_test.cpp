@@ -110,7 +110,8 @@ TEST_F(InspectorTest, TheControlInUseLightsItsBytesAndTellsItsField) {
   for (const Case& c : cases) {
     ClickControl(c.Control);
     EXPECT_EQ(Lit(), c.Lit) << c.Control;
-    EXPECT_TRUE(Label("FieldInfo").contains(QString::fromUtf8(c.Info))) << c.Control << ": " << Label("FieldInfo").toStdString();
+    EXPECT_TRUE(Label("FieldInfo").contains(QString::fromUtf8(c.Info)))
+        << c.Control << ": " << Label("FieldInfo").toStdString();
   }
   // A weapon's control lights the weapon selected in the grid: weapon 3's power at 0x20.
   f().findChild<QTableWidget*>(QStringLiteral("WeaponsGrid"))->setCurrentCell(3, 2);
