@@ -17,7 +17,12 @@ TFileUnit UnitRecordBytes(const TMemUnit& unit) {
 std::vector<TFileUnit> DocumentRecords(const UnitDocument& document) {
   std::vector<TFileUnit> records;
   records.reserve(document.Units.Count());
-  for (std::size_t i = 0; i < document.Units.Count(); ++i) records.push_back(UnitRecordBytes(document.Units[i]));
+  for (std::size_t i = 0; i < document.Units.Count(); ++i) {
+    TMemUnit unit = document.Units[i];
+    if (document.HaveNames())
+      for (std::size_t k = 0; k < unit.NameIds.size(); ++k) unit.NameIds[k] = static_cast<std::uint16_t>(i + 64 * k);
+    records.push_back(UnitRecordBytes(unit));
+  }
   return records;
 }
 

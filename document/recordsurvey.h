@@ -14,7 +14,7 @@ TFileUnit UnitRecordBytes(const TMemUnit& unit);
 // The unit file's records as last read or saved, bytes no field holds included; a unit the file
 // did not hold then is its record as a save writes it.
 std::vector<TFileUnit> FileRecords(const UnitDocument& document);
-// The document's records as a save writes them.
+// The document's records as a save writes them: with the unit-names file, name ids renumbered.
 std::vector<TFileUnit> DocumentRecords(const UnitDocument& document);
 
 struct ValueUse {

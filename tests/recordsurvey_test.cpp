@@ -130,4 +130,12 @@ TEST(RecordSurvey, RecordBytesKeepNameIdsAndFileRecordsTheFileBytes) {
   EXPECT_EQ(file[0][0x51], 0x12);
   EXPECT_EQ(file[0][0x48], 0);     // as read, not as edited since
   EXPECT_EQ(file[1][0x48], 0x34);  // not in the file: as a save writes it
+  // With its unit-names file a save numbers the ids by the unit's place.
+  EXPECT_EQ(DocumentRecords(doc)[1][0x10], 0x02);
+  doc.NamesFileName = "UNIT000.TXT";
+  const std::vector<TFileUnit> saved = DocumentRecords(doc);
+  EXPECT_EQ(saved[1][0x10], 1);
+  EXPECT_EQ(saved[1][0x12], 65);
+  EXPECT_EQ(saved[1][0x14], 129);
+  EXPECT_EQ(saved[1][0x15], 0);
 }

@@ -216,7 +216,9 @@ void TRecordInspectorForm::Refresh() {
   FRecords = DocumentRecords(doc);
   FFileRecords = FileRecords(doc);
   const TFileUnit stored = FRecords.at(at);
-  FRecords[at] = UnitRecordBytes(FSession.ShownUnit());
+  TFileUnit shown = UnitRecordBytes(FSession.ShownUnit());
+  std::copy(stored.begin() + 0x10, stored.begin() + 0x16, shown.begin() + 0x10);  // the name ids a save writes
+  FRecords[at] = shown;
   FHexView->SetBytes(FRecords[at], stored, FFileRecords.at(at));
   QString label = Text(UnitLabel(doc, at));
   if (FRecords[at] != stored) label += QStringLiteral(" (typed values not yet stored are underlined)");
