@@ -93,6 +93,8 @@ constexpr Row kRows[] = {
      "names/read weapon names/10000", 8, 12},
     {"name lookups by scan, 4,000", "names/lookups by scan/4000", "through the index", "names/lookups by index/4000", 0,
      0},
+
+    {"survey the sample as JSON", "survey/sample survey", "dump it as JSON", "survey/sample dump", 0, 2},
 };
 
 std::string Time(double seconds) {

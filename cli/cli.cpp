@@ -14,6 +14,7 @@
 #include "mergecommand.h"
 #include "namescommand.h"
 #include "settings/settings.h"
+#include "surveycommand.h"
 
 #ifndef UE_VERSION
 #define UE_VERSION "unknown"
@@ -25,6 +26,7 @@ namespace {
 std::vector<std::unique_ptr<Command>> AllCommands() {
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(std::make_unique<DumpCommand>());
+  commands.push_back(std::make_unique<SurveyCommand>());
   commands.push_back(std::make_unique<ApplyCommand>());
   commands.push_back(std::make_unique<CheckCommand>());
   commands.push_back(std::make_unique<DiffCommand>());

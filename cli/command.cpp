@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include <CLI/CLI.hpp>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -28,6 +29,22 @@ std::optional<char> SeparatorOption(const std::string& text) {
 
 CsvEncoding EncodingOption(const std::string& text) {
   return text == "cp1252" ? CsvEncoding::Cp1252 : CsvEncoding::Utf8;
+}
+
+void CsvOptions::AddTo(CLI::App& command) {
+  command.add_option("--sep", Separator, "CSV separator (default \",\"; \";\" for German spreadsheets; \"tab\")");
+  command.add_flag("--bom", Bom, "CSV: begin with the UTF-8 byte-order mark");
+  command.add_option("--encoding", Encoding, "CSV: utf-8 (default) or cp1252 (Windows-1252, for older spreadsheets)")
+      ->check(CLI::IsMember({"utf-8", "cp1252"}));
+}
+
+CsvStyle CsvOptions::Style(const std::string& format) const {
+  if (format != "csv" && !Encoding.empty())
+    throw std::invalid_argument("--encoding is for CSV; " + format + " is always UTF-8");
+  const CsvEncoding encoding = EncodingOption(Encoding);
+  if (encoding == CsvEncoding::Cp1252 && Bom)
+    throw std::invalid_argument("--bom marks UTF-8; leave it out with --encoding cp1252");
+  return {SeparatorOption(Separator).value_or(','), Bom, encoding};
 }
 
 std::string LanguageName(const std::string& language) { return language == "eng" ? "English" : "German"; }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cli.h"
+#include "csvform.h"
 #include "document/unitdocument.h"
 #include "encodings.h"
 #include "gametext/textcontainer.h"
@@ -78,5 +79,17 @@ class Command {
 std::optional<char> SeparatorOption(const std::string& text);
 // --encoding: "cp1252", else UTF-8.
 CsvEncoding EncodingOption(const std::string& text);
+// --sep, --bom and --encoding of a command that writes CSV.
+struct CsvOptions {
+  std::string Separator;
+  bool Bom = false;
+  std::string Encoding;
+
+  void AddTo(CLI::App& command);
+  // The style of `format` ("csv", "json", "text"); throws std::invalid_argument for --encoding
+  // with another format and for --bom with Windows-1252.
+  CsvStyle Style(const std::string& format) const;
+};
+
 // "English" or "German" for a language of names ("eng", "ger").
 std::string LanguageName(const std::string& language);

@@ -9,19 +9,9 @@
 
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr const char* kUnitColumn = "Unit";
 // What a spreadsheet keeps of the mark when it opens UTF-8 as Windows-1252 and saves UTF-8.
 constexpr std::string_view kBomReadAs1252 = "\u00EF\u00BB\u00BF";
-
-std::string QuotedCell(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 char DetectSeparator(std::string_view text) {
   for (char c : text) {
@@ -120,10 +110,19 @@ bool MayBeCp1252(std::string_view text) { return text.find_first_of("\x81\x8D\x8
 
 }  // namespace
 
+std::string QuotedCell(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string DocumentToCsv(const UnitDocument& document, const std::vector<const UnitField*>& fields,
                           const CsvStyle& style) {
   const char separator = style.Separator;
-  std::string csv = style.Bom ? std::string(kBom) : std::string();
+  std::string csv = style.Bom ? std::string(kUtf8Bom) : std::string();
   csv += kUnitColumn;
   for (const UnitField* f : fields) (csv += separator) += f->Name;
   csv += '\n';
@@ -220,13 +219,13 @@ ChangeSet CsvToEdits(std::string_view text, const UnitDocument& document, const 
   }
   RefuseNulBytes(text);
   if (reading.Encoding == CsvEncoding::Cp1252) {
-    if (text.starts_with(kBom))
+    if (text.starts_with(kUtf8Bom))
       throw std::invalid_argument(
           "The file begins with the UTF-8 byte-order mark, so it is UTF-8: leave out --encoding cp1252");
     converted = AnsiToUtf8(text);
     text = converted;
   } else {
-    if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
     RequireUtf8(text, MayBeCp1252(text) ? "save the CSV as UTF-8, or give --encoding cp1252 if it is Windows-1252 "
                                           "(\"Western Europe\")"
                                         : "save the CSV as UTF-8");

@@ -17,6 +17,12 @@ struct CsvStyle {
   CsvEncoding Encoding = CsvEncoding::Utf8;
 };
 
+// What a CSV form begins with under --bom.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A text cell as the CSV forms write it: in quotes, a quote in it doubled.
+std::string QuotedCell(std::string_view text);
+
 // The column "Unit", then `fields`. Rows end in LF. Every name is quoted, so that a spreadsheet
 // that imports quoted cells as text keeps "007" and "1E5" as they are; a quote in it is doubled.
 std::string DocumentToCsv(const UnitDocument& document, const std::vector<const UnitField*>& fields,

@@ -13,8 +13,6 @@ class DumpCommand final : public Command {
  private:
   std::string FFile;
   std::string FFormat;
-  std::string FSeparator;
-  bool FBom = false;
-  std::string FEncoding;
+  CsvOptions FCsv;
   std::string FFields;
 };
