@@ -1,8 +1,6 @@
 // The survey of the sample game beside its JSON dump: both go over every record of the same open
-// document and write their JSON text. The text goes to a stream, not into one string as the
-// commands make it: the survey's (144 KB) is above the size from which the C library maps fresh
-// pages for each string (128 KiB), the dump's (81 KB) below it, and that alone would decide the
-// figure in a loop.
+// document and write their JSON text to a stream, as `survey` does. (`dump` makes one string
+// first, which costs it more than this: the figure is on the dump's side.)
 #include <benchmark/benchmark.h>
 
 #include <iomanip>

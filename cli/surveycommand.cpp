@@ -1,6 +1,7 @@
 #include "surveycommand.h"
 
 #include <CLI/CLI.hpp>
+#include <iomanip>
 #include <ostream>
 #include <vector>
 
@@ -27,8 +28,9 @@ int SurveyCommand::Run(const CommandContext& context) {
   context.Warn(opened);
   // The bytes as the file holds them: a save would clear what no field holds.
   const std::vector<SurveyEntry> entries = SurveyRecords(FileRecords(doc));
+  // Streamed, not made into one string first: the survey's text is larger than the dump's.
   if (format == "json")
-    context.Out << SurveyToJson(doc, entries).dump(2) << '\n';
+    context.Out << std::setw(2) << SurveyToJson(doc, entries) << '\n';
   else if (format == "csv")
     context.Out << SurveyToCsv(entries, style);
   else
