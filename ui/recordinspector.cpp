@@ -103,7 +103,14 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
     FReadouts->setVerticalHeaderItem(r, new QTableWidgetItem(QString::fromLatin1(kReadoutNames[r])));
     FReadouts->setItem(r, 0, new QTableWidgetItem);
   }
-  FReadouts->setMinimumWidth(280);
+  // Rows of one line, all in sight: the readouts are read at a glance.
+  FReadouts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FReadouts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  FReadouts->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FReadouts->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FReadouts->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Text (code page 1252)")) +
+                             fontMetrics().horizontalAdvance(QStringLiteral("4294967295 (0xFFFFFFFF)")) + 40);
+  FReadouts->setFixedHeight(FReadouts->verticalHeader()->length() + 2 * FReadouts->frameWidth() + 2);
 
   FSurveyHeading = new QLabel(this);
   FSurveyHeading->setObjectName(QStringLiteral("SurveyHeading"));
@@ -118,7 +125,7 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
 
   // Labels of fixed height: a new text, at every step, moves nothing and lays out nothing again.
   const int line = fontMetrics().lineSpacing();
-  for (auto [label, lines] : {std::pair{FUnitLabel, 1}, {FFieldInfo, 3}, {FNote, 2}, {FSurveyHeading, 2}}) {
+  for (auto [label, lines] : {std::pair{FUnitLabel, 1}, {FFieldInfo, 2}, {FNote, 1}, {FSurveyHeading, 2}}) {
     label->setFixedHeight(lines * line + 4);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -128,7 +135,7 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
   survey->addWidget(FSurveyHeading);
   survey->addWidget(FSurvey, 1);
   auto* lower = new QHBoxLayout;
-  lower->addWidget(FReadouts);
+  lower->addWidget(FReadouts, 0, Qt::AlignTop);
   lower->addLayout(survey, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(FUnitLabel);
@@ -176,7 +183,7 @@ void TRecordInspectorForm::ShowBeside(const QWidget& mainWindow) {
     const QScreen* screen = mainWindow.screen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), main.size());
     const QSize least = minimumSizeHint().expandedTo(QSize(200, 200));
-    const QSize wanted = sizeHint().expandedTo(QSize(least.width(), std::max(inner.height(), 560)));
+    const QSize wanted = sizeHint().expandedTo(QSize(least.width(), std::max(inner.height(), 600)));
     const QRect place = BesidePlace(area, main, wanted + frame, least + frame);
     resize(place.size() - frame);
     move(place.topLeft());
