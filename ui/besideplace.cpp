@@ -1,5 +1,7 @@
 #include "besideplace.h"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace {
@@ -30,4 +32,15 @@ QRect BesidePlace(const QRect& area, const QRect& main, QSize wanted, QSize leas
   }
   const int x = right >= left ? area.right() + 1 - width : area.left();
   return {x, Clamped(main.top(), area.top(), area.bottom() + 1 - height), width, height};
+}
+
+void PlaceBeside(QWidget& window, const QWidget& mainWindow, QSize wanted, QSize least) {
+  const QRect main = mainWindow.frameGeometry();
+  const QRect inner = mainWindow.geometry();
+  const QSize frame(main.width() - inner.width(), main.height() - inner.height());
+  const QScreen* screen = mainWindow.screen();
+  const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), main.size());
+  const QRect place = BesidePlace(area, main, wanted + frame, least + frame);
+  window.resize(place.size() - frame);
+  window.move(place.topLeft());
 }

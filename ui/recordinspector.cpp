@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -177,16 +176,9 @@ void TRecordInspectorForm::ShowBeside(const QWidget& mainWindow) {
   Refresh();
   if (!FPlaced) {
     FPlaced = true;
-    const QRect main = mainWindow.frameGeometry();
-    const QRect inner = mainWindow.geometry();
-    const QSize frame(main.width() - inner.width(), main.height() - inner.height());
-    const QScreen* screen = mainWindow.screen();
-    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), main.size());
     const QSize least = minimumSizeHint().expandedTo(QSize(200, 200));
-    const QSize wanted = sizeHint().expandedTo(QSize(least.width(), std::max(inner.height(), 600)));
-    const QRect place = BesidePlace(area, main, wanted + frame, least + frame);
-    resize(place.size() - frame);
-    move(place.topLeft());
+    PlaceBeside(*this, mainWindow,
+                sizeHint().expandedTo(QSize(least.width(), std::max(mainWindow.geometry().height(), 600))), least);
   }
   show();
   raise();

@@ -282,12 +282,7 @@ void TUnitsTableForm::ShowBeside(const QWidget& mainWindow) {
       resize(kept.Width, kept.Height);
       move(kept.Left, kept.Top);
     } else {
-      const QScreen* screen = mainWindow.screen();
-      const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), main.size());
-      const QSize wanted(kWidth + frame.width(), std::max(kHeight, inner.height()) + frame.height());
-      const QRect place = BesidePlace(area, main, wanted, QSize(kMinWidth, kMinHeight) + frame);
-      resize(place.size() - frame);
-      move(place.topLeft());
+      PlaceBeside(*this, mainWindow, QSize(kWidth, std::max(kHeight, inner.height())), QSize(kMinWidth, kMinHeight));
     }
   }
   show();
