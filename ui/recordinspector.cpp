@@ -163,7 +163,11 @@ TRecordInspectorForm::TRecordInspectorForm(TEditSession& session, Controls contr
   FocusChanged(FMainWindow->focusWidget());
 }
 
-TRecordInspectorForm::~TRecordInspectorForm() = default;
+TRecordInspectorForm::~TRecordInspectorForm() {
+  // Closing as a QWidget changes the focus: nothing of this class may be reached from then on.
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(&FSession, nullptr, this, nullptr);
+}
 
 void TRecordInspectorForm::AddWindowActions(const QList<QAction*>& actions) { addActions(actions); }
 
