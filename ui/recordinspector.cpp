@@ -177,7 +177,7 @@ void TRecordInspectorForm::WatchControls(QWidget& area) {
 }
 
 void TRecordInspectorForm::ShowBeside(const QWidget& mainWindow) {
-  Refresh();
+  // Shown, it is brought up to date by showEvent; already shown, it follows the session.
   if (!FPlaced) {
     FPlaced = true;
     const QSize least = minimumSizeHint().expandedTo(QSize(200, 200));
